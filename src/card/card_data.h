@@ -1,0 +1,21 @@
+// Globals of the sound-card driver.
+#pragma once
+
+#include <cstdint>
+
+// The card's I/O ports, filled once at start-up from the base port.
+struct GusPortSet {
+  uint16_t BasePort;            // base + 0: mix control
+  uint16_t IrqStatusPort;       // base + 6
+  uint16_t TimerControlPort;    // base + 8
+  uint16_t TimerDataPort;       // base + 9
+  uint16_t IrqDmaControlPort;   // base + 0Bh
+  uint16_t VoiceSelectPort;     // base + 102h
+  uint16_t RegisterSelectPort;  // base + 103h
+  uint16_t DataLowPort;         // base + 104h
+  uint16_t DataHighPort;        // base + 105h
+};
+
+struct CardData {
+  GusPortSet GusPorts;
+};

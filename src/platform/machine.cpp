@@ -1,0 +1,208 @@
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+Machine* g_bound = nullptr;
+
+// BIOS data area fields.
+constexpr uint32_t kBdaCursorPage0 = 0x450;  // column, row
+constexpr uint32_t kBdaTickCount = 0x46C;
+constexpr uint32_t kBdaMidnight = 0x470;
+constexpr uint32_t kTicksPerDay = 0x1800B0;
+
+constexpr uint8_t kMasterEoiPort = 0x20;
+constexpr uint8_t kSlaveEoiPort = 0xA0;
+constexpr uint8_t kNonSpecificEoi = 0x20;
+
+uint32_t ReadDword(const uint8_t* m, uint32_t a) {
+  uint32_t v;
+  std::memcpy(&v, m + a, 4);
+  return v;
+}
+
+void WriteDword(uint8_t* m, uint32_t a, uint32_t v) { std::memcpy(m + a, &v, 4); }
+
+// The BIOS's own handlers, running on the machine like any other code.
+void BiosTimerTick() {
+  uint8_t* m = BoundMachine().memory();
+  uint32_t ticks = ReadDword(m, kBdaTickCount) + 1;
+  if (ticks >= kTicksPerDay) {
+    ticks = 0;
+    m[kBdaMidnight] = 1;
+  }
+  WriteDword(m, kBdaTickCount, ticks);
+  pc::OutByte(kMasterEoiPort, kNonSpecificEoi);
+}
+
+void BiosMasterIrq() { pc::OutByte(kMasterEoiPort, kNonSpecificEoi); }
+
+void BiosSlaveIrq() {
+  pc::OutByte(kSlaveEoiPort, kNonSpecificEoi);
+  pc::OutByte(kMasterEoiPort, kNonSpecificEoi);
+}
+
+// IRQ 9 is the AT's home of the old IRQ 2: the BIOS ends it at the slave and calls INT 0Ah.
+void BiosIrq9() {
+  pc::OutByte(kSlaveEoiPort, kNonSpecificEoi);
+  pc::CallHandler(BoundMachine().vectors[0x0A]);
+}
+
+// DOS's default Ctrl-C handler ends the program.
+void DosBreakTerminates() { dos::Terminate(0); }
+
+}  // namespace
+
+class Machine::PowerOffEvent : public Event {
+ public:
+  void Fire(Nanoseconds) override { throw PowerOffSignal{}; }
+};
+
+Machine::Machine(const MachineConfig& config)
+    : config_(config),
+      memory_(kMemoryBytes, 0),
+      pic_(bus_),
+      pit_(bus_, scheduler_, pic_),
+      vga_(bus_, memory_.data()),
+      dos_memory_(MachineConfig::kArenaSegment,
+                  std::min(config.free_paragraphs, MachineConfig::kMaxFreeParagraphs)),
+      files_(std::make_unique<DosFileSystem>(config.drive_c, config.start_directory.empty()
+                                                                 ? config.drive_c
+                                                                 : config.start_directory)),
+      power_off_(std::make_unique<PowerOffEvent>()) {
+  InstallBios();
+  BuildEnvironment();
+}
+
+Machine::~Machine() {
+  if (g_bound == this) g_bound = nullptr;
+}
+
+void Machine::InstallBios() {
+  for (int v = 0x08; v <= 0x0F; ++v) vectors[v] = BiosMasterIrq;
+  for (int v = 0x70; v <= 0x77; ++v) vectors[v] = BiosSlaveIrq;
+  vectors[0x08] = BiosTimerTick;
+  vectors[0x71] = BiosIrq9;
+  vectors[0x23] = DosBreakTerminates;
+  vga_.SetMode(0x03);
+  // The BIOS leaves the keyboard and timer unmasked and the other lines masked until a driver
+  // wants them; the slave's cascade input is open.
+  bus_.WriteByte(0x21, 0xB8, 0);
+  bus_.WriteByte(0xA1, 0x9D, 0);
+}
+
+void Machine::BuildEnvironment() {
+  uint8_t* env = memory_.data() + (uint32_t{kEnvironmentSegment} << 4);
+  uint32_t used = 0;
+  for (const auto& [name, value] : config_.environment) {
+    const std::string entry = name + "=" + value;
+    if (used + entry.size() + 2 > kEnvironmentBytes) break;  // keep room for the final zero
+    std::memcpy(env + used, entry.data(), entry.size());
+    used += static_cast<uint32_t>(entry.size());
+    env[used++] = 0;
+  }
+  env[used] = 0;
+}
+
+uint32_t Machine::bios_ticks() const { return ReadDword(memory_.data(), kBdaTickCount); }
+
+Machine::RunResult Machine::Run(const std::function<void()>& program_main) {
+  MachineBinding binding(*this);
+  try {
+    program_main();
+  } catch (const ProgramExitSignal& exit) {
+    return RunResult{false, exit.exit_code};
+  } catch (const PowerOffSignal&) {
+    return RunResult{true, 0};
+  }
+  return RunResult{false, 0};
+}
+
+void Machine::PowerOffAt(Nanoseconds when) { scheduler_.Schedule(power_off_.get(), when); }
+
+void Machine::BusPoint(Nanoseconds cost) {
+  scheduler_.RunUntil(scheduler_.Now() + cost);
+  DeliverInterrupts();
+}
+
+void Machine::WaitForEvent() {
+  constexpr Nanoseconds kIdleStep = 1'000'000;
+  const Nanoseconds next = scheduler_.NextDue();
+  scheduler_.RunUntil(next == kNever ? scheduler_.Now() + kIdleStep : next);
+  DeliverInterrupts();
+}
+
+void Machine::DeliverInterrupts() {
+  while (interrupt_flag && pic_.HasDeliverable()) {
+    const uint8_t vector = pic_.Acknowledge();
+    interrupt_flag = false;
+    if (const pc::InterruptHandler handler = vectors[vector]) handler();
+    interrupt_flag = true;
+  }
+}
+
+void Machine::WriteStdout(std::string_view bytes) {
+  if (stdout_sink_) stdout_sink_(bytes);
+  for (const char c : bytes) Teletype(c);
+}
+
+// BIOS teletype output on text page 0 in attribute 07h, scrolling at the bottom.
+void Machine::Teletype(char c) {
+  uint8_t& column = memory_[kBdaCursorPage0];
+  uint8_t& row = memory_[kBdaCursorPage0 + 1];
+  uint8_t* page = memory_.data() + Vga::TextPageAddress(0);
+  auto new_line = [&] {
+    if (row < 24) {
+      ++row;
+      return;
+    }
+    std::memmove(page, page + 160, 24 * 160);
+    for (int x = 0; x < 80; ++x) {
+      page[24 * 160 + 2 * x] = 0x20;
+      page[24 * 160 + 2 * x + 1] = 0x07;
+    }
+  };
+  switch (c) {
+    case '\r':
+      column = 0;
+      return;
+    case '\n':
+      new_line();
+      return;
+    case '\b':
+      if (column > 0) --column;
+      return;
+    case '\a':
+      return;
+    default:
+      break;
+  }
+  page[row * 160 + column * 2] = static_cast<uint8_t>(c);
+  page[row * 160 + column * 2 + 1] = 0x07;
+  if (++column == 80) {
+    column = 0;
+    new_line();
+  }
+}
+
+void Machine::TraceRowStep(uint8_t order, uint8_t row, uint8_t tempo) {
+  if (row_step_observer_) row_step_observer_(scheduler_.Now(), order, row, tempo);
+}
+
+void BindMachine(Machine* machine) { g_bound = machine; }
+
+Machine& BoundMachine() {
+  if (g_bound == nullptr) throw std::logic_error("no machine is bound");
+  return *g_bound;
+}
+
+MachineBinding::MachineBinding(Machine& machine) : previous_(g_bound) { g_bound = &machine; }
+
+MachineBinding::~MachineBinding() { g_bound = previous_; }
+
+}  // namespace platform

@@ -1,0 +1,152 @@
+// The emulated PC: memory, clock and scheduler, port bus, interrupt controllers, timer, VGA,
+// keyboard buffer, BIOS and DOS. One Machine owns all its devices, so a test can build as many
+// as it likes; the program reaches the machine that is bound (BindMachine) through pc.h.
+//
+// The CPU is single-threaded: the program runs on the host thread that calls Run, and
+// interrupt handlers are called from inside the program's bus points (pc.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/dos_memory.h"
+#include "platform/keyboard.h"
+#include "platform/pc.h"
+#include "platform/pic.h"
+#include "platform/pit.h"
+#include "platform/port_bus.h"
+#include "platform/scheduler.h"
+#include "platform/vga.h"
+
+namespace platform {
+
+struct MachineConfig {
+  // Machine time that one port access takes (an ISA bus cycle).
+  Nanoseconds port_cost_ns = 1000;
+  // Host folder served as drive C:, and the host directory current when the program starts
+  // (empty: the root of drive C).
+  std::filesystem::path drive_c = "/";
+  std::filesystem::path start_directory;
+  // Largest free DOS block when the program starts, in paragraphs (at most kMaxFreeParagraphs).
+  uint16_t free_paragraphs = kMaxFreeParagraphs;
+  // The program's environment, NAME and VALUE.
+  std::vector<std::pair<std::string, std::string>> environment;
+
+  static constexpr uint16_t kArenaSegment = 0x1800;  // first control block of the DOS arena
+  static constexpr uint16_t kMaxFreeParagraphs = 0xA000 - kArenaSegment - 1;
+};
+
+// Thrown through the program when the machine is powered off; caught by Machine::Run.
+struct PowerOffSignal {};
+// Thrown by DOS function 4Ch; caught by Machine::Run.
+struct ProgramExitSignal {
+  uint8_t exit_code;
+};
+
+class Machine {
+ public:
+  static constexpr uint32_t kMemoryBytes = 0x110000;  // 1 MiB + 64 KiB (the HMA)
+
+  explicit Machine(const MachineConfig& config);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  struct RunResult {
+    bool powered_off;   // the machine was switched off before the program ended
+    uint8_t exit_code;  // the program's exit code when it ended
+  };
+  // Binds this machine, runs program_main until it ends through DOS or the machine is powered
+  // off, and unbinds it.
+  RunResult Run(const std::function<void()>& program_main);
+  // Switches the machine off at machine time `when` (the program is stopped wherever it is).
+  void PowerOffAt(Nanoseconds when);
+
+  // Observers.
+  void SetStdoutSink(std::function<void(std::string_view)> sink) { stdout_sink_ = std::move(sink); }
+  using RowStepObserver = std::function<void(Nanoseconds, uint8_t order, uint8_t row, uint8_t tempo)>;
+  void SetRowStepObserver(RowStepObserver observer) { row_step_observer_ = std::move(observer); }
+
+  // Devices and state.
+  const MachineConfig& config() const { return config_; }
+  uint8_t* memory() { return memory_.data(); }
+  const uint8_t* memory() const { return memory_.data(); }
+  Scheduler& scheduler() { return scheduler_; }
+  Nanoseconds now() const { return scheduler_.Now(); }
+  PortBus& bus() { return bus_; }
+  PicPair& pic() { return pic_; }
+  Pit& pit() { return pit_; }
+  Vga& vga() { return vga_; }
+  const Vga& vga() const { return vga_; }
+  Keyboard& keyboard() { return keyboard_; }
+  DosMemory& dos_memory() { return dos_memory_; }
+  DosFileSystem& files() { return *files_; }
+  uint32_t bios_ticks() const;
+
+  // ---- CPU, used by pc.h and the BIOS/DOS services ----
+  // Lets the clock run by `cost` and then delivers pending interrupts if the flag allows.
+  void BusPoint(Nanoseconds cost);
+  // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait).
+  void WaitForEvent();
+  bool interrupt_flag = true;
+  std::array<pc::InterruptHandler, 256> vectors{};
+
+  // ---- DOS and BIOS state, used by the services ----
+  void WriteStdout(std::string_view bytes);
+  void TraceRowStep(uint8_t order, uint8_t row, uint8_t tempo);
+  pc::FarPtr environment_block() const { return pc::FarPtr{kEnvironmentSegment, 0}; }
+  dos::FindRecord* transfer_area = nullptr;
+  bool extended_break_checking = false;
+  int pending_scan_code = -1;  // second byte of an extended key read by function 08h
+
+  static constexpr uint16_t kEnvironmentSegment = 0x0800;
+  static constexpr uint32_t kEnvironmentBytes = 0x8000;
+
+ private:
+  class PowerOffEvent;
+  void DeliverInterrupts();
+  void InstallBios();
+  void BuildEnvironment();
+  void Teletype(char c);
+
+  MachineConfig config_;
+  std::vector<uint8_t> memory_;
+  Scheduler scheduler_;
+  PortBus bus_;
+  PicPair pic_;
+  Pit pit_;
+  Vga vga_;
+  Keyboard keyboard_;
+  DosMemory dos_memory_;
+  std::unique_ptr<DosFileSystem> files_;
+  std::unique_ptr<PowerOffEvent> power_off_;
+  std::function<void(std::string_view)> stdout_sink_;
+  RowStepObserver row_step_observer_;
+};
+
+// The machine that pc.h acts on. Run binds and unbinds it; tests may bind one to call program
+// pieces directly.
+void BindMachine(Machine* machine);
+Machine& BoundMachine();
+
+// Binds a machine for the lifetime of the object.
+class MachineBinding {
+ public:
+  explicit MachineBinding(Machine& machine);
+  ~MachineBinding();
+  MachineBinding(const MachineBinding&) = delete;
+  MachineBinding& operator=(const MachineBinding&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#include "platform/port_bus.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform {
+
+uint16_t PortDevice::ReadWord(uint16_t port, Nanoseconds now) {
+  const uint8_t low = ReadByte(port, now);
+  const uint8_t high = ReadByte(static_cast<uint16_t>(port + 1), now);
+  return static_cast<uint16_t>(low | (high << 8));
+}
+
+void PortDevice::WriteWord(uint16_t port, uint16_t value, Nanoseconds now) {
+  WriteByte(port, static_cast<uint8_t>(value), now);
+  WriteByte(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8), now);
+}
+
+PortBus::PortBus() { devices_.push_back(nullptr); }
+
+void PortBus::Claim(uint16_t first, uint16_t count, PortDevice* device) {
+  auto it = std::find(devices_.begin(), devices_.end(), device);
+  if (it == devices_.end()) {
+    if (devices_.size() == 256) throw std::length_error("too many port devices");
+    devices_.push_back(device);
+    it = devices_.end() - 1;
+  }
+  const auto index = static_cast<uint8_t>(it - devices_.begin());
+  for (uint32_t p = first; p < uint32_t{first} + count && p < 65536; ++p) owner_[p] = index;
+}
+
+void PortBus::Release(PortDevice* device) {
+  const auto it = std::find(devices_.begin() + 1, devices_.end(), device);
+  if (it == devices_.end()) return;
+  const auto index = static_cast<uint8_t>(it - devices_.begin());
+  for (auto& owner : owner_) {
+    if (owner == index) owner = 0;
+  }
+  *it = nullptr;
+}
+
+void PortBus::Record(Nanoseconds now, uint16_t port, uint8_t width, PortDirection dir,
+                     uint16_t value) {
+  if (recorder_ != nullptr) recorder_->push_back(PortAccess{now, port, width, dir, value});
+}
+
+uint8_t PortBus::ReadByte(uint16_t port, Nanoseconds now) {
+  PortDevice* device = devices_[owner_[port]];
+  const uint8_t value = device != nullptr ? device->ReadByte(port, now) : 0xFF;
+  Record(now, port, 8, PortDirection::kRead, value);
+  return value;
+}
+
+uint16_t PortBus::ReadWord(uint16_t port, Nanoseconds now) {
+  PortDevice* device = devices_[owner_[port]];
+  const uint16_t value = device != nullptr ? device->ReadWord(port, now) : 0xFFFF;
+  Record(now, port, 16, PortDirection::kRead, value);
+  return value;
+}
+
+void PortBus::WriteByte(uint16_t port, uint8_t value, Nanoseconds now) {
+  Record(now, port, 8, PortDirection::kWrite, value);
+  if (PortDevice* device = devices_[owner_[port]]) device->WriteByte(port, value, now);
+}
+
+void PortBus::WriteWord(uint16_t port, uint16_t value, Nanoseconds now) {
+  Record(now, port, 16, PortDirection::kWrite, value);
+  if (PortDevice* device = devices_[owner_[port]]) device->WriteWord(port, value, now);
+}
+
+}  // namespace platform

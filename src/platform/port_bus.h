@@ -1,0 +1,57 @@
+// The ISA I/O port bus. Devices claim port ranges when the machine is assembled; unclaimed ports
+// read FFh and ignore writes. An optional recorder logs every access for tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine_time.h"
+
+namespace platform {
+
+class PortDevice {
+ public:
+  virtual ~PortDevice() = default;
+  virtual uint8_t ReadByte(uint16_t port, Nanoseconds now) = 0;
+  virtual void WriteByte(uint16_t port, uint8_t value, Nanoseconds now) = 0;
+  // A 16-bit transfer; an 8-bit device sees two byte accesses, low byte at port, high at port + 1.
+  virtual uint16_t ReadWord(uint16_t port, Nanoseconds now);
+  virtual void WriteWord(uint16_t port, uint16_t value, Nanoseconds now);
+};
+
+enum class PortDirection : uint8_t { kRead, kWrite };
+
+struct PortAccess {
+  Nanoseconds time;
+  uint16_t port;
+  uint8_t width;  // 8 or 16
+  PortDirection direction;
+  uint16_t value;
+  bool operator==(const PortAccess&) const = default;
+};
+
+class PortBus {
+ public:
+  PortBus();
+  // Claims ports first .. first + count - 1 for device (a later claim replaces an earlier one).
+  void Claim(uint16_t first, uint16_t count, PortDevice* device);
+  void Release(PortDevice* device);
+
+  uint8_t ReadByte(uint16_t port, Nanoseconds now);
+  uint16_t ReadWord(uint16_t port, Nanoseconds now);
+  void WriteByte(uint16_t port, uint8_t value, Nanoseconds now);
+  void WriteWord(uint16_t port, uint16_t value, Nanoseconds now);
+
+  // Every access from now on is appended to *log (nullptr stops recording).
+  void SetRecorder(std::vector<PortAccess>* log) { recorder_ = log; }
+
+ private:
+  void Record(Nanoseconds now, uint16_t port, uint8_t width, PortDirection dir, uint16_t value);
+
+  std::vector<PortDevice*> devices_;   // index 0 is "no device"
+  std::array<uint8_t, 65536> owner_{};  // device index per port
+  std::vector<PortAccess>* recorder_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// Globals of the scope: the backdrop and the oscilloscope.
+#pragma once
+
+#include <cstdint>
+
+struct ScopeDot {
+  uint16_t offset;  // into A000h
+  uint8_t colour;   // the colour the dot covered
+};
+
+struct ScopeData {
+  uint8_t ScopeColour;
+  uint8_t BackdropPalette[768];  // red, green, blue of 0..63, by colour index
+  uint8_t ScopeVoice;
+  uint8_t ScopeTrace[100];
+  ScopeDot ScopeDots[100];
+};

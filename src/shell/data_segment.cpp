@@ -1,0 +1,5 @@
+#include "shell/data_segment.h"
+
+DataSegment ds{};
+
+void ResetDataSegment() { ds = DataSegment{}; }
