@@ -80,6 +80,20 @@ std::map<uint32_t, uint8_t> DramWrites(const std::vector<PortAccess>& log) {
   return stored;
 }
 
+std::vector<uint16_t> RegisterWrites(const std::vector<PortAccess>& log, uint8_t reg) {
+  std::vector<uint16_t> values;
+  int selected = -1;
+  for (const PortAccess& a : log) {
+    if (a.direction != PortDirection::kWrite) continue;
+    if (a.port == kSelectPort) {
+      selected = a.value;
+    } else if ((a.port == kDataLowPort || a.port == kDataHighPort) && selected == reg) {
+      values.push_back(a.value);
+    }
+  }
+  return values;
+}
+
 std::vector<std::string> VoiceOps(const std::vector<PortAccess>& log) {
   std::vector<std::string> ops;
   int voice = -1;

@@ -46,6 +46,9 @@ struct Steps {
 // The bytes that the traced card-memory accesses stored, by card address (20 bits kept).
 std::map<uint32_t, uint8_t> DramWrites(const std::vector<platform::PortAccess>& log);
 
+// The values written to GF1 register reg, in order.
+std::vector<uint16_t> RegisterWrites(const std::vector<platform::PortAccess>& log, uint8_t reg);
+
 // The voice operations in a trace, in order: "start v" (the voice is stopped and restarted),
 // "volume v" (a ramp without a restart), "retune v" (a frequency write only).
 std::vector<std::string> VoiceOps(const std::vector<platform::PortAccess>& log);
