@@ -7,6 +7,8 @@
 #include "host/assembled_pc.h"
 #include "host/command_line.h"
 #include "host/headless_runner.h"
+#include "host/live_session.h"
+#include "host/terminal_frontend.h"
 
 namespace host {
 
@@ -23,10 +25,11 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
       case Frontend::kHeadless:
         return RunHeadless(options, config, program, std::cout, std::cerr);
       case Frontend::kTerminal:
+        return RunLive(options, config, program, *OpenTerminalFrontend());
       case Frontend::kWindow:
         break;
     }
-    std::cerr << "zunda: this front-end is not available yet; use --headless\n";
+    std::cerr << "zunda: the window front-end is not available yet\n";
     return kHostErrorStatus;
   } catch (const std::exception& error) {
     std::cerr << "zunda: " << error.what() << '\n';
