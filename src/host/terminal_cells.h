@@ -25,6 +25,9 @@ struct TerminalPicture {
   TerminalCell& at(int row, int column) {
     return cells[static_cast<size_t>(row) * columns + column];
   }
+  const TerminalCell& at(int row, int column) const {
+    return cells[static_cast<size_t>(row) * columns + column];
+  }
 };
 
 inline constexpr char32_t kUpperHalfBlock = U'\u2580';
