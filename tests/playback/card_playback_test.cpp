@@ -44,7 +44,8 @@ void CountingPlayTimerHandler() {
 std::vector<uint8_t> Sine(int period, int periods) {
   std::vector<uint8_t> bytes;
   for (int i = 0; i < period * periods; ++i) {
-    bytes.push_back(static_cast<uint8_t>(128 + std::lround(100 * std::sin(2 * std::numbers::pi * i / period))));
+    bytes.push_back(
+        static_cast<uint8_t>(128 + std::lround(100 * std::sin(2 * std::numbers::pi * i / period))));
   }
   return bytes;
 }
@@ -77,7 +78,8 @@ class OnTheCard : public ::testing::Test {
 
   int PeakLeft(size_t from, size_t to) const {
     int peak = 0;
-    for (size_t f = from; f < std::min(to, sink_.frames()); ++f) peak = std::max(peak, std::abs(int{sink_.left(f)}));
+    for (size_t f = from; f < std::min(to, sink_.frames()); ++f)
+      peak = std::max(peak, std::abs(int{sink_.left(f)}));
     return peak;
   }
 
@@ -118,7 +120,8 @@ TEST_F(OnTheCard, PlayTimerTicksEvery9_92MsUntilTheNextReset) {
   ASSERT_GE(g_play_ticks.size(), 100u);
   EXPECT_LE(g_play_ticks.size(), 101u);
   for (size_t i = 1; i < g_play_ticks.size(); ++i) {
-    EXPECT_NEAR(static_cast<double>(g_play_ticks[i] - g_play_ticks[i - 1]), 9'920'000.0, 2000.0) << i;
+    EXPECT_NEAR(static_cast<double>(g_play_ticks[i] - g_play_ticks[i - 1]), 9'920'000.0, 2000.0)
+        << i;
   }
   ResetCard();
   const size_t ticks = g_play_ticks.size();
@@ -211,7 +214,8 @@ uint32_t PromisedBytes(const std::vector<uint8_t>& file) {
 
 TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
   const char* source = std::getenv("ZUNDA_SOURCE_DIR");
-  const auto corpus = std::filesystem::path(source ? source : "") / ".." / "shared" / "corpus" / "669";
+  const auto corpus =
+      std::filesystem::path(source ? source : "") / ".." / "shared" / "corpus" / "669";
   if (source == nullptr || !std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus";
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
