@@ -3,6 +3,7 @@
 // block's plus one. Allocation is first fit; freed neighbours merge.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -9,20 +9,22 @@ namespace platform {
 
 using Nanoseconds = int64_t;
 
+__extension__ typedef __int128 Wide;  // intermediate products of the conversions
+
 inline constexpr Nanoseconds kNanosecondsPerSecond = 1'000'000'000;
 inline constexpr Nanoseconds kNever = std::numeric_limits<Nanoseconds>::max();
 
 // Time of tick `ticks` of a clock running at rate_num / rate_den Hz, counted from its origin:
 // floor(ticks * rate_den * 1e9 / rate_num). Exact for any tick count a run can reach.
 constexpr Nanoseconds TicksToNanoseconds(int64_t ticks, int64_t rate_num, int64_t rate_den = 1) {
-  const __int128 scaled = static_cast<__int128>(ticks) * rate_den * kNanosecondsPerSecond;
+  const Wide scaled = static_cast<Wide>(ticks) * rate_den * kNanosecondsPerSecond;
   return static_cast<Nanoseconds>(scaled / rate_num);
 }
 
 // Number of whole ticks of such a clock that have occurred by `time` (the inverse, rounded down).
 constexpr int64_t NanosecondsToTicks(Nanoseconds time, int64_t rate_num, int64_t rate_den = 1) {
-  const __int128 scaled = static_cast<__int128>(time) * rate_num;
-  return static_cast<int64_t>(scaled / (static_cast<__int128>(rate_den) * kNanosecondsPerSecond));
+  const Wide scaled = static_cast<Wide>(time) * rate_num;
+  return static_cast<int64_t>(scaled / (static_cast<Wide>(rate_den) * kNanosecondsPerSecond));
 }
 
 }  // namespace platform

@@ -83,6 +83,7 @@ void TraceRowStep(uint8_t order_index, uint8_t row, uint8_t tempo);
 // ---- DOS services (INT 21h) ----------------------------------------------------------------------
 namespace dos {
 
+#pragma pack(push, 1)
 // 43-byte find record written to the transfer area by FindFirst and FindNext.
 struct FindRecord {
   uint8_t reserved[21];  // search state kept by DOS between FindFirst and FindNext
@@ -92,6 +93,7 @@ struct FindRecord {
   uint32_t size;
   char name[13];  // byte 30: ASCIIZ name in 8.3 form
 };
+#pragma pack(pop)
 static_assert(sizeof(FindRecord) == 43);
 
 inline constexpr uint8_t kAttrReadOnly = 0x01;
