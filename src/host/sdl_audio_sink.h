@@ -8,22 +8,23 @@
 #include <memory>
 #include <ostream>
 
+#include "gf1/audio_sink.h"
 #include "platform/machine_time.h"
 
 namespace host {
 
-class SdlAudioSink {
+class SdlAudioSink : public gf1::AudioSink {
  public:
   static constexpr platform::Nanoseconds kMaxQueued = 50'000'000;
 
   // Opens the default audio device; without one, says so in one line on diagnostics and
   // returns nullptr (the player then runs silent).
   static std::unique_ptr<SdlAudioSink> Open(std::ostream& diagnostics);
-  virtual ~SdlAudioSink() = default;
 
-  virtual void WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t rate_hz) = 0;
   // Audio waiting for the device, in time.
   virtual platform::Nanoseconds queued() const = 0;
+  // True when every frame written since the last call was silence.
+  virtual bool TakeSilence() = 0;
 };
 
 }  // namespace host
