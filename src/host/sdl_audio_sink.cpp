@@ -1,6 +1,8 @@
 #include "host/sdl_audio_sink.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
@@ -14,9 +16,34 @@ namespace {
 
 constexpr int kDeviceRateHz = 44100;
 
+// Sound libraries under SDL (ALSA) print their own complaints on stderr when there is no
+// device; the player reports that in one line of its own instead.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
 class SdlDevice : public SdlAudioSink {
  public:
   SdlDevice() {
+    const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw std::runtime_error(SDL_GetError());
     SDL_AudioSpec wanted{};
     wanted.freq = kDeviceRateHz;
