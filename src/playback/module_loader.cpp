@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "card/card_memory.h"
+#include "playback/effects.h"
 #include "playback/pattern_limits.h"
 #include "shell/data_segment.h"
 
@@ -33,8 +34,6 @@ constexpr uint16_t Paragraphs(uint16_t bytes) {
   return bytes / 16 + 1;
 }
 constexpr uint16_t kTransferBytes = 50000;
-
-constexpr uint8_t kNoEffect = 15;
 
 // What a load holds until it ends.
 struct LoadWork {
@@ -65,7 +64,7 @@ void ResetPlayPosition() {
   s.TickCounter = 0;
   for (int c = 0; c < kChannels; ++c) {
     ds.ChannelLevels[c] = 0;
-    ds.ChannelState[c].Effect = kNoEffect;
+    ds.ChannelState[c].Effect = kEffectNone;
     ds.ChannelState[c].VibratoPos = 0;
   }
 }
