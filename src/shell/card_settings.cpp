@@ -50,11 +50,16 @@ Field UltrasndValue() {
   return Field{};
 }
 
+// A control character of the field (CR, LF, backspace...) is shown as a blank, so that the line
+// stays one line whatever the variable holds.
 void WriteFieldLine(const char* label, const uint8_t* field, const char* suffix) {
   char line[64];
   const size_t label_length = std::strlen(label);
   std::memcpy(line, label, label_length);
-  std::memcpy(line + label_length, field + 1, field[0]);
+  for (int i = 0; i < field[0]; ++i) {
+    const uint8_t c = field[1 + i];
+    line[label_length + i] = static_cast<char>(c < ' ' ? ' ' : c);
+  }
   std::strcpy(line + label_length + field[0], suffix);
   WriteLine(line);
 }
