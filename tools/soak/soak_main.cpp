@@ -95,7 +95,9 @@ class Soak {
  public:
   Soak(std::vector<Song> songs, uint32_t seed) : songs_(std::move(songs)), random_(seed) {}
 
-  bool Run(Nanoseconds machine_time) {
+  // rss_growth_limit_kib: the most the resident memory may grow from the first load to the end
+  // (0: not checked; sanitizers keep freed memory in quarantine).
+  bool Run(Nanoseconds machine_time, long rss_growth_limit_kib) {
     const Nanoseconds end = rig_.machine().now() + machine_time;
     while (rig_.machine().now() < end && faults_ == 0) {
       Step();
@@ -105,6 +107,10 @@ class Soak {
     }
     rig_.ReleaseSong();
     if (rig_.machine().dos_memory().AllocatedBlocks() != 0) Fault("blocks held at the end");
+    const long growth = ResidentKib() - rss_start_kib_;
+    if (rss_growth_limit_kib > 0 && growth > rss_growth_limit_kib) {
+      Fault("resident memory grew by " + std::to_string(growth) + " KiB");
+    }
     return faults_ == 0;
   }
 
@@ -221,10 +227,13 @@ int main(int argc, char** argv) {
   double minutes = 10;
   uint32_t seed = 1;
   std::vector<std::string> corpora;
+  long rss_growth_limit_kib = 0;
   app.add_option("--minutes", minutes, "machine time to run, in minutes")
       ->check(CLI::PositiveNumber);
   app.add_option("--seed", seed, "seed of the random steps");
   app.add_option("--corpus", corpora, "folders of 669 files to load (missing ones are skipped)");
+  app.add_option("--rss-growth-limit", rss_growth_limit_kib,
+                 "KiB the resident memory may grow from the first load to the end (0: no check)");
   CLI11_PARSE(app, argc, argv);
 
   std::vector<Song> songs = GeneratedSongs();
@@ -241,7 +250,8 @@ int main(int argc, char** argv) {
 
   const auto wall_start = std::chrono::steady_clock::now();
   Soak soak(std::move(songs), seed);
-  const bool clean = soak.Run(static_cast<Nanoseconds>(minutes * static_cast<double>(kMinute)));
+  const bool clean = soak.Run(static_cast<Nanoseconds>(minutes * static_cast<double>(kMinute)),
+                              rss_growth_limit_kib);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
   soak.Report(wall.count());
   return clean ? 0 : 1;
