@@ -137,7 +137,7 @@ uint32_t Voice::FramesToEnd(uint32_t frames) const {
   if (position_ >= end) return 1;
   const uint32_t step = frequency_ >> 1;
   const uint32_t distance = end - position_;
-  if (distance > frames * step) return kNoEnd;  // beyond this run (frames * step < 2^24)
+  if (distance > uint64_t{frames} * step) return kNoEnd;  // beyond this run
   return (distance + step - 1) / step;
 }
 
