@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/text_snapshot.h"
 #include "platform/pc.h"
 #include "screen_encoder.h"
 #include "screen_source.h"
@@ -41,7 +42,8 @@ TEST(ScreenImages, MatchTheirGoldenSnapshots) {
   for (int index = 0; index < kScreenImageCount; ++index) {
     TestMachine tm;
     Show(static_cast<uint8_t>(index));
-    const std::string snapshot = screen_test::Snapshot(Page());
+    bios::SelectDisplayPage(1);
+    const std::string snapshot = host::TextSnapshot(tm.machine());
     if (regenerate) {
       std::ofstream(GoldenPath(index), std::ios::binary) << snapshot;
       continue;

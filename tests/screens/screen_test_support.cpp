@@ -59,26 +59,6 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
-std::string Snapshot(const uint8_t* cells) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column)
-      text += host::Cp437ToUtf8(cells[row * 160 + column * 2]);
-    text += '\n';
-  }
-  text += '\n';
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      const uint8_t attribute = cells[row * 160 + column * 2 + 1];
-      text += kHex[attribute >> 4];
-      text += kHex[attribute & 0x0F];
-    }
-    text += '\n';
-  }
-  return text;
-}
-
 std::string CrunchedRuleBreak(const std::vector<uint8_t>& image) {
   using namespace crunched;
   bool foreground_set = false;

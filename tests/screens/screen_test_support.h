@@ -1,5 +1,5 @@
 // Helpers shared by the screen tests: pages built in code, their source text, the built-in
-// sources on disk and the text-snapshot form of a page.
+// sources on disk and the rules of a crunched stream.
 #pragma once
 
 #include <array>
@@ -21,9 +21,6 @@ std::string SourceOf(const Cells& cells, screen_source::Form form,
 // The built-in sources, in ScreenImage order.
 std::vector<std::filesystem::path> BuiltInSources();
 std::string ReadText(const std::filesystem::path& path);
-
-// 25 lines of 80 UTF-8 glyphs, an empty line, 25 lines of 160 hex digits.
-std::string Snapshot(const uint8_t* cells);
 
 // Walks a crunched stream as a decoder would and reports the first rule it breaks: 25 lines of
 // exactly 80 cells, each ended by a new line, both colours set before the first character.
