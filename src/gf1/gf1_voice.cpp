@@ -36,7 +36,7 @@ void Voice::Reset() {
   volume_ = 0;
   pan_ = 7;
   ramp_countdown_ = 1;
-  UpdateGains();
+  UpdatePan();
 }
 
 void Voice::Write(uint8_t number, uint16_t value) {
@@ -82,7 +82,7 @@ void Voice::Write(uint8_t number, uint16_t value) {
       break;
     case reg::kPan:
       pan_ = byte;
-      UpdateGains();
+      UpdatePan();
       break;
     case reg::kRampControl:
       ramp_control_.raw = byte;
@@ -128,13 +128,17 @@ uint16_t Voice::Read(uint8_t number) const {
   }
 }
 
-uint32_t Voice::FramesToEnd() const {
-  if (control_.stopped()) return kNoEnd;
+bool Voice::position_held() const {
+  return control_.stopped() || (frequency_ >> 1 == 0 && position_ < end_.position());
+}
+
+uint32_t Voice::FramesToEnd(uint32_t frames) const {
   const uint32_t end = end_.position();
   if (position_ >= end) return 1;
   const uint32_t step = frequency_ >> 1;
-  if (step == 0) return kNoEnd;
-  return (end - position_ + step - 1) / step;
+  const uint32_t distance = end - position_;
+  if (distance > frames * step) return kNoEnd;  // beyond this run (frames * step < 2^24)
+  return (distance + step - 1) / step;
 }
 
 void Voice::AddSteadyFrame(const uint8_t* memory, int32_t& left, int32_t& right) const {
@@ -147,12 +151,13 @@ void Voice::Mix(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t f
   while (frames > 0) {
     const bool ramping = !ramp_control_.stopped();
     uint32_t run = ramping ? std::min(frames, ramp_countdown_) : frames;
-    const uint32_t to_end = FramesToEnd();
-    const bool reaches_end = to_end <= run;
-    if (reaches_end) run = to_end;
-    if (to_end == kNoEnd) {
+    bool reaches_end = false;
+    if (position_held()) {
       MixHeld(memory, left, right, run);
     } else {
+      const uint32_t to_end = FramesToEnd(run);
+      reaches_end = to_end <= run;
+      if (reaches_end) run = to_end;
       MixMoving(memory, left, right, run);
     }
     left += run;
@@ -222,10 +227,16 @@ void Voice::StepRamp() {
   UpdateGains();
 }
 
-void Voice::UpdateGains() {
+void Voice::UpdatePan() {
   const uint32_t p = pan_ & 0x0Fu;
-  gain_left_ = CombinedGainQ15(volume_, PanGainQ16(15 - p));
-  gain_right_ = CombinedGainQ15(volume_, PanGainQ16(p));
+  pan_left_q16_ = PanGainQ16(15 - p);
+  pan_right_q16_ = PanGainQ16(p);
+  UpdateGains();
+}
+
+void Voice::UpdateGains() {
+  gain_left_ = CombinedGainQ15(volume_, pan_left_q16_);
+  gain_right_ = CombinedGainQ15(volume_, pan_right_q16_);
 }
 
 }  // namespace gf1

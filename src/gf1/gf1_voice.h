@@ -66,7 +66,7 @@ class Voice {
 
   // True when the output cannot change however many frames pass: the position stands still
   // and no ramp runs.
-  bool steady() const { return FramesToEnd() == kNoEnd && ramp_control_.stopped(); }
+  bool steady() const { return position_held() && ramp_control_.stopped(); }
   // The frame a steady voice adds.
   void AddSteadyFrame(const uint8_t* memory, int32_t& left, int32_t& right) const;
   // Adds `frames` frames into the accumulators, advancing the position and the ramp.
@@ -75,13 +75,16 @@ class Voice {
  private:
   static constexpr uint32_t kNoEnd = UINT32_MAX;
 
-  // Frames until the position reaches End (the boundary is handled after the last of them),
-  // or kNoEnd while the position stands still.
-  uint32_t FramesToEnd() const;
+  // True while the position stands still: the voice is stopped, or its step is 0 short of End.
+  bool position_held() const;
+  // For a moving voice: the frames until the position reaches End (the boundary is handled
+  // after the last of them), or kNoEnd when that is more than `frames` away.
+  uint32_t FramesToEnd(uint32_t frames) const;
   void MixMoving(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t frames);
   void MixHeld(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t frames) const;
   void PassEnd();
   void StepRamp();
+  void UpdatePan();
   void UpdateGains();
 
   VoiceControl control_;
@@ -97,7 +100,9 @@ class Voice {
   RampControl ramp_control_;
 
   uint32_t ramp_countdown_ = 1;  // frames until the next ramp update
-  int32_t gain_left_ = 0;        // volume x pan, Q15
+  uint32_t pan_left_q16_ = 0;
+  uint32_t pan_right_q16_ = 0;
+  int32_t gain_left_ = 0;  // volume x pan, Q15
   int32_t gain_right_ = 0;
 };
 

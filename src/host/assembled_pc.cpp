@@ -40,8 +40,22 @@ platform::MachineConfig MachineConfigFor(const PcOptions& options,
   return config;
 }
 
-AssembledPc::AssembledPc(const PcOptions&, const platform::MachineConfig& config)
-    : machine_(config) {}
+AssembledPc::AssembledPc(const PcOptions& options, const platform::MachineConfig& config)
+    : machine_(config) {
+  if (options.card) {
+    card_ =
+        std::make_unique<gf1::Gf1Card>(machine_.bus(), machine_.scheduler(), machine_.pic(),
+                                       gf1::Gf1Config{options.card_port, options.card_memory_kib});
+  }
+}
+
+void AssembledPc::SetAudioSink(gf1::AudioSink* sink) {
+  if (card_) card_->SetSink(sink);
+}
+
+void AssembledPc::FlushAudio() {
+  if (card_) card_->RenderUpTo(machine_.now());
+}
 
 std::optional<std::string> HostUltrasnd() {
   if (const char* value = std::getenv("ULTRASND")) return std::string(value);

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "gf1/audio_sink.h"
+#include "gf1/gf1_card.h"
 #include "host/host_options.h"
 #include "platform/machine.h"
 
@@ -33,9 +36,17 @@ class AssembledPc {
   AssembledPc& operator=(const AssembledPc&) = delete;
 
   platform::Machine& machine() { return machine_; }
+  // The sound card, or nullptr when the PC has none.
+  gf1::Gf1Card* card() { return card_.get(); }
+
+  // Where the card's output goes (nothing without a card).
+  void SetAudioSink(gf1::AudioSink* sink);
+  // Renders the card's output up to the machine's present time.
+  void FlushAudio();
 
  private:
   platform::Machine machine_;
+  std::unique_ptr<gf1::Gf1Card> card_;  // declared after the machine: goes first
 };
 
 // The host's ULTRASND variable, if set.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gf1/sound_file_sink.h"
 #include "host/assembled_pc.h"
 #include "host/command_line.h"
 #include "host/key_script.h"
@@ -62,6 +63,11 @@ int RunHeadless(const HostOptions& options, const platform::MachineConfig& confi
   AssembledPc pc(options.pc, config);
   platform::Machine& machine = pc.machine();
   std::vector<std::string> faults;
+  std::unique_ptr<gf1::SoundFileSink> audio;
+  if (outputs.audio_path && pc.card() != nullptr) {
+    audio = std::make_unique<gf1::SoundFileSink>(*outputs.audio_path, pc.card()->mixing_rate_hz());
+    pc.SetAudioSink(audio.get());
+  }
 
   machine.SetStdoutSink([&program_stdout](std::string_view bytes) {
     program_stdout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -100,6 +106,9 @@ int RunHeadless(const HostOptions& options, const platform::MachineConfig& confi
 
   const platform::Machine::RunResult result = machine.Run(program);
   program_stdout.flush();
+  pc.FlushAudio();
+  pc.SetAudioSink(nullptr);
+  audio.reset();
 
   if (event_log && !event_log->Close()) faults.push_back("cannot write the event log");
   for (const std::string& label : timeline.Unreached()) {

@@ -9,6 +9,7 @@
 #include "host/headless_runner.h"
 #include "host/live_session.h"
 #include "host/terminal_frontend.h"
+#include "host/window_frontend.h"
 
 namespace host {
 
@@ -27,9 +28,8 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
       case Frontend::kTerminal:
         return RunLive(options, config, program, *OpenTerminalFrontend());
       case Frontend::kWindow:
-        break;
+        return RunLive(options, config, program, *OpenWindowFrontend());
     }
-    std::cerr << "zunda: the window front-end is not available yet\n";
     return kHostErrorStatus;
   } catch (const std::exception& error) {
     std::cerr << "zunda: " << error.what() << '\n';

@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <csignal>
+#include <iostream>
+#include <vector>
 
 #include "host/assembled_pc.h"
 #include "host/headless_runner.h"
 #include "host/pacer.h"
+#include "host/sdl_audio_sink.h"
 
 namespace host {
 
@@ -67,10 +70,38 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
     }
     if (break_pending && machine.keyboard().Push(platform::kCtrlBreak)) break_pending = false;
   };
-  auto present = [&] { frontend.Present(machine, machine.now() / kBlinkHalfPeriod % 2 == 0); };
-  Pacer pacer(machine, poll, present);
+  Pacer::Hooks hooks;
+  hooks.poll = [&] {
+    poll();
+    pc.FlushAudio();
+  };
+  hooks.present = [&] { frontend.Present(machine, machine.now() / kBlinkHalfPeriod % 2 == 0); };
+
+  std::unique_ptr<SdlAudioSink> audio;
+  if (pc.card() != nullptr) audio = SdlAudioSink::Open(std::cerr);
+  if (audio) {
+    pc.SetAudioSink(audio.get());
+    hooks.audio_queued = [&audio] { return audio->queued(); };
+  }
+  // The foreground is idle while its last DOS call is console input (08h): it waits for a key.
+  // Otherwise, with the card silent, it is loading and may run ahead of real time.
+  std::vector<platform::Machine::ServiceCall> services;
+  uint8_t last_dos_function = 0;
+  machine.SetServiceRecorder(&services);
+  hooks.may_run_ahead = [&] {
+    for (const auto& call : services) {
+      if (call.interrupt == 0x21) last_dos_function = static_cast<uint8_t>(call.ax >> 8);
+    }
+    services.clear();
+    const bool silent = pc.card() == nullptr || (audio && audio->TakeSilence());
+    return silent && last_dos_function != 0x08;
+  };
+
+  Pacer pacer(machine, std::move(hooks));
   pacer.Start();
   const platform::Machine::RunResult result = machine.Run(program);
+  machine.SetServiceRecorder(nullptr);
+  pc.SetAudioSink(nullptr);
   return result.powered_off ? kPoweredOffStatus : result.exit_code;
 }
 

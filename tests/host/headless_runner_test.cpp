@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -92,6 +93,21 @@ TEST_F(HeadlessRunnerTest, ScriptedKeysReachTheProgramAndItsExitCodeIsReturned) 
 TEST_F(HeadlessRunnerTest, EndPowersOffARunningProgram) {
   options_.headless.end = 3'000'000'000;
   EXPECT_EQ(Run(ShowPageAndWait), kPoweredOffStatus);
+}
+
+// The card's output is flushed up to the power-off: one second of (silent) frames at the rate of
+// 14 voices.
+TEST_F(HeadlessRunnerTest, AudioRunsUpToThePowerOff) {
+  options_.headless.end = 1'000'000'000;
+  options_.headless.audio_path = Path("out.wav");
+  EXPECT_EQ(Run(ShowPageAndWait), kPoweredOffStatus);
+  SF_INFO info{};
+  SNDFILE* file = sf_open(Path("out.wav").c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr);
+  sf_close(file);
+  EXPECT_EQ(info.samplerate, 44100);
+  EXPECT_EQ(info.channels, 2);
+  EXPECT_NEAR(static_cast<double>(info.frames), 44100.0, 1.0);
 }
 
 TEST_F(HeadlessRunnerTest, SnapshotsAreTakenAtTheirMachineTime) {
