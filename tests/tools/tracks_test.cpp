@@ -13,13 +13,13 @@ TEST(Tracks, TokensBecomeSlots) {
     Slot slot;
   };
   const Case cases[] = {
-      {"C-1", NoteSlot(1, 3, 12)},
-      {"C-3", NoteSlot(25, 3, 12)},
-      {"F#3", NoteSlot(31, 3, 12)},
-      {"A#5", NoteSlot(59, 3, 12)},
-      {"A-4v9", NoteSlot(46, 3, 9)},
-      {"E-5x2F", NoteSlot(53, 3, 12, kTonePortamento, 15)},
-      {"B-4vAx33", NoteSlot(48, 3, 10, kFrequencyAdjust, 3)},
+      {"C#1", NoteSlot(1, 3, 12)},
+      {"C-3", NoteSlot(24, 3, 12)},
+      {"F#3", NoteSlot(30, 3, 12)},
+      {"B-5", NoteSlot(59, 3, 12)},
+      {"A-4v9", NoteSlot(45, 3, 9)},
+      {"E-5x2F", NoteSlot(52, 3, 12, kTonePortamento, 15)},
+      {"B-4vAx33", NoteSlot(47, 3, 10, kFrequencyAdjust, 3)},
       {"K", NoteSlot(25, 5, 15)},
       {"Sv7", NoteSlot(30, 6, 7)},
       {"~v6", VolumeSlot(6)},
@@ -38,13 +38,13 @@ TEST(Tracks, TokensBecomeSlots) {
 
 TEST(Tracks, BarLinesAndLineBreaksOnlySeparate) {
   const Track track = ParseTrack("C-3 . |  K\n~v3 | .", kVoice);
-  EXPECT_EQ(track, (Track{NoteSlot(25, 3, 12), EmptySlot(), NoteSlot(25, 5, 15), VolumeSlot(3),
+  EXPECT_EQ(track, (Track{NoteSlot(24, 3, 12), EmptySlot(), NoteSlot(25, 5, 15), VolumeSlot(3),
                           EmptySlot()}));
   EXPECT_EQ(ParseTrack(Repeat(". K", 3), kVoice).size(), 6u);
 }
 
 TEST(Tracks, UnreadableTokensAreRefused) {
-  for (const char* token : {"H", "C-6", "C-0", "B-5", "E#3", "Cb3", "C-", "~", "~x41", "^v3", ".v3",
+  for (const char* token : {"H", "C-6", "C-1", "C-0", "E#3", "Cb3", "C-", "~", "~x41", "^v3", ".v3",
                             "C-3v", "C-3vG", "C-3x6", "C-3x61", "C-3x4", "C-3 x41", "K9", "c-3"}) {
     EXPECT_THROW(ParseTrack(token, kVoice), std::invalid_argument) << token;
   }

@@ -175,7 +175,7 @@ Pattern Breakdown() {
   constexpr std::string_view kPad = "@v5 . . . ~v7 . . . ~v9 . . . ~vA . . .";
   constexpr std::string_view kBass = "@ . . . . . . . @v9 . . . ~v7 . . .";
   const Track bass = BassTrack(
-      {{kBass, kDm}, {kBass, kAm}, {kBass, kF}, {"@ . . . . . . . @x03 . . . . . . .", kG}});
+      {{kBass, kDm}, {kBass, kAm}, {kBass, kF}, {"@ . . . . . . . @x02 . . . . . . .", kG}});
   const Track drums = Drums(Repeat("KvB . . . . . . . . . . . . . . .", 3) +
                             "Sv4 . Sv5 . Sv6 . Sv7 . Sv8 Sv8 Sv9 SvA SvB SvC SvD SvE");
   return Arrange(kGrooveTempo, kBars4, lead, Echo(lead),
