@@ -14,6 +14,7 @@ struct GusPortSet {
   uint16_t RegisterSelectPort;  // base + 103h
   uint16_t DataLowPort;         // base + 104h
   uint16_t DataHighPort;        // base + 105h
+  uint16_t DramDataPort;        // base + 107h
 };
 
 struct CardData {

@@ -72,6 +72,17 @@ class Machine {
 
   // Observers.
   void SetStdoutSink(std::function<void(std::string_view)> sink) { stdout_sink_ = std::move(sink); }
+  // Every DOS and BIOS call from now on is appended to *log (nullptr stops recording).
+  struct ServiceCall {
+    Nanoseconds time;
+    uint8_t interrupt;  // 21h DOS, 10h BIOS video
+    uint16_t ax;        // function (AH) and subfunction or argument (AL)
+    bool operator==(const ServiceCall&) const = default;
+  };
+  void SetServiceRecorder(std::vector<ServiceCall>* log) { service_log_ = log; }
+  void RecordService(uint8_t interrupt, uint16_t ax) {
+    if (service_log_ != nullptr) service_log_->push_back(ServiceCall{now(), interrupt, ax});
+  }
   using RowStepObserver = std::function<void(Nanoseconds, uint8_t order, uint8_t row, uint8_t tempo)>;
   void SetRowStepObserver(RowStepObserver observer) { row_step_observer_ = std::move(observer); }
 
@@ -130,6 +141,7 @@ class Machine {
   std::unique_ptr<PowerOffEvent> power_off_;
   std::function<void(std::string_view)> stdout_sink_;
   RowStepObserver row_step_observer_;
+  std::vector<ServiceCall>* service_log_ = nullptr;
 };
 
 // The machine that pc.h acts on. Run binds and unbinds it; tests may bind one to call program

@@ -12,6 +12,20 @@ using platform::Machine;
 namespace {
 // DOS and BIOS calls are bus points, though they cost no bus cycles of their own.
 void ServiceCall(Machine& m) { m.BusPoint(0); }
+
+Machine& Dos(uint16_t ax) {
+  Machine& m = BoundMachine();
+  m.RecordService(0x21, ax);
+  ServiceCall(m);
+  return m;
+}
+
+Machine& Bios(uint16_t ax) {
+  Machine& m = BoundMachine();
+  m.RecordService(0x10, ax);
+  ServiceCall(m);
+  return m;
+}
 }  // namespace
 
 namespace pc {
@@ -67,14 +81,12 @@ InterruptsOff::~InterruptsOff() {
 }
 
 InterruptHandler GetVector(uint8_t vector) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x3500 | vector));
   return m.vectors[vector];
 }
 
 void SetVector(uint8_t vector, InterruptHandler handler) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x2500 | vector));
   m.vectors[vector] = handler;
 }
 
@@ -91,8 +103,7 @@ void TraceRowStep(uint8_t order_index, uint8_t row, uint8_t tempo) {
 namespace dos {
 
 uint8_t ReadKeyNoEcho() {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x0800));
   if (m.pending_scan_code >= 0) {
     const auto scan = static_cast<uint8_t>(m.pending_scan_code);
     m.pending_scan_code = -1;
@@ -112,106 +123,90 @@ uint8_t ReadKeyNoEcho() {
 }
 
 void WriteStdout(const char* bytes, uint16_t count) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x4001));
   m.WriteStdout(std::string_view(bytes, count));
 }
 
 bool Allocate(uint16_t paragraphs, uint16_t* segment_or_largest) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x4800));
   return m.dos_memory().Allocate(paragraphs, segment_or_largest);
 }
 
 bool Free(uint16_t segment) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x4900));
   return m.dos_memory().Free(segment);
 }
 
 bool Open(const char* path, uint16_t* handle) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x3D00));
   return m.files().Open(path, handle);
 }
 
 uint16_t Read(uint16_t handle, void* buffer, uint16_t count) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x3F00));
   return m.files().Read(handle, static_cast<uint8_t*>(buffer), count);
 }
 
 uint16_t Read(uint16_t handle, pc::FarPtr buffer, uint16_t count) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x3F00));
   return m.files().Read(handle, m.memory() + buffer.Linear(), count);
 }
 
 bool Seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x4200 | method));
   return m.files().Seek(handle, method, offset, position);
 }
 
 bool Close(uint16_t handle) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x3E00));
   return m.files().Close(handle);
 }
 
 void SetTransferArea(FindRecord* area) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x1A00));
   m.transfer_area = area;
 }
 
 bool FindFirst(const char* pattern, uint8_t attributes) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x4E00));
   return m.transfer_area != nullptr &&
          m.files().FindFirst(pattern, attributes, m.transfer_area);
 }
 
 bool FindNext() {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x4F00));
   return m.transfer_area != nullptr && m.files().FindNext(m.transfer_area);
 }
 
 uint8_t CurrentDrive() {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x1900));
   return m.files().CurrentDrive();
 }
 
 bool CurrentDirectory(uint8_t drive, char path[64]) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x4700));
   return m.files().CurrentDirectory(drive, path);
 }
 
 uint8_t SelectDrive(uint8_t drive) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x0E00 | drive));
   return m.files().SelectDrive(drive);
 }
 
 bool ChangeDirectory(const char* path) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x3B00));
   return m.files().ChangeDirectory(path);
 }
 
 void SetExtendedBreakChecking(bool on) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Dos(static_cast<uint16_t>(0x3301));
   m.extended_break_checking = on;
 }
 
 pc::FarPtr EnvironmentBlock() { return BoundMachine().environment_block(); }
 
 void Terminate(uint8_t exit_code) {
-  ServiceCall(BoundMachine());
+  Dos(static_cast<uint16_t>(0x4C00 | exit_code));
   throw platform::ProgramExitSignal{exit_code};
 }
 
@@ -220,14 +215,12 @@ void Terminate(uint8_t exit_code) {
 namespace bios {
 
 void SetVideoMode(uint8_t mode) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Bios(static_cast<uint16_t>(0x0000 | mode));
   m.vga().SetMode(mode);
 }
 
 void SelectDisplayPage(uint8_t page) {
-  Machine& m = BoundMachine();
-  ServiceCall(m);
+  Machine& m = Bios(static_cast<uint16_t>(0x0500 | page));
   m.vga().SelectPage(page);
 }
 

@@ -21,6 +21,7 @@ struct ShellData {
   // Start-up and shutdown.
   pc::InterruptHandler OldTimerVector;
   pc::InterruptHandler OldCardVector;
+  pc::InterruptHandler OldBreakVector;  // INT 23h, replaced while the program runs
   uint8_t SavedMasterMask;
   uint8_t SavedSlaveMask;
 

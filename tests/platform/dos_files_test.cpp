@@ -57,7 +57,8 @@ TEST_F(DosFilesTest, AttributeMaskKeepsDirectoriesOutUnlessAsked) {
   dos::FindRecord record{};
   ASSERT_TRUE(fs.FindFirst("TUNE.669", 0x20, &record));
   EXPECT_EQ(record.attribute, dos::kAttrArchive);
-  EXPECT_EQ(record.size, 10u);
+  const uint32_t size = record.size;  // packed field: copy before binding a reference
+  EXPECT_EQ(size, 10u);
   ASSERT_TRUE(fs.FindFirst("OLD", 0x10, &record));
   EXPECT_EQ(record.attribute, dos::kAttrDirectory);
   EXPECT_FALSE(fs.FindFirst("*.BMP", 0x20, &record));

@@ -19,6 +19,7 @@ class TestMachine {
   ~TestMachine();
 
   platform::Machine& machine() { return *machine_; }
+  const platform::Machine& machine() const { return *machine_; }
   platform::Machine* operator->() { return machine_.get(); }
   const TempFolder& folder() const { return folder_; }
 

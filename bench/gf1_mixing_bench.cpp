@@ -1,0 +1,109 @@
+// Mixing speed of the GF1 card: frames rendered per second of host time with 8 or 14 voices
+// looping at different pitches, with and without volume ramps updating every frame. The
+// real-time factor is frames per second over the 44.1 kHz mixing rate.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "gf1/gf1_card.h"
+#include "platform/pic.h"
+#include "platform/port_bus.h"
+#include "platform/scheduler.h"
+
+namespace {
+
+constexpr uint16_t kBase = 0x220;
+constexpr platform::Nanoseconds kChunk = 10'000'000;  // machine time rendered per iteration
+
+class Bench {
+ public:
+  Bench() : card_(bus_, scheduler_, pic_, gf1::Gf1Config{}) {}
+
+  void Write8(uint8_t number, uint8_t value) {
+    bus_.WriteByte(kBase + 0x103, number, now_);
+    bus_.WriteByte(kBase + 0x105, value, now_);
+  }
+  void Write16(uint8_t number, uint16_t value) {
+    bus_.WriteByte(kBase + 0x103, number, now_);
+    bus_.WriteWord(kBase + 0x104, value, now_);
+  }
+  void Poke(uint32_t address, uint8_t value) {
+    Write16(0x43, static_cast<uint16_t>(address));
+    Write8(0x44, static_cast<uint8_t>(address >> 16));
+    bus_.WriteByte(kBase + 0x107, value, now_);
+  }
+  void WriteAddress(uint8_t high_register, uint32_t address) {
+    Write16(high_register, static_cast<uint16_t>(address >> 7));
+    Write16(static_cast<uint8_t>(high_register + 1), static_cast<uint16_t>(address << 9));
+  }
+
+  // Voices 0..count-1 loop over their own 8 KiB of noise at different pitches.
+  void StartVoices(int count) {
+    uint32_t noise = 12345;
+    for (uint32_t a = 0; a < 0x20000; ++a) {
+      noise = noise * 1103515245 + 12345;
+      Poke(a, static_cast<uint8_t>(noise >> 16));
+    }
+    Write8(0x4C, 0x07);
+    Write8(0x0E, 0xCD);
+    bus_.WriteByte(kBase, 0x08, now_);
+    for (int v = 0; v < count; ++v) {
+      const uint32_t start = static_cast<uint32_t>(v) * 0x2000;
+      bus_.WriteByte(kBase + 0x102, static_cast<uint8_t>(v), now_);
+      Write16(0x01, static_cast<uint16_t>(0x0100 + v * 0x0123));
+      Write16(0x09, 0xC000);
+      Write8(0x0C, static_cast<uint8_t>(v));
+      WriteAddress(0x0A, start);
+      WriteAddress(0x02, start + 0x100);
+      WriteAddress(0x04, start + 0x1F00);
+      Write8(0x00, 0x08);
+    }
+  }
+
+  // Each voice ramps upwards by 1 every frame, from a fresh start.
+  void RestartRamps(int count) {
+    for (int v = 0; v < count; ++v) {
+      bus_.WriteByte(kBase + 0x102, static_cast<uint8_t>(v), now_);
+      Write16(0x09, 0x4000);
+      Write8(0x07, 0x00);
+      Write8(0x08, 0xFF);
+      Write8(0x06, 0x01);
+      Write8(0x0D, 0x00);
+    }
+  }
+
+  void RenderChunk() {
+    now_ += kChunk;
+    scheduler_.RunUntil(now_);
+    card_.RenderUpTo(now_);
+  }
+
+ private:
+  platform::PortBus bus_;
+  platform::Scheduler scheduler_;
+  platform::PicPair pic_{bus_};
+  gf1::Gf1Card card_;
+  platform::Nanoseconds now_ = 0;
+};
+
+void BM_Gf1Mixing(benchmark::State& state) {
+  const auto voices = static_cast<int>(state.range(0));
+  const bool ramps = state.range(1) != 0;
+  Bench bench;
+  bench.StartVoices(voices);
+  int64_t frames = 0;
+  for (auto _ : state) {
+    if (ramps) bench.RestartRamps(voices);
+    bench.RenderChunk();
+    frames += 441;
+  }
+  state.counters["frames_per_s"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["realtime_x"] =
+      benchmark::Counter(static_cast<double>(frames) / 44100, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Gf1Mixing)->ArgNames({"voices", "ramps"})->ArgsProduct({{8, 14}, {0, 1}});
+
+}  // namespace
+
+BENCHMARK_MAIN();

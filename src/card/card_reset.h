@@ -1,0 +1,17 @@
+// The card reset: a silent card with its timers off, its IRQ latch set for CardIrq.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The card's IRQ latch code for each PC interrupt line; 00h: the card cannot drive that line.
+inline constexpr std::array<uint8_t, 16> IrqLatchTable = {
+    0x00, 0x00, 0x01, 0x03, 0x00, 0x02, 0x00, 0x04, 0x00, 0x00, 0x00, 0x05, 0x06, 0x00, 0x00, 0x07,
+};
+
+// IrqLatchTable[irq]; a line above 15 has no code (00h).
+constexpr uint8_t IrqLatchCode(uint8_t irq) {
+  return irq < IrqLatchTable.size() ? IrqLatchTable[irq] : 0x00;
+}
+
+void ResetCard();

@@ -1,0 +1,99 @@
+#include "card/voice_control.h"
+
+#include <algorithm>
+
+#include "card/gf1_registers.h"
+
+namespace {
+
+constexpr uint16_t kAdjustDown = 0x80;
+constexpr uint16_t kAdjustAmount = 0x7F;
+constexpr uint16_t kAdjustStep = 10;
+constexpr uint16_t kFrequencyDivisor = 12;
+
+constexpr uint8_t kLowestRampLevel = 0x04;
+constexpr uint8_t kHighestRampLevel = 0xFD;
+constexpr uint16_t kFadeOutVolume = 0x0400;
+constexpr uint8_t kRampUp = 0x00;
+constexpr uint8_t kRampDown = 0x40;
+constexpr uint8_t kRampStopped = 0x03;
+constexpr uint8_t kRampEnded = 0x01;  // bit 0 of the ramp control read form
+constexpr uint8_t kFastestRamp = 0x3F;
+
+constexpr uint8_t kVoiceStopped = 0x03;
+constexpr uint8_t kVoiceOneShot = 0x00;
+constexpr uint8_t kVoiceLooping = 0x08;
+
+ChannelStateRecord& Channel() {
+  return ds.ChannelState[ds.CurrentChannel];
+}
+
+void SelectChannelVoice() {
+  SelectVoice(static_cast<uint8_t>(ds.CurrentChannel));
+}
+
+void WriteFrequency() {
+  const ChannelStateRecord& ch = Channel();
+  WriteGf1Word(gf1_register::kFrequencyControl,
+               FrequencyControlValue(ch.Frequency, ch.PitchAdjust));
+}
+
+void WriteVoiceAddress(uint8_t high_reg, uint8_t low_reg, uint32_t address) {
+  WriteGf1Word(high_reg, VoiceAddressHigh(address));
+  WriteGf1Word(low_reg, VoiceAddressLow(address));
+}
+
+void WaitForRampEnd() {
+  for (uint32_t poll = 0; poll < kRampPollLimit; ++poll) {
+    if (ReadGf1Byte(gf1_register::kRampControlRead) & kRampEnded) return;
+  }
+}
+
+}  // namespace
+
+uint16_t FrequencyControlValue(uint16_t frequency, uint16_t pitch_adjust) {
+  uint16_t adjusted;
+  if (pitch_adjust < kAdjustDown) {
+    adjusted = static_cast<uint16_t>(frequency + kAdjustStep * pitch_adjust);
+  } else {
+    const uint16_t down = kAdjustStep * (pitch_adjust & kAdjustAmount);
+    adjusted = down < frequency ? static_cast<uint16_t>(frequency - down) : 0;
+  }
+  return adjusted / kFrequencyDivisor;
+}
+
+void RampVolume(uint16_t target) {
+  const uint8_t current = static_cast<uint8_t>(ReadGf1Word(gf1_register::kCurrentVolumeRead) >> 8);
+  const uint8_t c = std::clamp(current, kLowestRampLevel, kHighestRampLevel);
+  const uint8_t t = static_cast<uint8_t>(target >> 8);
+  const bool up = c < t;
+  WriteGf1Byte(gf1_register::kRampControl, kRampStopped);
+  WriteGf1Byte(gf1_register::kRampStart, up ? c : t);
+  WriteGf1Byte(gf1_register::kRampEnd, up ? t : c);
+  WriteGf1Byte(gf1_register::kRampRate, kFastestRamp);
+  WriteGf1Byte(gf1_register::kRampControl, up ? kRampUp : kRampDown);
+  if (ds.AntiClick != 0) WaitForRampEnd();
+}
+
+void StartNote() {
+  SelectChannelVoice();
+  RampVolume(kFadeOutVolume);
+  WriteGf1Byte(gf1_register::kVoiceControl, kVoiceStopped);
+  WriteFrequency();
+  const SampleInfoRecord& s = ds.SampleInfo[Channel().Sample];
+  WriteVoiceAddress(gf1_register::kCurrentAddressHigh, gf1_register::kCurrentAddressLow, s.Start);
+  WriteVoiceAddress(gf1_register::kLoopStartHigh, gf1_register::kLoopStartLow, s.LoopStart);
+  WriteVoiceAddress(gf1_register::kEndHigh, gf1_register::kEndLow, s.End);
+  WriteGf1Byte(gf1_register::kVoiceControl, s.OneShot == 1 ? kVoiceOneShot : kVoiceLooping);
+  RampVolume(Channel().Volume);
+}
+
+void RetuneChannel() {
+  SelectChannelVoice();
+  WriteFrequency();
+}
+
+void SetChannelVolume() {
+  SelectChannelVoice();
+  RampVolume(Channel().Volume);
+}

@@ -1,0 +1,32 @@
+// The card's sample memory (DRAM): 20 significant address bits, 256 KiB to 1 MiB installed in
+// banks from address 0. Above the installed memory writes are lost and reads give 0; nothing
+// aliases onto the installed banks. Power-on contents are zero.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace gf1 {
+
+class CardMemory {
+ public:
+  static constexpr uint32_t kAddressMask = 0xFFFFF;
+  static constexpr uint32_t kAddressSpace = kAddressMask + 1;
+
+  // installed_kib must lie in 256..1024; anything else throws std::invalid_argument.
+  explicit CardMemory(uint32_t installed_kib);
+
+  uint8_t Peek(uint32_t address) const { return bytes_[address & kAddressMask]; }
+  void Poke(uint32_t address, uint8_t value);
+  uint32_t installed_bytes() const { return installed_bytes_; }
+
+  // The whole 1 MiB address space (zero above the installed memory), for the mixer, followed by
+  // a copy of byte 0, so the byte after any address is bytes()[address + 1].
+  const uint8_t* bytes() const { return bytes_.data(); }
+
+ private:
+  uint32_t installed_bytes_;
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace gf1

@@ -1,0 +1,280 @@
+#include "gf1/gf1_card.h"
+
+#include <algorithm>
+#include <span>
+
+namespace gf1 {
+
+namespace {
+
+// Port offsets from the base port.
+constexpr uint16_t kMixControl = 0x000;
+constexpr uint16_t kIrqStatus = 0x006;
+constexpr uint16_t kAdlibIndex = 0x008;
+constexpr uint16_t kAdlibData = 0x009;
+constexpr uint16_t kAdlibIndexRead = 0x00A;
+constexpr uint16_t kLatch = 0x00B;
+constexpr uint16_t kVoiceSelect = 0x102;
+constexpr uint16_t kRegisterSelect = 0x103;
+constexpr uint16_t kDataLow = 0x104;
+constexpr uint16_t kDataHigh = 0x105;
+constexpr uint16_t kDramData = 0x107;
+
+// 8Fh with bits 7 and 6 set: no wave or ramp interrupt pending (none is modelled).
+constexpr uint8_t kNoVoiceIrq = 0xE0;
+// Bit 6 of 41h and 49h reads: a DMA terminal count is pending (no DMA is modelled).
+constexpr uint8_t kTerminalCountPending = 0x40;
+
+bool IsVoiceReadForm(uint8_t number) {
+  return number >= reg::kReadForm && number < (reg::kReadForm | reg::kActiveVoices);
+}
+
+}  // namespace
+
+Gf1Card::Gf1Card(platform::PortBus& bus, platform::Scheduler& scheduler, platform::PicPair& pic,
+                 const Gf1Config& config)
+    : bus_(bus),
+      base_(config.base_port),
+      memory_(config.memory_kib),
+      irq_(pic),
+      timers_(scheduler, irq_),
+      clock_(scheduler.Now(), ActiveVoices{}.count()) {
+  for (Voice& voice : voices_) voice.Reset();
+  irq_.SetDriversEnabled(mix_control_.latches_enabled());
+  bus.Claim(base_, 0x10, this);
+  bus.Claim(static_cast<uint16_t>(base_ + kVoiceSelect), kDramData - kVoiceSelect + 1, this);
+}
+
+Gf1Card::~Gf1Card() {
+  bus_.Release(this);
+}
+
+void Gf1Card::RenderUpTo(platform::Nanoseconds now) {
+  int64_t due = clock_.FramesDue(now);
+  if (due <= 0) return;
+  if (sink_ == nullptr && !reset_.sounding()) {
+    clock_.Advance(due);
+    return;
+  }
+  const std::span<Voice> active(voices_.data(), clock_.voices());
+  while (due > 0) {
+    const auto frames = static_cast<uint32_t>(std::min<int64_t>(due, Mixer::kBlockFrames));
+    if (reset_.sounding()) {
+      mixer_.Mix(active, memory_.bytes(), frames, !mix_control_.line_out_muted(), block_.data());
+    } else {
+      std::fill_n(block_.data(), 2 * frames, int16_t{0});
+    }
+    if (sink_ != nullptr) sink_->WriteFrames(block_.data(), frames, clock_.rate_hz());
+    clock_.Advance(frames);
+    due -= frames;
+  }
+}
+
+uint8_t Gf1Card::ReadByte(uint16_t port, platform::Nanoseconds now) {
+  RenderUpTo(now);
+  switch (static_cast<uint16_t>(port - base_)) {
+    case kIrqStatus:
+      return irq_.status();
+    case kAdlibIndex:
+      return timers_.ReadExpiredFlags();
+    case kAdlibIndexRead:
+      return timers_.adlib_index();
+    case kVoiceSelect:
+      return voice_select_;
+    case kRegisterSelect:
+      return register_select_;
+    case kDataLow:
+      return static_cast<uint8_t>(ReadRegister());
+    case kDataHigh:
+      return static_cast<uint8_t>(ReadRegister() >> 8);
+    case kDramData:
+      return memory_.Peek(dram_address_.address());
+    default:
+      return 0xFF;
+  }
+}
+
+uint16_t Gf1Card::ReadWord(uint16_t port, platform::Nanoseconds now) {
+  if (static_cast<uint16_t>(port - base_) != kDataLow) return PortDevice::ReadWord(port, now);
+  RenderUpTo(now);
+  return ReadRegister();
+}
+
+void Gf1Card::WriteByte(uint16_t port, uint8_t value, platform::Nanoseconds now) {
+  RenderUpTo(now);
+  // Mix control bit 6 reaches the IRQ latch only for the very next write.
+  const bool irq_latch_armed = irq_latch_armed_;
+  irq_latch_armed_ = false;
+  switch (static_cast<uint16_t>(port - base_)) {
+    case kMixControl:
+      mix_control_.raw = value;
+      irq_latch_armed_ = mix_control_.irq_latch_selected();
+      irq_.SetDriversEnabled(mix_control_.latches_enabled());
+      break;
+    case kAdlibIndex:
+      timers_.WriteAdlibIndex(value);
+      break;
+    case kAdlibData:
+      timers_.WriteAdlibData(value, now);
+      break;
+    case kLatch:
+      if (irq_latch_armed) {
+        irq_.WriteLatch(value);
+      } else {
+        dma_latch_ = value;
+      }
+      break;
+    case kVoiceSelect:
+      voice_select_ = value;
+      break;
+    case kRegisterSelect:
+      register_select_ = value;
+      break;
+    case kDataLow:
+      data_low_ = value;
+      break;
+    case kDataHigh:
+      WriteRegister(static_cast<uint16_t>(data_low_ | (value << 8)));
+      break;
+    case kDramData:
+      memory_.Poke(dram_address_.address(), value);
+      break;
+    default:
+      break;
+  }
+}
+
+void Gf1Card::WriteWord(uint16_t port, uint16_t value, platform::Nanoseconds now) {
+  if (static_cast<uint16_t>(port - base_) != kDataLow) {
+    PortDevice::WriteWord(port, value, now);
+    return;
+  }
+  RenderUpTo(now);
+  irq_latch_armed_ = false;
+  data_low_ = static_cast<uint8_t>(value);
+  WriteRegister(value);
+}
+
+void Gf1Card::WriteRegister(uint16_t data) {
+  const uint8_t number = register_select_;
+  const uint16_t value = IsWordRegister(number) ? data : static_cast<uint16_t>(data >> 8);
+  if (number < reg::kActiveVoices) {
+    selected_voice().Write(number, value);
+  } else {
+    WriteGlobal(number, value);
+  }
+}
+
+void Gf1Card::WriteGlobal(uint8_t number, uint16_t value) {
+  const auto byte = static_cast<uint8_t>(value);
+  switch (number) {
+    case reg::kActiveVoices:
+      active_voices_.raw = byte;
+      clock_.SetVoices(active_voices_.count());
+      break;
+    case reg::kDmaControl:
+      dma_control_ = byte;
+      break;
+    case reg::kDmaAddress:
+      dma_address_ = value;
+      break;
+    case reg::kDramAddressLow:
+      dram_address_.low = value;
+      break;
+    case reg::kDramAddressHigh:
+      dram_address_.high = byte;
+      break;
+    case reg::kTimerControl:
+      timers_.WriteControl(byte);
+      break;
+    case reg::kTimer1Count:
+      timers_.WriteCount(0, byte);
+      break;
+    case reg::kTimer2Count:
+      timers_.WriteCount(1, byte);
+      break;
+    case reg::kSamplingRate:
+      sampling_rate_ = byte;
+      break;
+    case reg::kSamplingControl:
+      sampling_control_ = byte;
+      break;
+    case reg::kJoystickTrim:
+      joystick_trim_ = byte;
+      break;
+    case reg::kReset:
+      reset_.raw = byte;
+      if (!reset_.running()) ResetChip();
+      break;
+    default:
+      break;
+  }
+}
+
+// The register as the data port shows it: a 16-bit register whole, an 8-bit one in the high
+// byte. Reading 41h, 49h and 8Fh acknowledges what they report; nothing they report is ever
+// pending here, since neither DMA nor voice interrupts are modelled.
+uint16_t Gf1Card::ReadRegister() {
+  const uint8_t number = register_select_;
+  uint16_t value = 0;
+  if (IsVoiceReadForm(number)) {
+    value = selected_voice().Read(number & ~reg::kReadForm);
+  } else {
+    switch (number) {
+      case reg::kActiveVoicesRead:
+        value = active_voices_.raw;
+        break;
+      case reg::kIrqSource:
+        value = kNoVoiceIrq;
+        break;
+      case reg::kDmaControl:
+        value = dma_control_ & ~kTerminalCountPending;
+        break;
+      case reg::kDmaAddress:
+        value = dma_address_;
+        break;
+      case reg::kDramAddressLow:
+        value = dram_address_.low;
+        break;
+      case reg::kDramAddressHigh:
+        value = dram_address_.high;
+        break;
+      case reg::kTimerControl:
+        value = timers_.control();
+        break;
+      case reg::kTimer1Count:
+        value = timers_.count(0);
+        break;
+      case reg::kTimer2Count:
+        value = timers_.count(1);
+        break;
+      case reg::kSamplingRate:
+        value = sampling_rate_;
+        break;
+      case reg::kSamplingControl:
+        value = sampling_control_ & ~kTerminalCountPending;
+        break;
+      case reg::kJoystickTrim:
+        value = joystick_trim_;
+        break;
+      case reg::kReset:
+        value = reset_.raw;
+        break;
+      default:
+        break;
+    }
+  }
+  return IsWordRegister(number) ? value : static_cast<uint16_t>(value << 8);
+}
+
+// Bit 0 of 4Ch written 0: every voice and ramp stops at volume 0 and centre pan, both timers
+// stop with their interrupts off and nothing pending, and 14 voices are active. Card memory and
+// the latches keep their contents.
+void Gf1Card::ResetChip() {
+  for (Voice& voice : voices_) voice.Reset();
+  timers_.Reset();
+  active_voices_ = ActiveVoices{};
+  clock_.SetVoices(active_voices_.count());
+}
+
+}  // namespace gf1

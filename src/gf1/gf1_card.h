@@ -1,0 +1,110 @@
+// The emulated GF1 sound card on the ISA port bus.
+//
+//   base + 0     W  mix control: bit 1 mutes the line out, bit 3 drives the latched IRQ line,
+//                   bit 6 sends the very next I/O write, if it is to base + 0Bh, to the IRQ latch
+//   base + 6     R  IRQ status: bit 2 timer 1, bit 3 timer 2
+//   base + 8     W  AdLib index (04h: timer control) / R: timer expired flags
+//   base + 9     W  timer control data (see gf1_timers.h)
+//   base + Ah    R  the last index written at base + 8
+//   base + Bh    W  IRQ latch (after mix control bit 6) or DMA latch: bits 2..0 pick the line
+//   base + 102h  RW voice select (0..31)
+//   base + 103h  RW register select
+//   base + 104h  RW data low: a 16-bit access moves a whole 16-bit register at once; an 8-bit
+//                   write only latches the low byte
+//   base + 105h  RW data high: 8-bit registers; a write commits the register
+//   base + 107h  RW card memory byte at the address in 43h/44h
+//
+// The other ports of base .. base + Fh are claimed but unused (read FFh). Registers: voice
+// 00h..0Dh (gf1_voice.h), active voices 0Eh, DMA 41h/42h, DRAM address 43h/44h, timers
+// 45h..47h (gf1_timers.h), sampling 48h/49h, joystick trim 4Bh, reset 4Ch, IRQ source 8Fh.
+//
+// Power-on: held in reset (4Ch = 00h), line out muted (mix control 0Bh), 14 active voices
+// (44.1 kHz), every voice stopped at volume 0, card memory zero, no IRQ line latched.
+//
+// The card renders lazily: every port access first renders all output frames due up to its
+// time into the sink, so the audio is sample-exact against register changes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "gf1/audio_sink.h"
+#include "gf1/card_memory.h"
+#include "gf1/gf1_irq.h"
+#include "gf1/gf1_registers.h"
+#include "gf1/gf1_timers.h"
+#include "gf1/gf1_voice.h"
+#include "gf1/mixer.h"
+#include "gf1/mixing_clock.h"
+#include "platform/pic.h"
+#include "platform/port_bus.h"
+#include "platform/scheduler.h"
+
+namespace gf1 {
+
+struct Gf1Config {
+  uint16_t base_port = 0x220;
+  uint32_t memory_kib = 1024;  // 256..1024
+};
+
+class Gf1Card : public platform::PortDevice {
+ public:
+  static constexpr uint32_t kVoices = 32;
+
+  // Claims its ports on `bus`; bus, scheduler and pic must outlive the card. Throws
+  // std::invalid_argument for a memory size outside 256..1024 KiB.
+  Gf1Card(platform::PortBus& bus, platform::Scheduler& scheduler, platform::PicPair& pic,
+          const Gf1Config& config);
+  ~Gf1Card() override;
+  Gf1Card(const Gf1Card&) = delete;
+  Gf1Card& operator=(const Gf1Card&) = delete;
+
+  // nullptr: frames are rendered and dropped.
+  void SetSink(AudioSink* sink) { sink_ = sink; }
+  // Renders every frame due up to `now` into the sink.
+  void RenderUpTo(platform::Nanoseconds now);
+  uint32_t mixing_rate_hz() const { return clock_.rate_hz(); }
+
+  uint8_t ReadByte(uint16_t port, platform::Nanoseconds now) override;
+  void WriteByte(uint16_t port, uint8_t value, platform::Nanoseconds now) override;
+  uint16_t ReadWord(uint16_t port, platform::Nanoseconds now) override;
+  void WriteWord(uint16_t port, uint16_t value, platform::Nanoseconds now) override;
+
+ private:
+  Voice& selected_voice() { return voices_[voice_select_ % kVoices]; }
+  void WriteRegister(uint16_t data);
+  void WriteGlobal(uint8_t number, uint16_t value);
+  uint16_t ReadRegister();
+  void ResetChip();
+
+  platform::PortBus& bus_;
+  uint16_t base_;
+  CardMemory memory_;
+  Gf1Irq irq_;
+  Gf1Timers timers_;
+  MixingClock clock_;
+  Mixer mixer_;
+  std::array<Voice, kVoices> voices_;
+  AudioSink* sink_ = nullptr;
+  std::array<int16_t, 2 * Mixer::kBlockFrames> block_{};
+
+  // Port-level state.
+  MixControl mix_control_;
+  bool irq_latch_armed_ = false;  // mix control bit 6 written, no I/O write since
+  uint8_t dma_latch_ = 0;
+  uint8_t voice_select_ = 0;
+  uint8_t register_select_ = 0;
+  uint8_t data_low_ = 0;
+
+  // Global registers, as last written.
+  ActiveVoices active_voices_;
+  ResetRegister reset_;
+  DramAddress dram_address_;
+  uint8_t dma_control_ = 0;
+  uint16_t dma_address_ = 0;
+  uint8_t sampling_rate_ = 0;
+  uint8_t sampling_control_ = 0;
+  uint8_t joystick_trim_ = 0;
+};
+
+}  // namespace gf1

@@ -1,0 +1,109 @@
+// One GF1 voice: its registers (00h..0Dh, read at 80h..8Dh) and what it does each frame.
+//
+// Playback is forward over 8-bit two's-complement samples. The position has 20 address bits
+// and 9 fraction bits; each frame the voice outputs the sample under its position, linearly
+// interpolated with the next byte in memory, then adds FC >> 1 to the position, then steps its
+// volume ramp. At or past End a looping voice continues at LoopStart plus the overshoot (taken
+// modulo the loop length; an empty or inverted loop restarts at LoopStart), and a one-shot
+// voice sets its stopped bit and rests at End. A stopped voice keeps outputting the sample
+// under its position at its current volume.
+//
+// The ramp adds or subtracts its increment every 1, 8, 64 or 512 frames (rate bits 7..6),
+// counted from the write to 0Dh that started it. Rising, it stops when V reaches or passes the
+// end bound; falling, when V reaches or passes the start bound; V is then set to that bound and
+// the ramp's stopped bit is set. The wave and ramp loop modes, backward play, 16-bit data and
+// the voice interrupts are not modelled.
+#pragma once
+
+#include <cstdint>
+
+namespace gf1 {
+
+// Voice control, 00h. Bit 0: stopped (set by the chip at a one-shot's end); bit 1: stop.
+struct VoiceControl {
+  static constexpr uint8_t kStopped = 0x01;
+  static constexpr uint8_t kStop = 0x02;
+  static constexpr uint8_t kLoop = 0x08;
+  uint8_t raw = kStopped;
+  bool stopped() const { return (raw & (kStopped | kStop)) != 0; }
+  bool looping() const { return (raw & kLoop) != 0; }
+};
+
+// Volume ramp control, 0Dh. Bit 0: stopped (set by the chip at the bound); bit 1: stop.
+struct RampControl {
+  static constexpr uint8_t kStopped = 0x01;
+  static constexpr uint8_t kStop = 0x02;
+  static constexpr uint8_t kDecreasing = 0x40;
+  uint8_t raw = kStopped;
+  bool stopped() const { return (raw & (kStopped | kStop)) != 0; }
+  bool decreasing() const { return (raw & kDecreasing) != 0; }
+};
+
+// Volume ramp rate, 06h: bits 5..0 the increment in V units, bits 7..6 the update interval.
+struct RampRate {
+  uint8_t raw = 0;
+  uint16_t increment() const { return raw & 0x3F; }
+  uint32_t period_frames() const { return 1u << (3 * (raw >> 6)); }
+};
+
+// Start or end address, 02h/03h or 04h/05h: bits 12..0 of the high register are address bits
+// 19..7; the low register holds bits 6..0 and a 4-bit fraction in its bits 15..5.
+struct VoiceAddress {
+  uint16_t high = 0;
+  uint16_t low = 0;
+  // As a position: 20 address bits over 9 fraction bits.
+  uint32_t position() const { return (uint32_t{high & 0x1FFFu} << 16) | (low & 0xFFE0u); }
+};
+
+class Voice {
+ public:
+  // The state a chip reset leaves: stopped, ramp stopped, volume 0, pan 7.
+  void Reset();
+  // number is 00h..0Dh; an 8-bit register takes the low byte of value.
+  void Write(uint8_t number, uint16_t value);
+  // number is 00h..0Dh (the read form without its 80h).
+  uint16_t Read(uint8_t number) const;
+
+  // True when the output cannot change however many frames pass: the position stands still
+  // and no ramp runs.
+  bool steady() const { return position_held() && ramp_control_.stopped(); }
+  // The frame a steady voice adds. Voices add sample x gain products in 2^-16 output units.
+  void AddSteadyFrame(const uint8_t* memory, int64_t& left, int64_t& right) const;
+  // Adds `frames` frames into the accumulators, advancing the position and the ramp.
+  void Mix(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames);
+
+ private:
+  static constexpr uint32_t kNoEnd = UINT32_MAX;
+
+  // True while the position stands still: the voice is stopped, or its step is 0 short of End.
+  bool position_held() const;
+  // For a moving voice: the frames until the position reaches End (the boundary is handled
+  // after the last of them), or kNoEnd when that is more than `frames` away.
+  uint32_t FramesToEnd(uint32_t frames) const;
+  void MixMoving(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames);
+  void MixHeld(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames) const;
+  void PassEnd();
+  void StepRamp();
+  void UpdatePan();
+  void UpdateGains();
+
+  VoiceControl control_;
+  uint16_t frequency_ = 0;
+  VoiceAddress loop_start_;
+  VoiceAddress end_;
+  RampRate ramp_rate_;
+  uint8_t ramp_start_ = 0;
+  uint8_t ramp_end_ = 0;
+  uint16_t volume_ = 0;    // V, 12 bits
+  uint32_t position_ = 0;  // 20.9 fixed point
+  uint8_t pan_ = 7;
+  RampControl ramp_control_;
+
+  uint32_t ramp_countdown_ = 1;  // frames until the next ramp update
+  uint32_t pan_left_q16_ = 0;
+  uint32_t pan_right_q16_ = 0;
+  int32_t gain_left_ = 0;  // volume x pan, Q15
+  int32_t gain_right_ = 0;
+};
+
+}  // namespace gf1

@@ -1,0 +1,65 @@
+#include "host/assembled_pc.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+namespace host {
+
+namespace {
+
+std::filesystem::path Canonical(const std::filesystem::path& path, const char* what) {
+  std::error_code error;
+  std::filesystem::path canonical = std::filesystem::canonical(path, error);
+  if (error || !std::filesystem::is_directory(canonical, error)) {
+    throw AssemblyError(std::string(what) + " " + path.string() + " is not a directory");
+  }
+  return canonical;
+}
+
+bool LiesInside(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+  return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
+}
+
+}  // namespace
+
+platform::MachineConfig MachineConfigFor(const PcOptions& options,
+                                         const std::filesystem::path& current_directory,
+                                         const std::optional<std::string>& ultrasnd) {
+  platform::MachineConfig config;
+  config.drive_c = Canonical(options.drive_c, "drive C:");
+  config.start_directory = Canonical(current_directory, "the current directory");
+  if (!LiesInside(config.start_directory, config.drive_c)) {
+    throw AssemblyError("the current directory " + config.start_directory.string() +
+                        " is not inside drive C: " + config.drive_c.string() +
+                        "; start zunda from a folder inside the --drive-c folder");
+  }
+  config.free_paragraphs = options.free_paragraphs;
+  config.environment = {{"COMSPEC", "C:\\COMMAND.COM"}, {"PATH", "C:\\"}};
+  if (ultrasnd) config.environment.emplace_back("ULTRASND", *ultrasnd);
+  return config;
+}
+
+AssembledPc::AssembledPc(const PcOptions& options, const platform::MachineConfig& config)
+    : machine_(config) {
+  if (options.card) {
+    card_ =
+        std::make_unique<gf1::Gf1Card>(machine_.bus(), machine_.scheduler(), machine_.pic(),
+                                       gf1::Gf1Config{options.card_port, options.card_memory_kib});
+  }
+}
+
+void AssembledPc::SetAudioSink(gf1::AudioSink* sink) {
+  if (card_) card_->SetSink(sink);
+}
+
+void AssembledPc::FlushAudio() {
+  if (card_) card_->RenderUpTo(machine_.now());
+}
+
+std::optional<std::string> HostUltrasnd() {
+  if (const char* value = std::getenv("ULTRASND")) return std::string(value);
+  return std::nullopt;
+}
+
+}  // namespace host

@@ -1,0 +1,20 @@
+// Host keys as BIOS keyboard codes (ASCII, scan code) of a US keyboard: what the BIOS would put
+// in its buffer for the key. Extended keys have ASCII 00h and their scan code.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/keyboard.h"
+
+namespace host {
+
+// A printable character (20h..7Eh) or one of the control characters a terminal delivers for a
+// key (Ctrl-A..Ctrl-Z, Enter, Tab, Backspace, Esc); nothing for other bytes.
+std::optional<platform::KeyCode> KeyForCharacter(char c);
+
+// Enter, Esc, Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del, Tab, Backspace, Space,
+// F1..F10 (letter case ignored); nothing for other names.
+std::optional<platform::KeyCode> KeyByName(std::string_view name);
+
+}  // namespace host

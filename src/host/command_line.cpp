@@ -1,0 +1,162 @@
+#include "host/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "host/machine_seconds.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint32_t kLastCardPortOffset = 0x107;  // the card decodes base + 0 .. base + 107h
+
+std::optional<uint16_t> ParseCardPort(std::string text) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.erase(0, 2);
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  uint32_t port = 0;
+  for (const char c : text) {
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+    if (digit < 0) return std::nullopt;
+    port = port * 16 + static_cast<uint32_t>(digit);
+  }
+  if (port + kLastCardPortOffset > 0xFFFF) return std::nullopt;
+  return static_cast<uint16_t>(port);
+}
+
+std::optional<TimedFile> ParseTimedFile(const std::string& text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals + 1 == text.size()) return std::nullopt;
+  const auto time = ParseSeconds(std::string_view(text).substr(0, equals));
+  if (!time) return std::nullopt;
+  return TimedFile{*time, text.substr(equals + 1)};
+}
+
+bool HasSuffix(const std::string& path, std::string_view suffix) {
+  if (path.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    const char c = path[path.size() - suffix.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? c + 32 : c) != suffix[i]) return false;
+  }
+  return true;
+}
+
+const CLI::Validator kCardPort(
+    [](std::string& text) {
+      return ParseCardPort(text) ? std::string{}
+                                 : "\"" + text + "\" is not a hexadecimal port such as 220";
+    },
+    "HEX");
+
+const CLI::Validator kTimedFile(
+    [](std::string& text) {
+      return ParseTimedFile(text) ? std::string{}
+                                  : "\"" + text + "\" is not SECONDS=FILE, such as 2.5=out.txt";
+    },
+    "T=FILE");
+
+const CLI::Validator kSeconds(
+    [](std::string& text) {
+      return ParseSeconds(text) ? std::string{}
+                                : "\"" + text + "\" is not a time in seconds, such as 12.5";
+    },
+    "SECONDS");
+
+const CLI::Validator kAudioFile(
+    [](std::string& text) {
+      return HasSuffix(text, ".wav") || HasSuffix(text, ".flac")
+                 ? std::string{}
+                 : "\"" + text + "\" must end in .wav or .flac";
+    },
+    "FILE");
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                             std::ostream& err) {
+  CLI::App app{
+      "ZUNDA Norkel: a 669 module player on an emulated PC with a GF1 sound card.\n"
+      "Plays live in the terminal (default) or a window, or runs headless for tests "
+      "and batch rendering.",
+      "zunda"};
+  app.set_version_flag("--version", "zunda " ZUNDA_VERSION);
+  HostOptions options;
+  PcOptions& pc = options.pc;
+  bool headless = false;
+  bool window = false;
+  bool no_card = false;
+  std::string card_port = "220";
+  std::string end;
+  std::vector<std::string> screens;
+  std::vector<std::string> pngs;
+  std::string keys;
+  std::string audio;
+  std::string events;
+
+  CLI::Option* headless_flag =
+      app.add_flag("--headless", headless, "Run without display, keyboard or pacing");
+  app.add_flag("--window", window, "Play in a window instead of the terminal")
+      ->excludes(headless_flag);
+
+  app.add_option("--drive-c", pc.drive_c,
+                 "Host folder mounted as drive C: (default /); the current directory must lie "
+                 "inside it")
+      ->check(CLI::ExistingDirectory);
+  CLI::Option* no_card_flag = app.add_flag("--no-card", no_card, "The machine has no sound card");
+  app.add_option("--card-port", card_port, "The card's jumpered base port (default 220)")
+      ->check(kCardPort);
+  app.add_option("--card-memory", pc.card_memory_kib,
+                 "Card memory in KiB, 256..1024 (default 1024)")
+      ->check(CLI::Range(256, 1024));
+  app.add_option("--free-paragraphs", pc.free_paragraphs,
+                 "Largest free DOS block when the program starts (default " +
+                     std::to_string(pc.free_paragraphs) + ")")
+      ->check(CLI::Range(0, int{platform::MachineConfig::kMaxFreeParagraphs}));
+
+  auto headless_option = [&](CLI::Option* option) { return option->needs(headless_flag); };
+  headless_option(app.add_option("--keys", keys, "Key script: lines of \"<seconds> <key>\"")
+                      ->check(CLI::ExistingFile));
+  headless_option(app.add_option("--end", end,
+                                 "Power off at this machine time if the program still runs "
+                                 "(exit status 3)")
+                      ->check(kSeconds));
+  headless_option(app.add_option("--screen", screens,
+                                 "At machine time T write the displayed text page to FILE "
+                                 "(repeatable)")
+                      ->check(kTimedFile)
+                      ->allow_extra_args(false));
+  headless_option(
+      app.add_option("--png", pngs, "At machine time T write a PNG of the display (repeatable)")
+          ->check(kTimedFile)
+          ->allow_extra_args(false));
+  headless_option(app.add_option("--audio", audio, "The card's output as .wav or .flac")
+                      ->check(kAudioFile)
+                      ->excludes(no_card_flag));
+  headless_option(app.add_option("--events", events, "Log of the row steps"));
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error, out, err);
+    return CommandLine{std::nullopt, status == 0 ? 0 : kHostErrorStatus};
+  }
+
+  options.frontend = headless ? Frontend::kHeadless
+                     : window ? Frontend::kWindow
+                              : Frontend::kTerminal;
+  pc.card = !no_card;
+  pc.card_port = *ParseCardPort(card_port);
+  HeadlessOptions& outputs = options.headless;
+  if (!keys.empty()) outputs.keys_path = keys;
+  if (!end.empty()) outputs.end = ParseSeconds(end);
+  for (const std::string& text : screens) outputs.screens.push_back(*ParseTimedFile(text));
+  for (const std::string& text : pngs) outputs.pngs.push_back(*ParseTimedFile(text));
+  if (!audio.empty()) outputs.audio_path = audio;
+  if (!events.empty()) outputs.events_path = events;
+  return CommandLine{std::move(options), 0};
+}
+
+}  // namespace host

@@ -1,0 +1,15 @@
+// Code page 437, the VGA's character set, as Unicode: what a text cell shows, for UTF-8 output.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace host {
+
+// The character that glyph `code` shows: 00h is a blank, 01h-1Fh and 7Fh their graphic glyphs
+// (smileys, card suits, arrows, the house).
+char32_t Cp437ToUnicode(uint8_t code);
+// The same character as UTF-8 (1 to 3 bytes).
+std::string_view Cp437ToUtf8(uint8_t code);
+
+}  // namespace host

@@ -1,0 +1,26 @@
+// What the VGA shows, as pixels: text mode 80x25 in 9x16 character cells (720x400) with the
+// 8x16 font, or mode 13h at 320x200 through the colour registers. Shared by the PNG writer and
+// the window.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace host {
+
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // 0xRRGGBB, row by row from the top
+};
+
+// 6-bit DAC components as 8-bit ones, v * 255 / 63.
+uint32_t Rgb8(platform::Rgb6 colour);
+
+// blink_visible: the phase of the blink: true shows the characters of cells with attribute
+// bit 7 set, false draws them in their background colour.
+Frame RenderDisplay(const platform::Machine& machine, bool blink_visible);
+
+}  // namespace host

@@ -1,0 +1,40 @@
+#include "host/host_main.h"
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "host/assembled_pc.h"
+#include "host/command_line.h"
+#include "host/headless_runner.h"
+#include "host/live_session.h"
+#include "host/terminal_frontend.h"
+#include "host/window_frontend.h"
+
+namespace host {
+
+int HostMain(int argc, const char* const* argv, const std::function<void()>& program) {
+  const CommandLine command_line = ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (!command_line.options) return command_line.exit_status;
+  const HostOptions& options = *command_line.options;
+  try {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error) throw AssemblyError("the current directory cannot be read: " + error.message());
+    const platform::MachineConfig config = MachineConfigFor(options.pc, current, HostUltrasnd());
+    switch (options.frontend) {
+      case Frontend::kHeadless:
+        return RunHeadless(options, config, program, std::cout, std::cerr);
+      case Frontend::kTerminal:
+        return RunLive(options, config, program, *OpenTerminalFrontend());
+      case Frontend::kWindow:
+        return RunLive(options, config, program, *OpenWindowFrontend());
+    }
+    return kHostErrorStatus;
+  } catch (const std::exception& error) {
+    std::cerr << "zunda: " << error.what() << '\n';
+    return kHostErrorStatus;
+  }
+}
+
+}  // namespace host

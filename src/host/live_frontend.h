@@ -1,0 +1,25 @@
+// What a live front-end (terminal or window) does for the session that runs the machine: turn
+// host input into BIOS keys, show the display, and carry the program's standard output.
+#pragma once
+
+#include <string_view>
+
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace host {
+
+class LiveFrontend {
+ public:
+  virtual ~LiveFrontend() = default;
+
+  // Pushes the keys typed since the last call. Returns true when the user asked to stop (the
+  // window closed, Ctrl-C); the session then sends Ctrl-Break.
+  virtual bool PollInput(platform::Keyboard& keyboard) = 0;
+  // Shows what the VGA displays now. blink_visible is the phase of the attribute blink.
+  virtual void Present(const platform::Machine& machine, bool blink_visible) = 0;
+  // Bytes the program wrote to standard output.
+  virtual void WriteStdout(std::string_view bytes) = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,38 @@
+// The terminal's picture of the display, cell by cell, before any terminal library draws it:
+// text mode as the 80x25 page in the top left corner; mode 13h as half-block cells (upper half
+// the upper pixel, lower half the lower one) scaled to fill the terminal at 4:3; a terminal too
+// small for the text page gets a notice instead.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace host {
+
+struct TerminalCell {
+  char32_t glyph = U' ';
+  uint32_t foreground = 0xAAAAAA;  // 0xRRGGBB
+  uint32_t background = 0x000000;
+  bool operator==(const TerminalCell&) const = default;
+};
+
+struct TerminalPicture {
+  int columns = 0;
+  int rows = 0;
+  std::vector<TerminalCell> cells;  // row by row
+  TerminalCell& at(int row, int column) {
+    return cells[static_cast<size_t>(row) * columns + column];
+  }
+  const TerminalCell& at(int row, int column) const {
+    return cells[static_cast<size_t>(row) * columns + column];
+  }
+};
+
+inline constexpr char32_t kUpperHalfBlock = U'\u2580';
+
+TerminalPicture ComposeTerminal(const platform::Machine& machine, bool blink_visible, int columns,
+                                int rows);
+
+}  // namespace host

@@ -1,0 +1,160 @@
+#include "host/window_frontend.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "host/bios_keys.h"
+#include "host/display_frame.h"
+
+namespace host {
+
+namespace {
+
+std::optional<platform::KeyCode> KeyForScancode(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return KeyByName("Enter");
+    case SDL_SCANCODE_ESCAPE:
+      return KeyByName("Esc");
+    case SDL_SCANCODE_UP:
+      return KeyByName("Up");
+    case SDL_SCANCODE_DOWN:
+      return KeyByName("Down");
+    case SDL_SCANCODE_LEFT:
+      return KeyByName("Left");
+    case SDL_SCANCODE_RIGHT:
+      return KeyByName("Right");
+    case SDL_SCANCODE_PAGEUP:
+      return KeyByName("PgUp");
+    case SDL_SCANCODE_PAGEDOWN:
+      return KeyByName("PgDn");
+    case SDL_SCANCODE_HOME:
+      return KeyByName("Home");
+    case SDL_SCANCODE_END:
+      return KeyByName("End");
+    case SDL_SCANCODE_INSERT:
+      return KeyByName("Ins");
+    case SDL_SCANCODE_DELETE:
+      return KeyByName("Del");
+    case SDL_SCANCODE_TAB:
+      return KeyByName("Tab");
+    case SDL_SCANCODE_BACKSPACE:
+      return KeyByName("Backspace");
+    default:
+      break;
+  }
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
+    return KeyByName("F" + std::to_string(scancode - SDL_SCANCODE_F1 + 1));
+  }
+  return std::nullopt;
+}
+
+class WindowFrontend : public LiveFrontend {
+ public:
+  WindowFrontend() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("SDL video");
+    window_ = SDL_CreateWindow("ZUNDA Norkel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               960, 720, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) Fail("the window");
+    // No vsync: the pacer decides when frames are shown.
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) Fail("a renderer");
+    SDL_StartTextInput();
+  }
+
+  ~WindowFrontend() override { Release(); }
+  WindowFrontend(const WindowFrontend&) = delete;
+  WindowFrontend& operator=(const WindowFrontend&) = delete;
+
+  bool PollInput(platform::Keyboard& keyboard) override {
+    bool stop = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) {
+        stop = true;
+      } else if (event.type == SDL_KEYDOWN) {
+        const SDL_Scancode scancode = event.key.keysym.scancode;
+        if ((event.key.keysym.mod & KMOD_CTRL) != 0 &&
+            (scancode == SDL_SCANCODE_C || scancode == SDL_SCANCODE_PAUSE)) {
+          stop = true;
+        } else if ((event.key.keysym.mod & KMOD_CTRL) != 0 && scancode >= SDL_SCANCODE_A &&
+                   scancode <= SDL_SCANCODE_Z) {
+          keyboard.Push(*KeyForCharacter(static_cast<char>(scancode - SDL_SCANCODE_A + 1)));
+        } else if (const auto key = KeyForScancode(scancode)) {
+          keyboard.Push(*key);
+        }
+      } else if (event.type == SDL_TEXTINPUT) {
+        // Printable keys arrive as text, so the keyboard layout and Shift are the host's.
+        for (const char* c = event.text.text; *c != 0; ++c) {
+          if (const auto key = KeyForCharacter(*c); key && *c >= 0x20) keyboard.Push(*key);
+        }
+      }
+    }
+    return stop;
+  }
+
+  void Present(const platform::Machine& machine, bool blink_visible) override {
+    const Frame frame = RenderDisplay(machine, blink_visible);
+    if (texture_ == nullptr || frame.width != texture_width_ || frame.height != texture_height_) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   frame.width, frame.height);
+      if (texture_ == nullptr) return;
+      texture_width_ = frame.width;
+      texture_height_ = frame.height;
+    }
+    SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+    int width, height;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_Rect target{0, 0, width, width * 3 / 4};
+    if (target.h > height) target = SDL_Rect{0, 0, height * 4 / 3, height};
+    target.x = (width - target.w) / 2;
+    target.y = (height - target.h) / 2;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void WriteStdout(std::string_view bytes) override {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* what) {
+    const std::string error = SDL_GetError();
+    Release();
+    throw std::runtime_error(std::string("cannot open ") + what + ": " + error);
+  }
+
+  void Release() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<LiveFrontend> OpenWindowFrontend() {
+  return std::make_unique<WindowFrontend>();
+}
+
+}  // namespace host

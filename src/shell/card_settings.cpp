@@ -1,0 +1,136 @@
+#include "shell/card_settings.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/pc.h"
+#include "shell/data_segment.h"
+#include "shell/messages.h"
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr uint8_t kValueLimit = 16;
+
+// A length-prefixed string of up to 16 characters.
+struct Field {
+  uint8_t text[kValueLimit + 1];
+};
+
+Field Slice(const uint8_t* s, int from, int to) {
+  Field f{};
+  f.text[0] = static_cast<uint8_t>(to - from);
+  std::memcpy(f.text + 1, s + 1 + from, static_cast<size_t>(to - from));
+  return f;
+}
+
+int FindComma(const uint8_t* s, int from) {
+  for (int i = from; i < s[0]; ++i) {
+    if (s[1 + i] == ',') return i;
+  }
+  return -1;
+}
+
+// The ULTRASND value, cut to 16 characters, as a length-prefixed string; length 0 when missing.
+Field UltrasndValue() {
+  const char* env = reinterpret_cast<const char*>(pc::Bytes(dos::EnvironmentBlock()));
+  static constexpr char kName[] = "ULTRASND=";
+  while (*env != '\0') {
+    const size_t length = std::strlen(env);
+    if (std::strncmp(env, kName, sizeof kName - 1) == 0) {
+      const char* value = env + sizeof kName - 1;
+      Field f{};
+      const size_t n = std::min<size_t>(std::strlen(value), kValueLimit);
+      f.text[0] = static_cast<uint8_t>(n);
+      std::memcpy(f.text + 1, value, n);
+      return f;
+    }
+    env += length + 1;
+  }
+  return Field{};
+}
+
+void WriteFieldLine(const char* label, const uint8_t* field, const char* suffix) {
+  char line[64];
+  const size_t label_length = std::strlen(label);
+  std::memcpy(line, label, label_length);
+  std::memcpy(line + label_length, field + 1, field[0]);
+  std::strcpy(line + label_length + field[0], suffix);
+  WriteLine(line);
+}
+
+void KeepStartDirectory() {
+  char path[64];
+  const uint8_t drive = dos::CurrentDrive();
+  if (!dos::CurrentDirectory(0, path)) path[0] = '\0';
+  ds.StartDirectory[0] = static_cast<char>('A' + drive);
+  ds.StartDirectory[1] = ':';
+  ds.StartDirectory[2] = '\\';
+  std::strncpy(ds.StartDirectory + 3, path, sizeof ds.StartDirectory - 4);
+  ds.StartDirectory[sizeof ds.StartDirectory - 1] = '\0';
+}
+
+void FindBackdrop() {
+  dos::FindRecord record{};
+  dos::SetTransferArea(&record);
+  const char* name = dos::FindFirst("*.BMP", dos::kAttrArchive) ? record.name : "";
+  std::strcpy(ds.BackdropPath, ds.StartDirectory);
+  if (std::strlen(ds.StartDirectory) != 3) std::strcat(ds.BackdropPath, "\\");
+  std::strcat(ds.BackdropPath, name);
+  char line[40] = "BMP picy: \"";
+  std::strcat(line, name);
+  std::strcat(line, "\"");
+  WriteLine(line);
+}
+
+}  // namespace
+
+uint16_t ParseHexPort(const uint8_t* field) {
+  uint16_t value = 0;
+  for (int k = 0; k < field[0] && k < 4; ++k) {
+    uint8_t c = field[field[0] - k];
+    if (c >= 'a' && c <= 'f') c = static_cast<uint8_t>(c - 'a' + 'A');
+    const char* place = c != 0 ? std::strchr(kHexDigits, c) : nullptr;
+    const int digit = place != nullptr ? static_cast<int>(place - kHexDigits) : 0;
+    value = static_cast<uint16_t>(value | (digit << (4 * k)));
+  }
+  return value;
+}
+
+uint16_t ParseDecimalIrq(const uint8_t* field) {
+  uint16_t value = 0;
+  for (int i = 1; i <= field[0]; ++i) {
+    const uint8_t c = field[i];
+    if (c >= '0' && c <= '9') value = static_cast<uint16_t>(value * 10 + (c - '0'));
+  }
+  return value;
+}
+
+uint8_t ReadCardSettings() {
+  const Field value = UltrasndValue();
+  if (value.text[0] == 0) {
+    WriteLine("Error: Your Environment settings are not there or incorrect. Please read");
+    WriteLine("       \"Installation & Start Up\" in the user manual.");
+    return 0;
+  }
+  KeepStartDirectory();
+
+  const uint8_t* v = value.text;
+  const int comma = FindComma(v, 0);
+  const Field port = Slice(v, 0, comma < 0 ? 0 : comma);
+  ds.GusPorts.BasePort = ParseHexPort(port.text);
+  WriteFieldLine("Port: ", port.text, "h");
+
+  int start = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int c = FindComma(v, start);
+    if (c >= 0) start = c + 1;
+  }
+  const int end = FindComma(v, start);
+  const Field irq = end < 0 ? Field{} : Slice(v, start, end);
+  ds.CardIrq = static_cast<uint8_t>(ParseDecimalIrq(irq.text));
+  WriteFieldLine("IRQ : ", irq.text, "");
+
+  FindBackdrop();
+  return 1;
+}

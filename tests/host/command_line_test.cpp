@@ -1,0 +1,134 @@
+#include "host/command_line.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/assembled_pc.h"
+#include "support/temp_folder.h"
+
+namespace host {
+namespace {
+
+using testing::HasSubstr;
+
+struct Parsed {
+  CommandLine command_line;
+  std::string out;
+  std::string err;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "zunda");
+  std::ostringstream out;
+  std::ostringstream err;
+  CommandLine command_line = ParseCommandLine(static_cast<int>(args.size()), args.data(), out, err);
+  return Parsed{std::move(command_line), out.str(), err.str()};
+}
+
+TEST(CommandLineTest, ReadsEveryHeadlessOption) {
+  const Parsed parsed = Parse(
+      {"--headless", "--drive-c",         "/tmp",       "--card-port", "240",     "--card-memory",
+       "512",        "--free-paragraphs", "1000",       "--end",       "12.5",    "--screen",
+       "1=a.txt",    "--screen",          "2.25=b.txt", "--png",       "3=c.png", "--audio",
+       "out.flac",   "--events",          "ev.txt"});
+  ASSERT_TRUE(parsed.command_line.options) << parsed.err;
+  const HostOptions& options = *parsed.command_line.options;
+  EXPECT_EQ(options.frontend, Frontend::kHeadless);
+  EXPECT_EQ(options.pc.drive_c, "/tmp");
+  EXPECT_TRUE(options.pc.card);
+  EXPECT_EQ(options.pc.card_port, 0x240);
+  EXPECT_EQ(options.pc.card_memory_kib, 512u);
+  EXPECT_EQ(options.pc.free_paragraphs, 1000);
+  EXPECT_EQ(options.headless.end, 12'500'000'000);
+  ASSERT_EQ(options.headless.screens.size(), 2u);
+  EXPECT_EQ(options.headless.screens[1].time, 2'250'000'000);
+  EXPECT_EQ(options.headless.screens[1].path, "b.txt");
+  ASSERT_EQ(options.headless.pngs.size(), 1u);
+  EXPECT_EQ(options.headless.pngs[0].path, "c.png");
+  EXPECT_EQ(options.headless.audio_path, "out.flac");
+  EXPECT_EQ(options.headless.events_path, "ev.txt");
+}
+
+TEST(CommandLineTest, DefaultsAreANormalMachineInTheTerminal) {
+  const Parsed parsed = Parse({});
+  ASSERT_TRUE(parsed.command_line.options);
+  const HostOptions& options = *parsed.command_line.options;
+  EXPECT_EQ(options.frontend, Frontend::kTerminal);
+  EXPECT_EQ(options.pc.drive_c, "/");
+  EXPECT_TRUE(options.pc.card);
+  EXPECT_EQ(options.pc.card_port, 0x220);
+  EXPECT_EQ(options.pc.card_memory_kib, 1024u);
+  EXPECT_EQ(options.pc.free_paragraphs, platform::MachineConfig::kMaxFreeParagraphs);
+  EXPECT_EQ(Parse({"--window", "--no-card"}).command_line.options->frontend, Frontend::kWindow);
+}
+
+TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
+  const struct {
+    std::vector<const char*> args;
+    const char* message;
+  } cases[] = {
+      {{"--headless", "--bogus"}, "--bogus"},
+      {{"--headless", "--card-memory", "255"}, "--card-memory"},
+      {{"--headless", "--card-memory", "1025"}, "--card-memory"},
+      {{"--headless", "--card-port", "22G"}, "not a hexadecimal port"},
+      {{"--headless", "--card-port", "FF00"}, "not a hexadecimal port"},
+      {{"--headless", "--free-paragraphs", "70000"}, "--free-paragraphs"},
+      {{"--headless", "--screen", "1.5"}, "not SECONDS=FILE"},
+      {{"--headless", "--png", "x=a.png"}, "not SECONDS=FILE"},
+      {{"--headless", "--end", "soon"}, "not a time in seconds"},
+      {{"--headless", "--audio", "out.mp3"}, "must end in .wav or .flac"},
+      {{"--headless", "--no-card", "--audio", "out.wav"}, "--no-card"},
+      {{"--headless", "--keys", "/nonexistent/keys.txt"}, "--keys"},
+      {{"--headless", "--drive-c", "/nonexistent/folder"}, "--drive-c"},
+      {{"--screen", "1=a.txt"}, "--headless"},
+      {{"--window", "--headless"}, "--headless"},
+  };
+  for (const auto& c : cases) {
+    const Parsed parsed = Parse(c.args);
+    EXPECT_FALSE(parsed.command_line.options) << c.message;
+    EXPECT_EQ(parsed.command_line.exit_status, kHostErrorStatus) << c.message;
+    EXPECT_THAT(parsed.err, HasSubstr(c.message));
+  }
+}
+
+TEST(CommandLineTest, HelpAndVersionExitZero) {
+  const Parsed help = Parse({"--help"});
+  EXPECT_FALSE(help.command_line.options);
+  EXPECT_EQ(help.command_line.exit_status, 0);
+  EXPECT_THAT(help.out, HasSubstr("--card-memory"));
+  const Parsed version = Parse({"--version"});
+  EXPECT_EQ(version.command_line.exit_status, 0);
+  EXPECT_THAT(version.out, HasSubstr("zunda 1.02"));
+}
+
+TEST(MachineConfigTest, StartDirectoryMustLieInsideDriveC) {
+  const test_support::TempFolder temp;
+  temp.MakeDirectory("c/songs");
+  temp.MakeDirectory("c2");
+  PcOptions options;
+  options.drive_c = temp.path() / "c";
+  const platform::MachineConfig config =
+      MachineConfigFor(options, options.drive_c / "songs", std::string("220,1,1,5,5"));
+  EXPECT_EQ(config.start_directory, std::filesystem::canonical(options.drive_c / "songs"));
+  EXPECT_EQ(config.environment.back(),
+            (std::pair<std::string, std::string>{"ULTRASND", "220,1,1,5,5"}));
+  try {
+    MachineConfigFor(options, temp.path(), std::nullopt);
+    ADD_FAILURE() << "accepted a start directory outside drive C:";
+  } catch (const AssemblyError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("is not inside drive C:"));
+  }
+  // A sibling whose name starts with drive C:'s name is outside it too.
+  EXPECT_THROW(MachineConfigFor(options, temp.path() / "c2", std::nullopt), AssemblyError);
+  EXPECT_THROW(MachineConfigFor(options, options.drive_c / "missing", std::nullopt), AssemblyError);
+  for (const auto& entry : MachineConfigFor(options, options.drive_c, std::nullopt).environment) {
+    EXPECT_NE(entry.first, "ULTRASND");
+  }
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,260 @@
+// The driver and the sequencer on the emulated card: the play clock, pitch, one-shot ends,
+// ramp timing, silence after a reset, and every file of the shared corpus played for a minute.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+
+#include "card/card_memory.h"
+#include "card/card_ports.h"
+#include "card/card_reset.h"
+#include "card/gf1_registers.h"
+#include "card/play_timer.h"
+#include "card/voice_control.h"
+#include "gf1/gf1_card.h"
+#include "gf1/memory_sink.h"
+#include "module_builder.h"
+#include "playback/module_loader.h"
+#include "playback/sequencer.h"
+#include "shell/data_segment.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using namespace playback_test;
+using platform::Nanoseconds;
+using test_support::TestMachine;
+
+constexpr uint8_t kCardIrq = 5;
+constexpr uint8_t kCardVector = 0x0D;
+constexpr Nanoseconds kMillisecond = 1'000'000;
+
+std::vector<Nanoseconds> g_play_ticks;
+void CountingPlayTimerHandler() {
+  g_play_ticks.push_back(platform::BoundMachine().now());
+  PlayTimerHandler();
+}
+
+// A sine of the given period in unsigned 8-bit samples.
+std::vector<uint8_t> Sine(int period, int periods) {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < period * periods; ++i) {
+    bytes.push_back(
+        static_cast<uint8_t>(128 + std::lround(100 * std::sin(2 * std::numbers::pi * i / period))));
+  }
+  return bytes;
+}
+
+class OnTheCard : public ::testing::Test {
+ protected:
+  OnTheCard() : card_(tm_->bus(), tm_->scheduler(), tm_->pic(), gf1::Gf1Config{0x220, 1024}) {
+    card_.SetSink(&sink_);
+    FillGusPorts(0x220);
+    ds.CardIrq = kCardIrq;
+    ds.PlayerHalted = 1;
+    g_play_ticks.clear();
+    pc::SetVector(kCardVector, CountingPlayTimerHandler);
+    ResetCard();
+  }
+
+  // The foreground idles for `duration` of machine time while interrupts come.
+  void Idle(Nanoseconds duration) {
+    const Nanoseconds end = tm_->now() + duration;
+    while (tm_->now() < end) {
+      tm_->scheduler().RunUntil(std::min(tm_->scheduler().NextDue(), end));
+      tm_->BusPoint(0);
+    }
+    card_.RenderUpTo(tm_->now());
+  }
+
+  size_t FrameAt(Nanoseconds since_clear) const {
+    return static_cast<size_t>(since_clear * sink_.rate_hz() / 1'000'000'000);
+  }
+
+  int PeakLeft(size_t from, size_t to) const {
+    int peak = 0;
+    for (size_t f = from; f < std::min(to, sink_.frames()); ++f)
+      peak = std::max(peak, std::abs(int{sink_.left(f)}));
+    return peak;
+  }
+
+  // Starts channel 0 on sample 0 at `frequency` and full volume.
+  void StartChannel0(uint16_t frequency) {
+    ds.CurrentChannel = 0;
+    ChannelStateRecord& ch = ds.ChannelState[0];
+    ch.Frequency = frequency;
+    ch.PitchAdjust = 0;
+    ch.Sample = 0;
+    ch.Volume = 0xDEFF;
+    pc::InterruptsOff off;
+    StartNote();
+  }
+
+  void PutSample(const std::vector<uint8_t>& bytes, bool one_shot) {
+    const pc::FarPtr buffer{0x3000, 0};
+    std::copy(bytes.begin(), bytes.end(), pc::Bytes(buffer));
+    UploadSampleBlock(buffer, static_cast<uint16_t>(bytes.size()), 0);
+    const auto n = static_cast<uint32_t>(bytes.size());
+    ds.SampleInfo[0] = {{}, 32, 32, n - 32, static_cast<uint8_t>(one_shot ? 1 : 0)};
+  }
+
+  TestMachine tm_;
+  gf1::MemorySink sink_;
+  gf1::Gf1Card card_;
+};
+
+TEST_F(OnTheCard, DetectCardFindsItAndLeavesItsTestBytes) {
+  EXPECT_EQ(DetectCard(), 1);
+  EXPECT_EQ(DramPeek(0x0000, 0x00), 0xAA);
+  EXPECT_EQ(DramPeek(0x0100, 0x00), 0x55);
+}
+
+TEST_F(OnTheCard, PlayTimerTicksEvery9_92MsUntilTheNextReset) {
+  StartPlayTimer();
+  Idle(1000 * kMillisecond);
+  ASSERT_GE(g_play_ticks.size(), 100u);
+  EXPECT_LE(g_play_ticks.size(), 101u);
+  for (size_t i = 1; i < g_play_ticks.size(); ++i) {
+    EXPECT_NEAR(static_cast<double>(g_play_ticks[i] - g_play_ticks[i - 1]), 9'920'000.0, 2000.0)
+        << i;
+  }
+  ResetCard();
+  const size_t ticks = g_play_ticks.size();
+  Idle(1000 * kMillisecond);
+  EXPECT_EQ(g_play_ticks.size(), ticks);
+}
+
+TEST_F(OnTheCard, Frequency2400PlaysTheSampleAtAbout8_6kHz) {
+  constexpr int kPeriod = 64;
+  PutSample(Sine(kPeriod, 100), false);
+  StartPlayTimer();  // the line output on
+  sink_.Clear();
+  StartChannel0(2400);
+  Idle(500 * kMillisecond);
+  // Rising zero crossings of the left output, 50 ms on.
+  std::vector<double> crossings;
+  for (size_t f = FrameAt(50 * kMillisecond); f + 1 < sink_.frames(); ++f) {
+    if (sink_.left(f) < 0 && sink_.left(f + 1) >= 0) crossings.push_back(static_cast<double>(f));
+  }
+  ASSERT_GT(crossings.size(), 20u);
+  const double frames_per_period = (crossings.back() - crossings.front()) / (crossings.size() - 1);
+  const double sample_rate = sink_.rate_hz() * kPeriod / frames_per_period;
+  EXPECT_NEAR(sample_rate, 44100.0 * 200 / 1024, 40.0);  // 8613 Hz
+}
+
+TEST_F(OnTheCard, AOneShotVoiceStopsAtItsEnd) {
+  PutSample(std::vector<uint8_t>(2000, 0xC0), true);
+  StartPlayTimer();
+  StartChannel0(2400);
+  Idle(300 * kMillisecond);  // 1936 bytes at 200/1024 a frame: 225 ms
+  pc::InterruptsOff off;
+  SelectVoice(0);
+  EXPECT_EQ(ReadGf1Byte(0x80) & 0x01, 0x01);
+  const uint32_t position = CardAddressFromVoice(ReadGf1Word(gf1_register::kCurrentAddressHighRead),
+                                                 ReadGf1Word(gf1_register::kCurrentAddressLowRead));
+  EXPECT_EQ(position, 2000u - 32);
+}
+
+TEST_F(OnTheCard, ARampFrom04hToDEhTakesAbout1_3MsAndAntiClickWaitsForIt) {
+  ds.AntiClick = 1;
+  pc::InterruptsOff off;
+  SelectVoice(0);
+  RampVolume(0x0400);
+  EXPECT_EQ(ReadGf1Word(gf1_register::kCurrentVolumeRead) >> 8, 0x04);
+  const Nanoseconds start = tm_->now();
+  RampVolume(0xDEFF);
+  const Nanoseconds waited = tm_->now() - start;
+  EXPECT_GT(waited, 1100 * 1000);
+  EXPECT_LT(waited, 1500 * 1000);
+  EXPECT_EQ(ReadGf1Word(gf1_register::kCurrentVolumeRead) >> 8, 0xDE);
+
+  ds.AntiClick = 0;
+  const Nanoseconds quick = tm_->now();
+  RampVolume(0x0400);
+  EXPECT_LT(tm_->now() - quick, 20 * 1000);  // started, not waited for
+}
+
+TEST_F(OnTheCard, ResetCardSilencesAPlayingVoice) {
+  PutSample(Sine(64, 100), false);
+  StartPlayTimer();
+  StartChannel0(2400);
+  Idle(50 * kMillisecond);
+  EXPECT_GT(PeakLeft(FrameAt(10 * kMillisecond), sink_.frames()), 1000);
+  ResetCard();
+  sink_.Clear();
+  Idle(100 * kMillisecond);
+  EXPECT_EQ(PeakLeft(0, sink_.frames()), 0);
+}
+
+TEST_F(OnTheCard, ABuiltSongPlaysItsRowsAudibly) {
+  ModuleBuilder b;
+  b.samples = {Looped(Sine(64, 100), 0, 6400)};
+  b.tempo_list[0] = 2;
+  for (int row = 0; row < 64; row += 8) b.patterns[0].at(row, row / 8) = Note(25, 0, 15);
+  ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
+  StartPlayTimer();
+  ds.PlayerHalted = 0;
+  int rows = 0;
+  tm_->SetRowStepObserver([&](Nanoseconds, uint8_t, uint8_t, uint8_t) { ++rows; });
+  Idle(1000 * kMillisecond);
+  EXPECT_NEAR(rows, 1000 / 59.52, 1.5);
+  EXPECT_GT(PeakLeft(0, sink_.frames()), 1000);
+}
+
+// Bytes a header promises: the header, its sample records and its patterns.
+uint32_t PromisedBytes(const std::vector<uint8_t>& file) {
+  if (file.size() < 497) return 497;
+  return 497 + 25u * file[110] + 1536u * file[111];
+}
+
+TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
+  const char* source = std::getenv("ZUNDA_SOURCE_DIR");
+  const auto corpus =
+      std::filesystem::path(source ? source : "") / ".." / "shared" / "corpus" / "669";
+  if (source == nullptr || !std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() == ".669") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  ds.AntiClick = 1;
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    ds.PlayerHalted = 1;
+    if (ds.SongLoaded) {
+      ds.SongLoaded = 0;
+      FreePatterns();
+      ResetCard();
+    }
+    const bool loaded = WriteAndLoad(tm_, file);
+    EXPECT_EQ(loaded, file.size() >= PromisedBytes(file));
+    if (!loaded) continue;
+    ds.SongLoaded = 1;
+    StartPlayTimer();
+    ds.PlayerHalted = 0;
+    int rows = 0;
+    tm_->SetRowStepObserver([&](Nanoseconds, uint8_t order, uint8_t, uint8_t) {
+      ++rows;
+      EXPECT_LE(order, ds.PlayState.LastOrder);
+    });
+    int peak = 0;
+    for (int second = 0; second < 60; ++second) {
+      sink_.Clear();  // a second at a time keeps the memory flat
+      Idle(1000 * kMillisecond);
+      for (const int16_t s : sink_.samples()) peak = std::max(peak, std::abs(int{s}));
+    }
+    EXPECT_GT(rows, 60);
+    EXPECT_GT(peak, 500);
+    tm_->SetRowStepObserver(nullptr);
+  }
+}
+
+}  // namespace

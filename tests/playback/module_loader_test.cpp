@@ -1,0 +1,272 @@
+// The 669 loader: sample addresses, uploads, patterns, order list, and the files it refuses.
+#include "playback/module_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <tuple>
+
+#include "card/card_ports.h"
+#include "card_trace.h"
+#include "module_builder.h"
+#include "shell/data_segment.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using namespace playback_test;
+using test_support::TestMachine;
+
+class ModuleLoader : public ::testing::Test {
+ protected:
+  ModuleLoader() : ModuleLoader(platform::MachineConfig{}) {}
+  explicit ModuleLoader(platform::MachineConfig config) : tm_(config) {
+    FillGusPorts(card_test::kBase);
+    ds.PlayerHalted = 1;
+  }
+  size_t HeldBlocks() { return tm_->dos_memory().AllocatedBlocks(); }
+  TestMachine tm_;
+};
+
+TEST_F(ModuleLoader, OneShotSamplesSitOneByteApart) {
+  ModuleBuilder b;
+  b.samples = {OneShot(SampleBytes(1000, 0)), OneShot(SampleBytes(2000, 1)),
+               OneShot(SampleBytes(10, 2))};
+  auto& log = tm_.Record();
+  ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
+  const SampleInfoRecord* s = ds.SampleInfo;
+  EXPECT_EQ(s[0].Start, 32u);
+  EXPECT_EQ(s[0].LoopStart, 32u);
+  EXPECT_EQ(s[0].End, 968u);
+  EXPECT_EQ(s[0].OneShot, 1);
+  EXPECT_EQ(s[1].Start, 1033u);
+  EXPECT_EQ(s[1].End, 2969u);
+  EXPECT_EQ(s[2].Start, 3002u + 32);
+  EXPECT_EQ(0, std::memcmp(s[1].Name, "SAMPLE01.WAV", 13));
+
+  const auto stored = card_test::DramWrites(log);
+  EXPECT_EQ(stored.size(), 3010u);
+  EXPECT_FALSE(stored.contains(1000));
+  EXPECT_FALSE(stored.contains(3001));
+  for (const auto& [sample, base, length] :
+       {std::tuple<uint8_t, uint32_t, uint32_t>{0, 0, 1000}, {1, 1001, 2000}, {2, 3002, 10}}) {
+    const auto bytes = SampleBytes(length, sample);
+    for (uint32_t k = 0; k < length; ++k) ASSERT_EQ(stored.at(base + k), bytes[k] ^ 0x80) << k;
+  }
+}
+
+TEST_F(ModuleLoader, LoopingSamplesEndAtTheirLoopAndMoveTheNextSample) {
+  ModuleBuilder b;
+  b.samples = {Looped(SampleBytes(3000, 0), 100, 2000),
+               Looped(SampleBytes(100, 1), 10, 500),  // loop end beyond the length
+               OneShot(SampleBytes(40, 2)),           // shorter than 64 bytes
+               OneShot({}),                           // empty
+               OneShot(SampleBytes(5, 3))};
+  ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
+  const SampleInfoRecord* s = ds.SampleInfo;
+  EXPECT_EQ(s[0].OneShot, 0);
+  EXPECT_EQ(s[0].LoopStart, 132u);
+  EXPECT_EQ(s[0].End, 1968u);
+  EXPECT_EQ(s[1].Start, 2001u + 32);
+  EXPECT_EQ(s[1].LoopStart, 2001u + 10 + 32);
+  EXPECT_EQ(s[1].End, 2001u + 500 - 32);
+  EXPECT_EQ(s[2].Start, 2502u + 32);
+  EXPECT_EQ(s[2].End, 2502u + 40 - 32);  // below Start, stored as computed
+  EXPECT_EQ(s[3].Start, 2543u + 32);
+  EXPECT_EQ(s[3].End, 2543u - 32);
+  EXPECT_EQ(s[4].Start, 2544u + 32);
+}
+
+TEST_F(ModuleLoader, LongSamplePassesThroughTheBufferIn50000BytePieces) {
+  ModuleBuilder b;
+  b.samples = {OneShot(SampleBytes(120000, 9))};
+  auto& log = tm_.Record();
+  ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
+  const auto stored = card_test::DramWrites(log);
+  ASSERT_EQ(stored.size(), 120000u);
+  const auto bytes = SampleBytes(120000, 9);
+  for (uint32_t k = 0; k < 120000; ++k) ASSERT_EQ(stored.at(k), bytes[k] ^ 0x80) << k;
+  // The freed buffer still holds the last piece (20000 bytes) over the tail of the second.
+  uint16_t buffer;
+  ASSERT_TRUE(dos::Allocate(3126, &buffer));
+  const uint8_t* held = pc::Bytes({buffer, 0});
+  EXPECT_EQ(0, std::memcmp(held, &bytes[100000], 20000));
+  EXPECT_EQ(0, std::memcmp(held + 20000, &bytes[70000], 30000));
+}
+
+TEST_F(ModuleLoader, PatternsGetABlockEachAndFreePatternsGivesThemBack) {
+  ModuleBuilder b;
+  b.patterns.resize(3);
+  b.patterns[2].at(63, 7) = Note(25, 1, 15, 4, 3);
+  b.orders = {2, 0, 1};
+  ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
+  EXPECT_EQ(HeldBlocks(), 3u);
+  EXPECT_EQ(ds.PatternTable[2].offset, 0);
+  const pc::FarPtr slot = ds.PatternTable[2] + (63 * 24 + 7 * 3);
+  EXPECT_EQ(pc::PeekByte(slot), 25 << 2);
+  EXPECT_EQ(pc::PeekByte(slot + 1), 0x1F);
+  EXPECT_EQ(pc::PeekByte(slot + 2), 0x43);
+  EXPECT_EQ(tm_->dos_memory().AllocatedParagraphs(), 3u * 97);
+  FreePatterns();
+  EXPECT_EQ(HeldBlocks(), 0u);
+}
+
+TEST_F(ModuleLoader, OrderListLengthStartTempoAndFileSize) {
+  struct Case {
+    std::vector<uint8_t> orders;
+    uint8_t last_order;
+  };
+  for (const Case& c :
+       {Case{std::vector<uint8_t>(128, 3), 127}, Case{{3, 1, 2, 0, 3}, 4}, Case{{3}, 0}}) {
+    ModuleBuilder b;
+    b.patterns.resize(4);
+    b.orders = c.orders;
+    b.tempo_list[3] = 7;
+    b.trailing = std::vector<uint8_t>(77, 0xEE);
+    const auto file = b.Build();
+    ASSERT_TRUE(WriteAndLoad(tm_, file));
+    EXPECT_EQ(ds.PlayState.LastOrder, c.last_order);
+    EXPECT_EQ(ds.PlayState.Tempo, 7);
+    EXPECT_EQ(ds.ModuleFileSize, file.size());
+    FreePatterns();
+  }
+}
+
+TEST_F(ModuleLoader, ResetsThePlayPositionBeforeTheFileIsOpened) {
+  ds.PlayState = {5, 48, 3, 9, 2};
+  ds.ShownOrder = 1;
+  ds.ShownRow = 2;
+  for (int c = 0; c < 8; ++c) {
+    ds.ChannelLevels[c] = 9;
+    ds.ChannelState[c] = {1234, 7, 0x90FF, 3, 4, 5, 600, 6};
+  }
+  std::strcpy(ds.SongFileName, "NONE.669");
+  EXPECT_FALSE(LoadModule());
+  EXPECT_EQ(ds.PlayState.OrderIndex, 0);
+  EXPECT_EQ(ds.PlayState.RowOffset, 0);
+  EXPECT_EQ(ds.PlayState.TickCounter, 0);
+  EXPECT_EQ(ds.ShownOrder, 0xFF);
+  EXPECT_EQ(ds.ShownRow, 0xFFFF);
+  for (int c = 0; c < 8; ++c) {
+    EXPECT_EQ(ds.ChannelLevels[c], 0);
+    EXPECT_EQ(ds.ChannelState[c].Effect, 15);
+    EXPECT_EQ(ds.ChannelState[c].VibratoPos, 0);
+    EXPECT_EQ(ds.ChannelState[c].Frequency, 1234);
+    EXPECT_EQ(ds.ChannelState[c].PortaTarget, 600);
+  }
+}
+
+TEST_F(ModuleLoader, SampleDataEndingEarlyStillLoads) {
+  ModuleBuilder b;
+  b.samples = {OneShot(SampleBytes(600, 0), 1000), OneShot({}, 500)};
+  auto& log = tm_.Record();
+  ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
+  EXPECT_EQ(card_test::DramWrites(log).size(), 600u);
+  EXPECT_EQ(ds.SampleInfo[1].Start, 1001u + 32);
+  EXPECT_EQ(HeldBlocks(), 1u);
+}
+
+TEST_F(ModuleLoader, SamplesBeyondTheCardsMemoryLoad) {
+  ModuleBuilder b;
+  b.samples = {Looped(SampleBytes(10, 0), 0, 0x00300000), OneShot(SampleBytes(3, 1))};
+  auto& log = tm_.Record();
+  ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
+  EXPECT_EQ(ds.SampleInfo[1].Start, 0x00300001u + 32);
+  const auto lines = card_test::Describe(log);
+  const auto high = card_test::Steps{}.Reg8(0x44, 0x30).lines;
+  EXPECT_NE(std::search(lines.begin(), lines.end(), high.begin(), high.end()), lines.end());
+}
+
+// Files the loader refuses: each leaves nothing held, the previous header in place and the
+// player halted.
+TEST_F(ModuleLoader, RefusesFilesItCannotPlay) {
+  struct Case {
+    const char* fault;
+    std::function<void(ModuleBuilder&)> make;
+    size_t keep = 0;  // bytes of the file kept; 0: all
+  };
+  const auto nothing = [](ModuleBuilder&) {};
+  const Case cases[] = {
+      {"sample count above 64", [](ModuleBuilder& b) { b.samples.resize(65); }},
+      {"pattern count above 128", [](ModuleBuilder& b) { b.patterns.resize(129); }},
+      {"no pattern", [](ModuleBuilder& b) { b.patterns.clear(); }},
+      {"order list starts with its end", [](ModuleBuilder& b) { b.orders.clear(); }},
+      {"first order names a pattern not loaded",
+       [](ModuleBuilder& b) {
+         b.orders = {1, 0};
+       }},
+      {"shorter than the header", nothing, 300},
+      {"shorter than the sample records", [](ModuleBuilder& b) { b.samples.resize(3); },
+       497 + 3 * 25 - 1},
+      {"one pattern byte short", [](ModuleBuilder& b) { b.patterns.resize(2); },
+       497 + 2 * 1536 - 1},
+  };
+  ModuleBuilder good;
+  good.tempo_list[0] = 5;
+  ASSERT_TRUE(WriteAndLoad(tm_, good.Build()));
+  FreePatterns();
+  for (int round = 0; round < 3; ++round) {  // more failures than DOS has file handles
+    for (const Case& c : cases) {
+      ModuleBuilder b;
+      c.make(b);
+      auto file = b.Build();
+      if (c.keep != 0) file.resize(c.keep);
+      EXPECT_FALSE(WriteAndLoad(tm_, file)) << c.fault;
+      EXPECT_EQ(HeldBlocks(), 0u) << c.fault;
+      EXPECT_EQ(ds.ModuleHeader.TempoList[0], 5) << c.fault;
+      EXPECT_EQ(ds.PlayerHalted, 1) << c.fault;
+    }
+  }
+  EXPECT_TRUE(WriteAndLoad(tm_, good.Build()));
+}
+
+TEST_F(ModuleLoader, TakesTheLimitsThemselves) {
+  ModuleBuilder b;
+  b.samples.resize(64);
+  b.patterns.resize(128);
+  ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
+  EXPECT_EQ(HeldBlocks(), 128u);
+  FreePatterns();
+  ModuleBuilder no_samples;
+  EXPECT_TRUE(WriteAndLoad(tm_, no_samples.Build()));
+}
+
+TEST_F(ModuleLoader, OrderListEndsBeforeAPatternNotLoaded) {
+  ModuleBuilder b;
+  b.patterns.resize(2);
+  b.orders = {0, 1, 0, 7, 1};
+  ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
+  EXPECT_EQ(ds.PlayState.LastOrder, 2);
+}
+
+class ModuleLoaderShortOfMemory : public ModuleLoader {
+ protected:
+  explicit ModuleLoaderShortOfMemory(uint16_t free_paragraphs)
+      : ModuleLoader(WithFreeParagraphs(free_paragraphs)) {}
+  static platform::MachineConfig WithFreeParagraphs(uint16_t paragraphs) {
+    platform::MachineConfig config;
+    config.free_paragraphs = paragraphs;
+    return config;
+  }
+};
+
+class RoomForTwoPatterns : public ModuleLoaderShortOfMemory {
+ protected:
+  RoomForTwoPatterns() : ModuleLoaderShortOfMemory(2 * 98 + 60) {}
+};
+
+TEST_F(RoomForTwoPatterns, FailedAllocationsGiveBackWhatTheLoadTook) {
+  ModuleBuilder b;
+  b.samples = {OneShot(SampleBytes(100, 0))};
+  b.patterns.resize(2);
+  EXPECT_FALSE(WriteAndLoad(tm_, b.Build()));  // no room for the transfer buffer
+  EXPECT_EQ(HeldBlocks(), 0u);
+  b.patterns.resize(3);
+  EXPECT_FALSE(WriteAndLoad(tm_, b.Build()));  // no room for the third pattern
+  EXPECT_EQ(HeldBlocks(), 0u);
+  EXPECT_EQ(ds.PlayerHalted, 1);
+}
+
+}  // namespace

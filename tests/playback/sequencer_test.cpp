@@ -1,0 +1,201 @@
+// The sequencer stepped interrupt by interrupt: row timing, pattern breaks, the order loop,
+// the look-ahead tempo, menu jumps and module values outside their tables.
+#include "playback/sequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "card/card_ports.h"
+#include "card_trace.h"
+#include "module_builder.h"
+#include "shell/data_segment.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using namespace playback_test;
+using test_support::TestMachine;
+
+struct RowStep {
+  int interrupt;
+  int order, row, tempo;
+  bool operator==(const RowStep&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RowStep& s) {
+  return out << "{" << s.interrupt << ": order " << s.order << " row " << s.row << " tempo "
+             << s.tempo << "}";
+}
+
+class Sequencer : public ::testing::Test {
+ protected:
+  Sequencer() {
+    FillGusPorts(card_test::kBase);
+    tm_->SetRowStepObserver(
+        [this](platform::Nanoseconds, uint8_t order, uint8_t row, uint8_t tempo) {
+          steps_.push_back({interrupt_, order, row, tempo});
+        });
+  }
+
+  void Load(const ModuleBuilder& b) {
+    ds.PlayerHalted = 1;
+    ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
+    ds.PlayerHalted = 0;
+  }
+
+  void Interrupts(int n) {
+    for (int i = 0; i < n; ++i) {
+      ++interrupt_;
+      PlayTimerHandler();
+    }
+  }
+
+  TestMachine tm_;
+  int interrupt_ = 0;
+  std::vector<RowStep> steps_;
+};
+
+TEST_F(Sequencer, AtTempo4RowsComeEvery12Interrupts) {
+  ModuleBuilder b;
+  b.tempo_list[0] = 4;
+  Load(b);
+  Interrupts(24);
+  EXPECT_EQ(steps_, (std::vector<RowStep>{{12, 0, 0, 4}, {24, 0, 1, 4}}));
+}
+
+TEST_F(Sequencer, AtTempo0EveryInterruptIsARowStep) {
+  Load(ModuleBuilder{});
+  Interrupts(3);
+  EXPECT_EQ(steps_, (std::vector<RowStep>{{1, 0, 0, 0}, {2, 0, 1, 0}, {3, 0, 2, 0}}));
+}
+
+TEST_F(Sequencer, ABreakOf0PlaysRow0AtTheNextPatternsTempo) {
+  ModuleBuilder b;
+  b.patterns.resize(2);
+  b.orders = {0, 1};
+  b.tempo_list[0] = 2;
+  b.tempo_list[1] = 5;
+  b.break_list[0] = 0;
+  Load(b);
+  Interrupts(22);
+  EXPECT_EQ(steps_, (std::vector<RowStep>{{6, 0, 0, 5}, {22, 1, 0, 5}}));
+}
+
+TEST_F(Sequencer, TheOrderListLoopsAtLoopOrderForEver) {
+  ModuleBuilder b;
+  b.patterns.resize(2);
+  b.orders = {0, 1};
+  b.break_list[0] = b.break_list[1] = 1;
+  Load(b);
+  Interrupts(8);
+  std::vector<RowStep> expected;
+  for (int i = 0; i < 8; ++i) expected.push_back({i + 1, (i / 2) % 2, i % 2, 0});
+  EXPECT_EQ(steps_, expected);
+}
+
+TEST_F(Sequencer, ALastRowLastsAsTheNextEntrysTempo) {
+  ModuleBuilder b;
+  b.patterns.resize(2);
+  b.orders = {0, 1};
+  b.tempo_list[0] = 1;  // 3 ticks a row
+  b.tempo_list[1] = 3;  // 9 ticks a row
+  b.break_list[0] = b.break_list[1] = 1;
+  Load(b);
+  Interrupts(27);
+  EXPECT_EQ(steps_, (std::vector<RowStep>{
+                        {3, 0, 0, 1}, {6, 0, 1, 3}, {15, 1, 0, 3}, {24, 1, 1, 1}, {27, 0, 0, 1}}));
+}
+
+TEST_F(Sequencer, SetTempoInALastRowOverridesTheLookAhead) {
+  ModuleBuilder b;
+  b.patterns.resize(2);
+  b.orders = {0, 1};
+  b.break_list[0] = b.break_list[1] = 1;
+  b.patterns[0].at(1, 3) = Command(5, 6);  // 21 ticks a row
+  Load(b);
+  Interrupts(45);
+  EXPECT_EQ(steps_, (std::vector<RowStep>{
+                        {1, 0, 0, 0}, {2, 0, 1, 6}, {23, 1, 0, 6}, {44, 1, 1, 0}, {45, 0, 0, 0}}));
+}
+
+TEST_F(Sequencer, AMenuJumpTakesEffectAtTheNextRowStep) {
+  ModuleBuilder b;
+  b.patterns.resize(3);
+  b.orders = {0, 1, 2};
+  b.tempo_list.fill(4);
+  Load(b);
+  Interrupts(15);
+  ds.PlayState.OrderIndex = 2;
+  ds.PlayState.RowOffset = 0;
+  Interrupts(9);
+  EXPECT_EQ(steps_, (std::vector<RowStep>{{12, 0, 0, 4}, {24, 2, 0, 4}}));
+}
+
+TEST_F(Sequencer, WhileHaltedTheHandlerOnlyAcknowledges) {
+  ModuleBuilder b;
+  b.patterns[0].at(0, 0) = Note(25, 0, 15);
+  Load(b);
+  ds.PlayerHalted = 1;
+  const PlayStateRecord before = ds.PlayState;
+  auto& log = tm_.Record();
+  Interrupts(100);
+  const auto ack = card_test::Steps{}
+                       .Out(card_test::kSelectPort, 0x45)
+                       .Out(card_test::kDataHighPort, 0x00)
+                       .Out(card_test::kDataHighPort, 0x08)
+                       .Out(0x20, 0x20)
+                       .Out(0xA0, 0x20)
+                       .lines;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 100; ++i) expected.insert(expected.end(), ack.begin(), ack.end());
+  EXPECT_EQ(card_test::Describe(log), expected);
+  EXPECT_EQ(ds.PlayState.TickCounter, before.TickCounter);
+  EXPECT_EQ(ds.PlayState.RowOffset, before.RowOffset);
+  EXPECT_TRUE(steps_.empty());
+}
+
+TEST_F(Sequencer, ATempoAbove15PlaysAs15) {
+  ModuleBuilder b;
+  b.tempo_list[0] = 200;
+  Load(b);
+  EXPECT_EQ(ds.PlayState.Tempo, 15);
+  Interrupts(48);
+  EXPECT_EQ(steps_, (std::vector<RowStep>{{48, 0, 0, 15}}));
+}
+
+TEST_F(Sequencer, ABreakAbove63PlaysAll64Rows) {
+  ModuleBuilder b;
+  b.patterns.resize(2);
+  b.orders = {0, 1};
+  b.break_list[0] = 200;
+  Load(b);
+  Interrupts(65);
+  ASSERT_EQ(steps_.size(), 65u);
+  EXPECT_EQ(steps_[63], (RowStep{64, 0, 63, 0}));
+  EXPECT_EQ(steps_[64], (RowStep{65, 1, 0, 0}));
+}
+
+TEST_F(Sequencer, ALoopOrderBeyondTheListRestartsAt0) {
+  ModuleBuilder b;
+  b.patterns.resize(2);
+  b.orders = {1, 0};
+  b.loop_order = 50;
+  b.break_list[0] = b.break_list[1] = 0;
+  Load(b);
+  Interrupts(3);
+  EXPECT_EQ(steps_, (std::vector<RowStep>{{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 0, 0, 0}}));
+}
+
+TEST_F(Sequencer, AnOrderNamingAPatternNotLoadedEndsTheList) {
+  ModuleBuilder b;
+  b.patterns.resize(2);
+  b.orders = {0, 1, 7, 0};
+  b.loop_order = 1;
+  b.break_list[0] = b.break_list[1] = 0;
+  Load(b);
+  Interrupts(4);
+  EXPECT_EQ(steps_, (std::vector<RowStep>{{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 1, 0, 0}, {4, 1, 0, 0}}));
+}
+
+}  // namespace
