@@ -10,12 +10,14 @@ CardMemory::CardMemory(uint32_t installed_kib) : installed_bytes_(installed_kib 
     throw std::invalid_argument("card memory must be 256 to 1024 KiB, not " +
                                 std::to_string(installed_kib));
   }
-  bytes_.assign(kAddressSpace, 0);
+  bytes_.assign(kAddressSpace + 1, 0);
 }
 
 void CardMemory::Poke(uint32_t address, uint8_t value) {
   address &= kAddressMask;
-  if (address < installed_bytes_) bytes_[address] = value;
+  if (address >= installed_bytes_) return;
+  bytes_[address] = value;
+  if (address == 0) bytes_[kAddressSpace] = value;
 }
 
 }  // namespace gf1

@@ -20,7 +20,8 @@ class CardMemory {
   void Poke(uint32_t address, uint8_t value);
   uint32_t installed_bytes() const { return installed_bytes_; }
 
-  // The whole 1 MiB address space (zero above the installed memory), for the mixer.
+  // The whole 1 MiB address space (zero above the installed memory), for the mixer, followed by
+  // a copy of byte 0, so the byte after any address is bytes()[address + 1].
   const uint8_t* bytes() const { return bytes_.data(); }
 
  private:

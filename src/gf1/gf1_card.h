@@ -18,6 +18,9 @@
 // 00h..0Dh (gf1_voice.h), active voices 0Eh, DMA 41h/42h, DRAM address 43h/44h, timers
 // 45h..47h (gf1_timers.h), sampling 48h/49h, joystick trim 4Bh, reset 4Ch, IRQ source 8Fh.
 //
+// Power-on: held in reset (4Ch = 00h), line out muted (mix control 0Bh), 14 active voices
+// (44.1 kHz), every voice stopped at volume 0, card memory zero, no IRQ line latched.
+//
 // The card renders lazily: every port access first renders all output frames due up to its
 // time into the sink, so the audio is sample-exact against register changes.
 #pragma once

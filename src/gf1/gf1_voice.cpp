@@ -18,14 +18,14 @@ constexpr uint32_t kFractionMask = (1u << kFractionBits) - 1;
 inline int32_t SampleAt(const uint8_t* memory, uint32_t position) {
   const uint32_t address = (position >> kFractionBits) & CardMemory::kAddressMask;
   const int32_t s0 = static_cast<int8_t>(memory[address]);
-  const int32_t s1 = static_cast<int8_t>(memory[(address + 1) & CardMemory::kAddressMask]);
+  const int32_t s1 = static_cast<int8_t>(memory[address + 1]);
   return s0 * 512 + (s1 - s0) * static_cast<int32_t>(position & kFractionMask);
 }
 
-// A sample in 1/512 units times a Q15 gain, in output units (a full-scale byte at gain 1.0 is
-// 127 x 256), rounded to nearest with halves upwards. The product fits in 32 bits.
+// A sample in 1/512 units times a Q15 gain: 2^16 output units (a full-scale byte at gain 1.0
+// is 127 x 256). It fits in 32 bits; the mixer rounds the frame's sum.
 inline int32_t Scale(int32_t sample, int32_t gain_q15) {
-  return (sample * gain_q15 + (1 << 15)) >> 16;
+  return sample * gain_q15;
 }
 
 }  // namespace
@@ -137,17 +137,17 @@ uint32_t Voice::FramesToEnd(uint32_t frames) const {
   if (position_ >= end) return 1;
   const uint32_t step = frequency_ >> 1;
   const uint32_t distance = end - position_;
-  if (distance > frames * step) return kNoEnd;  // beyond this run (frames * step < 2^24)
+  if (distance > uint64_t{frames} * step) return kNoEnd;  // beyond this run
   return (distance + step - 1) / step;
 }
 
-void Voice::AddSteadyFrame(const uint8_t* memory, int32_t& left, int32_t& right) const {
+void Voice::AddSteadyFrame(const uint8_t* memory, int64_t& left, int64_t& right) const {
   const int32_t sample = SampleAt(memory, position_);
   left += Scale(sample, gain_left_);
   right += Scale(sample, gain_right_);
 }
 
-void Voice::Mix(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t frames) {
+void Voice::Mix(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames) {
   while (frames > 0) {
     const bool ramping = !ramp_control_.stopped();
     uint32_t run = ramping ? std::min(frames, ramp_countdown_) : frames;
@@ -171,7 +171,7 @@ void Voice::Mix(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t f
   }
 }
 
-void Voice::MixMoving(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t frames) {
+void Voice::MixMoving(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames) {
   const uint32_t step = frequency_ >> 1;
   const int32_t gain_left = gain_left_;
   const int32_t gain_right = gain_right_;
@@ -185,9 +185,9 @@ void Voice::MixMoving(const uint8_t* memory, int32_t* left, int32_t* right, uint
   position_ = position;
 }
 
-void Voice::MixHeld(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t frames) const {
-  int32_t frame_left = 0;
-  int32_t frame_right = 0;
+void Voice::MixHeld(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames) const {
+  int64_t frame_left = 0;
+  int64_t frame_right = 0;
   AddSteadyFrame(memory, frame_left, frame_right);
   for (uint32_t i = 0; i < frames; ++i) {
     left[i] += frame_left;

@@ -67,10 +67,10 @@ class Voice {
   // True when the output cannot change however many frames pass: the position stands still
   // and no ramp runs.
   bool steady() const { return position_held() && ramp_control_.stopped(); }
-  // The frame a steady voice adds.
-  void AddSteadyFrame(const uint8_t* memory, int32_t& left, int32_t& right) const;
+  // The frame a steady voice adds. Voices add sample x gain products in 2^-16 output units.
+  void AddSteadyFrame(const uint8_t* memory, int64_t& left, int64_t& right) const;
   // Adds `frames` frames into the accumulators, advancing the position and the ramp.
-  void Mix(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t frames);
+  void Mix(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames);
 
  private:
   static constexpr uint32_t kNoEnd = UINT32_MAX;
@@ -80,8 +80,8 @@ class Voice {
   // For a moving voice: the frames until the position reaches End (the boundary is handled
   // after the last of them), or kNoEnd when that is more than `frames` away.
   uint32_t FramesToEnd(uint32_t frames) const;
-  void MixMoving(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t frames);
-  void MixHeld(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t frames) const;
+  void MixMoving(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames);
+  void MixHeld(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames) const;
   void PassEnd();
   void StepRamp();
   void UpdatePan();

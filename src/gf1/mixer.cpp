@@ -6,8 +6,9 @@
 namespace gf1 {
 
 namespace {
-inline int16_t Saturate(int32_t value) {
-  return static_cast<int16_t>(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(),
+inline int16_t RoundAndSaturate(int64_t sum) {
+  return static_cast<int16_t>(std::clamp<int64_t>((sum + (1 << 15)) >> 16,
+                                                  std::numeric_limits<int16_t>::min(),
                                                   std::numeric_limits<int16_t>::max()));
 }
 }  // namespace
@@ -15,10 +16,10 @@ inline int16_t Saturate(int32_t value) {
 void Mixer::Mix(std::span<Voice> voices, const uint8_t* memory, uint32_t frames, bool audible,
                 int16_t* out) {
   frames = std::min(frames, kBlockFrames);
-  std::fill_n(left_.begin(), frames, 0);
-  std::fill_n(right_.begin(), frames, 0);
-  int32_t steady_left = 0;
-  int32_t steady_right = 0;
+  std::fill_n(left_.begin(), frames, int64_t{0});
+  std::fill_n(right_.begin(), frames, int64_t{0});
+  int64_t steady_left = 0;
+  int64_t steady_right = 0;
   for (Voice& voice : voices) {
     if (voice.steady()) {
       voice.AddSteadyFrame(memory, steady_left, steady_right);
@@ -31,8 +32,8 @@ void Mixer::Mix(std::span<Voice> voices, const uint8_t* memory, uint32_t frames,
     return;
   }
   for (uint32_t i = 0; i < frames; ++i) {
-    out[2 * i] = Saturate(left_[i] + steady_left);
-    out[2 * i + 1] = Saturate(right_[i] + steady_right);
+    out[2 * i] = RoundAndSaturate(left_[i] + steady_left);
+    out[2 * i + 1] = RoundAndSaturate(right_[i] + steady_right);
   }
 }
 

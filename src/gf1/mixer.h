@@ -1,6 +1,7 @@
-// Sums the active voices into 16-bit stereo frames, one block at a time. Voices whose output
-// cannot change during the block add one constant; the others are mixed frame by frame into
-// 32-bit accumulators, which are then saturated (never wrapped) to 16 bits.
+// Sums the active voices into 16-bit stereo frames, one block at a time. Each voice adds its
+// sample (1/512 units) times its volume x pan gain (Q15) to 64-bit accumulators; voices whose
+// output cannot change during the block add one constant. Each frame's sum is then rounded
+// once, to nearest with halves upwards (>> 16), and saturated (never wrapped) to 16 bits.
 #pragma once
 
 #include <array>
@@ -21,8 +22,8 @@ class Mixer {
            int16_t* out);
 
  private:
-  std::array<int32_t, kBlockFrames> left_{};
-  std::array<int32_t, kBlockFrames> right_{};
+  std::array<int64_t, kBlockFrames> left_{};
+  std::array<int64_t, kBlockFrames> right_{};
 };
 
 }  // namespace gf1

@@ -22,19 +22,22 @@ class MixingClock {
 
   // Frames not yet rendered that are due by `now`.
   int64_t FramesDue(platform::Nanoseconds now) const {
-    if (now < base_) return 0;
+    if (now < next_due_) return 0;
     // Frames k with floor(k P) <= t, P = voices x 1e9 / kSlotHz: k < (t + 1) / P.
     const platform::Wide num = static_cast<platform::Wide>(now - base_ + 1) * kSlotHz;
     const platform::Wide den =
         static_cast<platform::Wide>(voices_) * platform::kNanosecondsPerSecond;
     return static_cast<int64_t>((num + den - 1) / den) - rendered_;
   }
-  void Advance(int64_t frames) { rendered_ += frames; }
+  void Advance(int64_t frames) {
+    rendered_ += frames;
+    next_due_ = base_ + platform::TicksToNanoseconds(rendered_, kSlotHz, voices_);
+  }
 
   // Call with every due frame rendered.
   void SetVoices(uint32_t voices) {
     if (voices == voices_) return;
-    base_ += platform::TicksToNanoseconds(rendered_, kSlotHz, voices_);
+    base_ = next_due_;
     rendered_ = 0;
     voices_ = voices;
   }
@@ -42,7 +45,8 @@ class MixingClock {
  private:
   platform::Nanoseconds base_;
   uint32_t voices_;
-  int64_t rendered_ = 0;  // frames since the base
+  int64_t rendered_ = 0;                    // frames since the base
+  platform::Nanoseconds next_due_ = base_;  // time of the first frame not yet rendered
 };
 
 }  // namespace gf1

@@ -21,7 +21,7 @@ struct CommandLine {
 };
 
 // Exit status of a run refused by the host (bad options or files, unwritable outputs).
-inline constexpr int kHostErrorStatus = 2;
+inline constexpr int kHostErrorStatus = 1;
 
 // Parses argv. --help and --version print to out and give status 0; a bad option prints its
 // fault to err and gives kHostErrorStatus.

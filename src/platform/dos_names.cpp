@@ -28,7 +28,11 @@ bool ValidPart(std::string_view part, size_t max) {
 
 // The 11-character padded form of a name, as the directory holds it.
 std::string Padded(std::string_view name) {
-  if (name == "." || name == "..") return std::string(name) + std::string(11 - name.size(), ' ');
+  if (name == "." || name == "..") {
+    std::string out(name);
+    out.resize(11, ' ');
+    return out;
+  }
   std::string_view base, ext;
   Split(name, &base, &ext);
   std::string out(base.substr(0, 8));
@@ -73,24 +77,25 @@ std::string DosNameFor(std::string_view host_name, const std::vector<std::string
   auto is_taken = [&](const std::string& n) {
     return std::find(taken.begin(), taken.end(), n) != taken.end();
   };
+  std::string upper;
+  for (const char c : host_name) upper.push_back(Upper(c));
   const std::string direct = NormaliseDosName(host_name);
-  if (!direct.empty() && direct == [&] {
-        std::string u;
-        for (const char c : host_name) u += Upper(c);
-        return u;
-      }() && !is_taken(direct)) {
-    return direct;
-  }
+  if (!direct.empty() && direct == upper && !is_taken(direct)) return direct;
   std::string_view base, ext;
   Split(host_name, &base, &ext);
   if (base.empty()) base = host_name;  // a name like ".profile" has no base before its point
   std::string alias_base = Filtered(base);
-  if (alias_base.empty()) alias_base = "_";
+  if (alias_base.empty()) alias_base.assign(1, '_');
   std::string alias_ext = Filtered(ext).substr(0, 3);
   for (unsigned n = 1;; ++n) {
-    const std::string tail = "~" + std::to_string(n);
-    std::string candidate = alias_base.substr(0, 8 - tail.size()) + tail;
-    if (!alias_ext.empty()) candidate += "." + alias_ext;
+    std::string tail = "~";
+    tail.append(std::to_string(n));
+    std::string candidate = alias_base.substr(0, 8 - tail.size());
+    candidate.append(tail);
+    if (!alias_ext.empty()) {
+      candidate.push_back('.');
+      candidate.append(alias_ext);
+    }
     if (!is_taken(candidate)) return candidate;
   }
 }
@@ -114,7 +119,9 @@ std::string PatternTemplate(std::string_view pattern) {
     out.resize(width, ' ');
     return out;
   };
-  return part(base, 8) + part(ext, 3);
+  std::string out = part(base, 8);
+  out.append(part(ext, 3));
+  return out;
 }
 
 bool MatchesTemplate(std::string_view name, std::string_view tmpl) {

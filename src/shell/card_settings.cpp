@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "platform/pc.h"
+#include "screens/hex_digits.h"
 #include "shell/data_segment.h"
 #include "shell/messages.h"
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr uint8_t kValueLimit = 16;
 
 // A length-prefixed string of up to 16 characters.
@@ -95,8 +95,8 @@ uint16_t ParseHexPort(const uint8_t* field) {
   for (int k = 0; k < field[0] && k < 4; ++k) {
     uint8_t c = field[field[0] - k];
     if (c >= 'a' && c <= 'f') c = static_cast<uint8_t>(c - 'a' + 'A');
-    const char* place = c != 0 ? std::strchr(kHexDigits, c) : nullptr;
-    const int digit = place != nullptr ? static_cast<int>(place - kHexDigits) : 0;
+    const char* place = c != 0 ? std::strchr(HexDigits, c) : nullptr;
+    const int digit = place != nullptr ? static_cast<int>(place - HexDigits) : 0;
     value = static_cast<uint16_t>(value | (digit << (4 * k)));
   }
   return value;

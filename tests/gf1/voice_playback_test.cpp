@@ -81,6 +81,20 @@ TEST(VoicePlayback, InterpolatesLinearlyTowardsTheNextByte) {
   }
 }
 
+TEST(VoicePlayback, ByteAfterTheTopOfMemoryIsAddressZero) {
+  CardRig rig;
+  rig.StartCard();
+  rig.Poke(0xFFFFF, 0x00);
+  rig.Poke(0x00000, 0x40);
+  rig.SelectVoice(0);
+  rig.Write16(0x09, 0xFFF0);
+  rig.Write8(0x0C, 0);
+  rig.Write16(0x0A, 0x1FFF);
+  rig.Write16(0x0B, 0xFF00);  // FFFFFh and a half, stopped
+  rig.Run(kMillisecond);
+  EXPECT_NEAR(rig.sink.left(rig.sink.frames() - 1), 32 * 256 * kMaxGain, 1.0);
+}
+
 TEST(VoicePlayback, OneShotVoiceStopsAtEndAndKeepsSoundingTheByteThere) {
   CardRig rig;
   rig.StartCard();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/assembled_pc.h"
+#include "support/temp_folder.h"
 
 namespace host {
 namespace {
@@ -105,31 +106,28 @@ TEST(CommandLineTest, HelpAndVersionExitZero) {
 }
 
 TEST(MachineConfigTest, StartDirectoryMustLieInsideDriveC) {
-  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  const test_support::TempFolder temp;
+  temp.MakeDirectory("c/songs");
+  temp.MakeDirectory("c2");
   PcOptions options;
-  options.drive_c = temp / "zunda_drive_c_test";
-  std::filesystem::create_directories(options.drive_c / "songs");
+  options.drive_c = temp.path() / "c";
   const platform::MachineConfig config =
       MachineConfigFor(options, options.drive_c / "songs", std::string("220,1,1,5,5"));
   EXPECT_EQ(config.start_directory, std::filesystem::canonical(options.drive_c / "songs"));
   EXPECT_EQ(config.environment.back(),
             (std::pair<std::string, std::string>{"ULTRASND", "220,1,1,5,5"}));
   try {
-    MachineConfigFor(options, temp, std::nullopt);
+    MachineConfigFor(options, temp.path(), std::nullopt);
     ADD_FAILURE() << "accepted a start directory outside drive C:";
   } catch (const AssemblyError& error) {
     EXPECT_THAT(error.what(), HasSubstr("is not inside drive C:"));
   }
   // A sibling whose name starts with drive C:'s name is outside it too.
-  std::filesystem::create_directories(temp / "zunda_drive_c_test2");
-  EXPECT_THROW(MachineConfigFor(options, temp / "zunda_drive_c_test2", std::nullopt),
-               AssemblyError);
+  EXPECT_THROW(MachineConfigFor(options, temp.path() / "c2", std::nullopt), AssemblyError);
   EXPECT_THROW(MachineConfigFor(options, options.drive_c / "missing", std::nullopt), AssemblyError);
   for (const auto& entry : MachineConfigFor(options, options.drive_c, std::nullopt).environment) {
     EXPECT_NE(entry.first, "ULTRASND");
   }
-  std::filesystem::remove_all(options.drive_c);
-  std::filesystem::remove_all(temp / "zunda_drive_c_test2");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "host/command_line.h"
 #include "platform/pc.h"
+#include "support/temp_folder.h"
 
 namespace host {
 namespace {
@@ -47,19 +47,10 @@ void ShowPageAndWait() {
 
 class HeadlessRunnerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zunda_headless_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    options_.frontend = Frontend::kHeadless;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override { options_.frontend = Frontend::kHeadless; }
 
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
-  void WriteFile(const char* name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
+  std::string Path(const char* name) const { return (folder_.path() / name).string(); }
+  void WriteFile(const char* name, const std::string& text) const { folder_.WriteFile(name, text); }
   std::string ReadFile(const char* name) const {
     std::ifstream file(Path(name), std::ios::binary);
     std::ostringstream text;
@@ -70,7 +61,7 @@ class HeadlessRunnerTest : public testing::Test {
     return RunHeadless(options_, platform::MachineConfig{}, program, stdout_, diagnostics_);
   }
 
-  std::filesystem::path folder_;
+  test_support::TempFolder folder_;
   HostOptions options_;
   std::ostringstream stdout_;
   std::ostringstream diagnostics_;

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace host {
 namespace {
@@ -34,13 +35,7 @@ Decoded ReadPng(const std::string& path) {
 
 class PngWriterTest : public testing::Test {
  protected:
-  std::string OutputPath() const {
-    return (std::filesystem::temp_directory_path() /
-            ("zunda_png_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name() + ".png"))
-        .string();
-  }
-  void TearDown() override { std::filesystem::remove(OutputPath()); }
+  std::string OutputPath() const { return (folder_.path() / "screen.png").string(); }
 
   void PutCell(int row, int column, uint8_t character, uint8_t attribute) {
     uint8_t* cell = machine_.memory() + platform::Vga::TextPageAddress(0) + row * 160 + column * 2;
@@ -48,6 +43,7 @@ class PngWriterTest : public testing::Test {
     cell[1] = attribute;
   }
 
+  test_support::TempFolder folder_;
   platform::Machine machine_{platform::MachineConfig{}};
 };
 

@@ -134,8 +134,6 @@ Screen ParseScreen(std::string_view source) {
   std::map<char, uint8_t> legend;
   std::vector<Line> text_layer;
   std::vector<Line> attribute_layer;
-  bool have_text = false;
-  bool have_attributes = false;
 
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
@@ -145,10 +143,10 @@ Screen ParseScreen(std::string_view source) {
       throw SourceError(Where(line.number) + "layer line outside 'text' or 'attributes'");
     }
     if (content == "text" || content == "attributes") {
-      bool& seen = content == "text" ? have_text : have_attributes;
       std::vector<Line>& layer = content == "text" ? text_layer : attribute_layer;
-      if (seen) throw SourceError(Where(line.number) + "a second '" + std::string(content) + "'");
-      seen = true;
+      if (!layer.empty()) {
+        throw SourceError(Where(line.number) + "a second '" + std::string(content) + "'");
+      }
       while (i + 1 < lines.size() && IsLayerLine(lines[i + 1])) layer.push_back(lines[++i]);
       if (layer.size() != kRows) {
         throw SourceError(Where(line.number) + "the " + std::string(content) + " layer has " +
@@ -182,8 +180,8 @@ Screen ParseScreen(std::string_view source) {
     }
   }
   if (!form) throw SourceError("no 'form raw' or 'form crunched' line");
-  if (!have_text) throw SourceError("no 'text' layer");
-  if (!have_attributes) throw SourceError("no 'attributes' layer");
+  if (text_layer.empty()) throw SourceError("no 'text' layer");
+  if (attribute_layer.empty()) throw SourceError("no 'attributes' layer");
 
   Screen screen{*form, {}};
   for (int row = 0; row < kRows; ++row) {

@@ -2,7 +2,7 @@
 //
 //   # comment                  anywhere outside the two layers
 //   form crunched              or: form raw (the 4000-byte image, as in text memory)
-//   a = 1F                     legend: a one-character key names an attribute (two hex digits)
+//   a = 1F                     legend: a one-character key (not # or |) names an attribute
 //   text                       then 25 lines |<80 cells>| of code page 437 glyphs in UTF-8
 //   attributes                 then 25 lines |<80 keys>| of legend keys, cell for cell
 //
