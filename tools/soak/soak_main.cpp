@@ -1,10 +1,11 @@
-// Soak run: hours of machine time on one emulated PC with the card, the foreground doing what
-// a user's keys make the program do, at random: load a song of the corpus (or a generated one),
-// move one order entry back or forward, flip AntiClick, show the sample-information and info
-// screens and return to the main screen, switch to mode 13h and back. After every step the
-// DOS arena holds exactly the song's pattern blocks and every file handle is free; at the end
-// the song is released and nothing is held. Prints the machine time, the wall time and the
-// resident memory at the start and the end; exit status 1 on any fault.
+// Soak run: the whole player on one emulated PC with the card, for hours of machine time, under
+// random keys: FILE and its list (loads of the corpus and of generated songs, directory moves),
+// SINFO, SCOPE over a backdrop, INFO and its pages, REMOVE DERUVEZERO, the page keys. Keys are
+// typed one at a time when the previous one has been read; Enter is never typed on EXIT. At
+// the end Esc and Left lead back to EXIT. Faults: the program ending early or with another
+// code than 0, "See ya!." missing, DOS blocks beyond the file list and the song's patterns
+// while the main menu waits, resident memory growing. Prints the machine time, the wall time
+// and the resident memory after the first load and at the end.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
@@ -17,37 +18,29 @@
 #include <vector>
 
 #include "module_builder.h"
-#include "platform/pc.h"
-#include "screens/screen_image.h"
 #include "shell/data_segment.h"
-#include "support/card_rig.h"
+#include "support/test_pc.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Nanoseconds;
+using platform::KeyCode;
+namespace keys = test_support::keys;
 
-constexpr Nanoseconds kMillisecond = 1'000'000;
-constexpr Nanoseconds kMinute = 60'000 * kMillisecond;
-constexpr int kProgramHandles = 15;
-constexpr uint8_t kMainScreen = 1;
-constexpr uint8_t kSampleInfoScreen = 2;
-constexpr uint8_t kFirstInfoPage = 3;
-constexpr uint8_t kInfoPages = 16;
-
-struct Song {
-  std::string name;
-  std::vector<uint8_t> bytes;
-};
+constexpr double kKeyStep = 0.05;  // seconds between looks at the keyboard
+constexpr uint8_t kFileItem = 1;
+constexpr uint8_t kExitItem = 6;
+constexpr uint8_t kMainMenuMode = 1;
+constexpr int kFileListBlocks = 1;
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Songs made here: one with slides and vibrato over two patterns, one whose samples overflow
-// the card, one cut inside its patterns (refused).
-std::vector<Song> GeneratedSongs() {
+// Songs made here: one with slides and vibrato over two patterns, one whose samples fill most
+// of the card, one cut inside its patterns (refused).
+std::vector<std::pair<std::string, std::vector<uint8_t>>> GeneratedSongs() {
   using namespace playback_test;
   ModuleBuilder effects;
   effects.samples = {Looped(SampleBytes(4000, 1), 200, 3900), OneShot(SampleBytes(2500, 2))};
@@ -64,14 +57,31 @@ std::vector<Song> GeneratedSongs() {
   effects.tempo_list[0] = 2;
   effects.tempo_list[1] = 5;
   ModuleBuilder big;
-  big.samples = {OneShot(SampleBytes(300'000, 3)), Looped(SampleBytes(90'000, 4), 0, 80'000)};
+  big.samples = {OneShot(SampleBytes(600'000, 3)), Looped(SampleBytes(300'000, 4), 0, 280'000)};
   big.patterns[0].at(0, 0) = Note(30, 0, 15);
   big.patterns[0].at(8, 1) = Note(40, 1, 15);
   std::vector<uint8_t> cut = effects.Build();
   cut.resize(497 + 2 * 25 + 1000);
-  return {{"generated effects", effects.Build()},
-          {"generated big", big.Build()},
-          {"generated cut", cut}};
+  return {{"EFFECTS.669", effects.Build()}, {"BIG.669", big.Build()}, {"CUT.669", cut}};
+}
+
+// A 320 x 200 backdrop of 256 colours: a grey ramp palette and diagonal stripes.
+std::vector<uint8_t> Backdrop() {
+  std::vector<uint8_t> bmp(54 + 1024 + 64000, 0);
+  const auto put16 = [&](size_t at, uint16_t v) {
+    bmp[at] = static_cast<uint8_t>(v);
+    bmp[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  put16(0, 0x4D42);
+  put16(10, 1078);
+  put16(14, 40);
+  put16(18, 320);
+  put16(22, 200);
+  put16(26, 1);
+  put16(28, 8);
+  for (int i = 0; i < 256; ++i) bmp[54 + 4 * i] = bmp[55 + 4 * i] = bmp[56 + 4 * i] = i;
+  for (int p = 0; p < 64000; ++p) bmp[1078 + p] = static_cast<uint8_t>(p % 320 + p / 320);
+  return bmp;
 }
 
 // A figure of /proc/self/status in KiB: VmRSS (resident now) or VmHWM (the peak).
@@ -84,30 +94,32 @@ long StatusKib(const std::string& key) {
   return 0;
 }
 
-long ResidentKib() {
-  return StatusKib("VmRSS");
-}
-long PeakResidentKib() {
-  return StatusKib("VmHWM");
-}
-
 class Soak {
  public:
-  Soak(std::vector<Song> songs, uint32_t seed) : songs_(std::move(songs)), random_(seed) {}
+  Soak(uint32_t seed, double seconds) : random_(seed), end_seconds_(seconds) {
+    pc_.card()->SetSink(nullptr);  // rendered and dropped: hours of audio would fill the memory
+  }
 
-  // rss_growth_limit_kib: the most the resident memory may grow from the first load to the end
-  // (0: not checked; sanitizers keep freed memory in quarantine).
-  bool Run(Nanoseconds machine_time, long rss_growth_limit_kib) {
-    const Nanoseconds end = rig_.machine().now() + machine_time;
-    while (rig_.machine().now() < end && faults_ == 0) {
-      Step();
-      rig_.Idle(std::uniform_int_distribution<Nanoseconds>(50, 4000)(random_) * kMillisecond);
-      Check();
-      if (rss_start_kib_ == 0 && loads_ > 0) rss_start_kib_ = ResidentKib();
-    }
-    rig_.ReleaseSong();
-    if (rig_.machine().dos_memory().AllocatedBlocks() != 0) Fault("blocks held at the end");
-    const long growth = ResidentKib() - rss_start_kib_;
+  void AddSong(const std::string& dos_name, const std::vector<uint8_t>& bytes) {
+    pc_.folder().WriteFile(dos_name, bytes);
+    ++songs_;
+  }
+  void AddSubdirectorySong(const std::string& dos_name, const std::vector<uint8_t>& bytes) {
+    pc_.folder().WriteFile(fs::path("MORE") / dos_name, bytes);
+    ++songs_;
+  }
+
+  bool Run(long rss_growth_limit_kib) {
+    pc_.folder().WriteFile("SCOPE.BMP", Backdrop());
+    pc_.KeyAt(1.0, keys::kSpace);  // past the intro
+    pc_.At(2.0, [this] { Look(); });
+    const auto result = pc_.Run(end_seconds_ + 120);
+    if (result.powered_off) Fault("the program did not end");
+    if (!result.powered_off && result.exit_code != 0)
+      Fault("exit code " + std::to_string(result.exit_code));
+    if (pc_.stdout_text().find("See ya!.") == std::string::npos) Fault("no \"See ya!.\"");
+    if (!exited_on_purpose_ && !result.powered_off) Fault("the program ended before the end");
+    const long growth = StatusKib("VmRSS") - rss_start_kib_;
     if (rss_growth_limit_kib > 0 && growth > rss_growth_limit_kib) {
       Fault("resident memory grew by " + std::to_string(growth) + " KiB");
     }
@@ -115,92 +127,74 @@ class Soak {
   }
 
   void Report(double wall_seconds) {
-    std::printf("machine time   %.3f h\n", static_cast<double>(rig_.machine().now()) / 3.6e12);
+    std::printf("machine time   %.3f h\n", static_cast<double>(pc_.machine().now()) / 3.6e12);
     std::printf("wall time      %.1f s\n", wall_seconds);
-    std::printf("loads          %d played, %d refused\n", loads_, refusals_);
-    std::printf("steps          %d (%d order moves, %d AntiClick flips, %d screens, %d mode 13h)\n",
-                steps_, moves_, flips_, screens_, scopes_);
+    std::printf("songs          %d in the folder, %d loads of another song\n", songs_, loads_);
+    std::printf("keys           %d\n", keys_);
     std::printf("resident       %ld KiB after the first load, %ld KiB at the end, peak %ld KiB\n",
-                rss_start_kib_, ResidentKib(), PeakResidentKib());
+                rss_start_kib_, StatusKib("VmRSS"), StatusKib("VmHWM"));
     std::printf("faults         %d\n", faults_);
   }
 
  private:
-  void Step() {
-    ++steps_;
-    switch (std::uniform_int_distribution<int>(0, 9)(random_)) {
-      case 0:
-      case 1:
-        Load();
-        break;
-      case 2:
-      case 3:
-      case 4:
-        MoveOrder();
-        break;
-      case 5:
-        ds.AntiClick ^= 1;
-        ++flips_;
-        break;
-      case 6:
-      case 7:
-        ShowScreenAndReturn();
-        break;
-      default:
-        Mode13AndBack();
-        break;
+  double Now() { return static_cast<double>(pc_.machine().now()) / 1e9; }
+
+  // Runs every kKeyStep of machine time while the program runs; types a key when the last one
+  // has been read.
+  void Look() {
+    if (ds.MenuRunning != 0 || Now() < 3) {
+      Check();
+      if (pc_.machine().keyboard().empty()) Type(Now() < end_seconds_ ? RandomKey() : KeyToExit());
     }
+    pc_.At(Now() + kKeyStep + Pause(), [this] { Look(); });
   }
 
-  void Load() {
-    const Song& song = songs_[std::uniform_int_distribution<size_t>(0, songs_.size() - 1)(random_)];
-    if (rig_.LoadSong(song.bytes)) {
-      ++loads_;
-    } else {
-      ++refusals_;
+  double Pause() { return std::uniform_int_distribution<int>(0, 40)(random_) * kKeyStep; }
+
+  void Type(KeyCode key) {
+    if (key == keys::kEnter && AtMainMenu() && ds.MenuItem == kExitItem) {
+      if (Now() < end_seconds_) return;
+      exited_on_purpose_ = true;
     }
+    pc_.machine().keyboard().Push(key);
+    ++keys_;
   }
 
-  // PgUp / PgDn: one entry within 0..LastOrder, row 0, as one step for the play-timer handler.
-  void MoveOrder() {
-    if (ds.SongLoaded == 0) return;
-    ++moves_;
-    const bool back = std::uniform_int_distribution<int>(0, 1)(random_) == 0;
-    pc::InterruptsOff off;
-    PlayStateRecord& s = ds.PlayState;
-    if (back && s.OrderIndex > 0) --s.OrderIndex;
-    if (!back && s.OrderIndex < s.LastOrder) ++s.OrderIndex;
-    s.RowOffset = 0;
+  bool AtMainMenu() const { return ds.DisplayMode == kMainMenuMode && ds.SelectorRunning == 0; }
+
+  // In the file list mostly moves and Enter, so that songs get loaded; elsewhere any key.
+  KeyCode RandomKey() {
+    static constexpr KeyCode kListKeys[] = {keys::kDown,  keys::kDown,  keys::kDown,  keys::kUp,
+                                            keys::kEnter, keys::kEnter, keys::kEnter, keys::kEsc};
+    static constexpr KeyCode kKeys[] = {keys::kLeft, keys::kRight, keys::kEnter, keys::kEnter,
+                                        keys::kEsc,  keys::kUp,    keys::kDown,  keys::kPgUp,
+                                        keys::kPgDn, keys::kSpace, {'a', 0x1E}};
+    if (ds.SelectorRunning != 0) {
+      return kListKeys[std::uniform_int_distribution<size_t>(0, std::size(kListKeys) - 1)(random_)];
+    }
+    if (AtMainMenu() && ds.MenuItem == kFileItem && std::bernoulli_distribution(0.5)(random_)) {
+      return keys::kEnter;
+    }
+    return kKeys[std::uniform_int_distribution<size_t>(0, std::size(kKeys) - 1)(random_)];
   }
 
-  void ShowScreenAndReturn() {
-    ++screens_;
-    const bool info = std::uniform_int_distribution<int>(0, 1)(random_) == 0;
-    ds.DisplayMode = 0;
-    ShowScreen(info ? static_cast<uint8_t>(kFirstInfoPage + std::uniform_int_distribution<int>(
-                                                                0, kInfoPages - 1)(random_))
-                    : kSampleInfoScreen);
-    rig_.Idle(std::uniform_int_distribution<Nanoseconds>(10, 1000)(random_) * kMillisecond);
-    ShowScreen(kMainScreen);
-    ds.DisplayMode = 1;
+  // Back to the main menu, then along the bar to EXIT.
+  KeyCode KeyToExit() {
+    if (!AtMainMenu()) return keys::kEsc;
+    return ds.MenuItem == kExitItem ? keys::kEnter : keys::kLeft;
   }
 
-  void Mode13AndBack() {
-    ++scopes_;
-    ds.DisplayMode = 0;
-    bios::SetVideoMode(0x13);
-    rig_.Idle(std::uniform_int_distribution<Nanoseconds>(10, 1000)(random_) * kMillisecond);
-    bios::SetVideoMode(0x03);
-    bios::SelectDisplayPage(1);
-    ShowScreen(kMainScreen);
-    ds.DisplayMode = 1;
-  }
-
+  // While the main menu waits the DOS arena holds the file list and the song's patterns.
   void Check() {
-    const size_t held = rig_.machine().dos_memory().AllocatedBlocks();
-    const size_t expected = ds.SongLoaded != 0 ? ds.ModuleHeader.PatternCount : 0;
+    const std::string song = ds.SongLoaded != 0 ? ds.SongFileName : "";
+    if (!song.empty() && song != last_song_) ++loads_;
+    last_song_ = song;
+    if (!AtMainMenu()) return;
+    if (rss_start_kib_ == 0 && ds.SongLoaded != 0) rss_start_kib_ = StatusKib("VmRSS");
+    const size_t held = pc_.machine().dos_memory().AllocatedBlocks();
+    const size_t expected =
+        kFileListBlocks + (ds.SongLoaded != 0 ? ds.ModuleHeader.PatternCount : 0);
     if (held != expected) Fault("DOS blocks held: " + std::to_string(held));
-    if (rig_.FreeFileHandles() != kProgramHandles && loads_ + refusals_ > 0) Fault("handle lost");
     if (ds.SongLoaded != 0 && ds.PlayState.OrderIndex > ds.PlayState.LastOrder) {
       Fault("order index beyond the last order");
     }
@@ -208,35 +202,37 @@ class Soak {
 
   void Fault(const std::string& what) {
     ++faults_;
-    std::fprintf(stderr, "fault at %.3f s: %s\n", static_cast<double>(rig_.machine().now()) / 1e9,
-                 what.c_str());
+    std::fprintf(stderr, "fault at %.3f s: %s\n", Now(), what.c_str());
   }
 
-  test_support::CardRig rig_{256};
-  std::vector<Song> songs_;
+  test_support::TestPc pc_;
   std::mt19937 random_;
-  int steps_ = 0, loads_ = 0, refusals_ = 0, moves_ = 0, flips_ = 0, screens_ = 0, scopes_ = 0;
-  int faults_ = 0;
+  double end_seconds_;
+  int songs_ = 0, loads_ = 0, keys_ = 0, faults_ = 0;
+  std::string last_song_;
+  bool exited_on_purpose_ = false;
   long rss_start_kib_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Soak run of the player's foreground steps on the emulated card"};
+  CLI::App app{"Soak run of the whole player under random keys on the emulated card"};
   double minutes = 10;
   uint32_t seed = 1;
   std::vector<std::string> corpora;
   long rss_growth_limit_kib = 0;
   app.add_option("--minutes", minutes, "machine time to run, in minutes")
       ->check(CLI::PositiveNumber);
-  app.add_option("--seed", seed, "seed of the random steps");
+  app.add_option("--seed", seed, "seed of the random keys");
   app.add_option("--corpus", corpora, "folders of 669 files to load (missing ones are skipped)");
   app.add_option("--rss-growth-limit", rss_growth_limit_kib,
                  "KiB the resident memory may grow from the first load to the end (0: no check)");
   CLI11_PARSE(app, argc, argv);
 
-  std::vector<Song> songs = GeneratedSongs();
+  Soak soak(seed, minutes * 60);
+  for (const auto& [name, bytes] : GeneratedSongs()) soak.AddSong(name, bytes);
+  int n = 0;
   for (const std::string& folder : corpora) {
     std::error_code ec;
     std::vector<fs::path> files;
@@ -244,14 +240,18 @@ int main(int argc, char** argv) {
       if (e.path().extension() == ".669") files.push_back(e.path());
     }
     std::sort(files.begin(), files.end());
-    for (const fs::path& f : files) songs.push_back({f.filename().string(), ReadFile(f)});
+    for (const fs::path& f : files) {
+      const std::string name = "SONG" + std::to_string(n) + ".669";
+      if (n++ % 2 == 0) {
+        soak.AddSong(name, ReadFile(f));
+      } else {
+        soak.AddSubdirectorySong(name, ReadFile(f));
+      }
+    }
   }
-  std::printf("songs          %zu (%zu from the corpus)\n", songs.size(), songs.size() - 3);
 
   const auto wall_start = std::chrono::steady_clock::now();
-  Soak soak(std::move(songs), seed);
-  const bool clean = soak.Run(static_cast<Nanoseconds>(minutes * static_cast<double>(kMinute)),
-                              rss_growth_limit_kib);
+  const bool clean = soak.Run(rss_growth_limit_kib);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
   soak.Report(wall.count());
   return clean ? 0 : 1;
