@@ -1,6 +1,7 @@
 // Hostile 669 files, one small fixture per fault: each is loaded or refused as stated, plays on
 // the emulated card without a fault, gives back every DOS block and handle, and leaves the
-// player able to load and play a good song after it.
+// player able to load and play a good song after it. Through the whole player the file is
+// chosen in FILE, and the program still shows INFO and comes back, and exits cleanly.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "platform/machine_time.h"
 #include "shell/data_segment.h"
 #include "support/card_rig.h"
+#include "support/test_pc.h"
 
 namespace {
 
@@ -199,6 +201,33 @@ TEST_P(HostileModule, GetsItsOutcomeAndLeavesThePlayerWhole) {
   EXPECT_GT(rows, 10);
   rig.ReleaseSong();
   EXPECT_EQ(rig.machine().dos_memory().AllocatedBlocks(), 0u);
+}
+
+TEST_P(HostileModule, ThroughTheWholePlayerTheMenuStillAnswersAndExitIsClean) {
+  const HostileFile& c = GetParam();
+  namespace keys = test_support::keys;
+  test_support::TestPc pc;
+  pc.folder().WriteFile("SONG.669", c.make());
+  pc.KeyAt(1.0, keys::kSpace);                     // past the intro
+  pc.KeysFrom(2.0, {keys::kEnter, keys::kEnter});  // FILE, SONG.669
+  pc.At(5.9, [&] {
+    EXPECT_EQ(ds.SongLoaded, c.loads ? 1 : 0);
+    EXPECT_EQ(ds.PlayerHalted, c.loads ? 0 : 1);
+  });
+  pc.KeyAt(6.0, keys::kEsc);  // leaves the list after a refusal; changes nothing after a load
+  pc.KeysFrom(7.0, {keys::kLeft, keys::kLeft, keys::kEnter});  // INFO
+  pc.At(7.5, [&] { EXPECT_NE(pc.Row(0).find("=ZUNDA INFO="), std::string::npos); });
+  pc.KeyAt(8.0, keys::kEsc);
+  pc.At(8.5, [&] {
+    EXPECT_EQ(pc.Row(1).substr(71, 4), "INFO");
+    EXPECT_EQ(ds.DisplayMode, 1);
+  });
+  pc.KeysFrom(9.0, {keys::kRight, keys::kEnter});  // EXIT
+  const auto result = pc.Run(60.0);
+  EXPECT_FALSE(result.powered_off);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(pc.stdout_text().find("See ya!."), std::string::npos);
+  EXPECT_EQ(pc.machine().dos_memory().AllocatedBlocks(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileModule, ::testing::ValuesIn(kHostileFiles),
