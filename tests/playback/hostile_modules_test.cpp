@@ -185,6 +185,7 @@ TEST_P(HostileModule, GetsItsOutcomeAndLeavesThePlayerWhole) {
   if (c.loads) {
     rig.Idle(5 * kSecond);
     EXPECT_GT(rows, 0);
+    EXPECT_EQ(ds.ShownOrder, ds.PlayState.OrderIndex);  // the live displays drew
   } else {
     EXPECT_EQ(ds.SongLoaded, 0);
     EXPECT_EQ(ds.PlayerHalted, 1);

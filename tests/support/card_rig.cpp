@@ -8,7 +8,11 @@
 #include "card/play_timer.h"
 #include "playback/module_loader.h"
 #include "playback/sequencer.h"
+#include "screens/live_displays.h"
+#include "screens/screen_image.h"
+#include "screens/song_panel.h"
 #include "shell/data_segment.h"
+#include "shell/pc_timer.h"
 
 namespace test_support {
 
@@ -16,6 +20,9 @@ namespace {
 // IRQ 8..15 arrive at vectors 70h..77h through the slave controller.
 constexpr uint8_t kCardVector = 0x70 + (CardRig::kCardIrq - 8);
 constexpr char kSongName[] = "SONG.669";
+constexpr uint8_t kTimerVector = 0x08;
+constexpr uint8_t kMainScreen = 1;
+constexpr uint8_t kLiveDisplays = 1;
 }  // namespace
 
 CardRig::CardRig(uint32_t card_memory_kib)
@@ -27,6 +34,11 @@ CardRig::CardRig(uint32_t card_memory_kib)
   ds.PlayerHalted = 1;
   pc::SetVector(kCardVector, PlayTimerHandler);
   ResetCard();
+  bios::SelectDisplayPage(1);
+  ShowScreen(kMainScreen);
+  ds.OldTimerVector = pc::GetVector(kTimerVector);
+  pc::SetVector(kTimerVector, DisplayTimerHandler);
+  SetDisplayTimerRate();
 }
 
 CardRig::~CardRig() = default;
@@ -40,14 +52,19 @@ void CardRig::ReleaseSong() {
 }
 
 bool CardRig::LoadSong(const std::vector<uint8_t>& file) {
+  ds.DisplayMode = 0;
   ReleaseSong();
   tm_.folder().WriteFile(kSongName, file);
   std::strcpy(ds.SongFileName, kSongName);
-  if (!LoadModule()) return false;
-  ds.SongLoaded = 1;
-  StartPlayTimer();
-  ds.PlayerHalted = 0;
-  return true;
+  const bool loaded = LoadModule();
+  if (loaded) {
+    ds.SongLoaded = 1;
+    ShowSongPanel();
+    StartPlayTimer();
+    ds.PlayerHalted = 0;
+  }
+  ds.DisplayMode = kLiveDisplays;
+  return loaded;
 }
 
 void CardRig::Idle(platform::Nanoseconds duration) {

@@ -1,5 +1,6 @@
-// The loader and the sequencer on the emulated card, without the shell around them: a test
-// machine with a GF1 on port 220h, the play-timer handler on the card's vector, and the steps the
+// The loader, the sequencer and the live displays on the emulated card, without the menus around
+// them: a test machine with a GF1 on port 220h, the play-timer handler on the card's vector, the
+// display handler on the PC timer at the program's rate over the main screen, and the steps the
 // file selector takes to stop one song and start another.
 #pragma once
 
@@ -25,14 +26,16 @@ class CardRig {
   gf1::Gf1Card& card() { return *card_; }
 
   // Halts the player, gives back the held song and resets the card, writes the file as
-  // SONG.669, loads it and on success starts playing it, as the file selector does.
+  // SONG.669, loads it and on success shows its panel and starts playing it, as the file
+  // selector does; then the live displays draw (DisplayMode 1).
   bool LoadSong(const std::vector<uint8_t>& file);
   // Halts the player and gives back the held song (the shutdown's part).
   void ReleaseSong();
   // The foreground idles for `duration` of machine time while the interrupts come.
   void Idle(platform::Nanoseconds duration);
 
-  // DOS handles the program can still open (all of them when the loader closed its file).
+  // DOS handles the program can still open, counted by opening SONG.669 until none is left (all
+  // of them when the loader closed its file).
   int FreeFileHandles();
 
  private:
