@@ -142,42 +142,59 @@ void Voice::RenderSamples(const uint8_t* memory, int32_t* samples, uint32_t fram
   }
 }
 
-bool Voice::RenderRampGains(double* left, double* right, uint32_t frames) {
-  if (ramp_control_.stopped()) return false;
+uint32_t Voice::RampUpdatesToBound() const {
   // Rising, the ramp ends when V reaches or passes the end bound, falling when it reaches or
   // passes the start bound; V's limits 0 and FFFh lie past either bound, so they never bind.
-  const bool decreasing = ramp_control_.decreasing();
+  const int32_t bound = ramp_bound();
+  const int32_t distance = ramp_control_.decreasing() ? volume_ - bound : bound - volume_;
   const int32_t increment = ramp_rate_.increment();
-  const int32_t delta = decreasing ? -increment : increment;
-  const int32_t bound = (decreasing ? ramp_start_ : ramp_end_) << 4;
-  const int32_t sense = decreasing ? -1 : 1;  // reached when sense x (V - bound) >= 0
+  if (distance <= 0) return 1;
+  if (increment == 0) return UINT32_MAX;
+  return static_cast<uint32_t>((distance + increment - 1) / increment);
+}
+
+bool Voice::RenderRampGains(int32_t* left, int32_t* right, uint32_t frames) {
+  if (ramp_control_.stopped()) return false;
+  const int32_t increment = ramp_rate_.increment();
+  const int32_t delta = ramp_control_.decreasing() ? -increment : increment;
   const uint32_t period = ramp_rate_.period_frames();
-  int32_t volume = volume_;
-  uint32_t countdown = ramp_countdown_;
-  auto gain_left = static_cast<double>(gain_left_);
-  auto gain_right = static_cast<double>(gain_right_);
+  uint32_t updates = RampUpdatesToBound();  // the last one lands on the bound
   uint32_t i = 0;
-  while (i < frames) {
-    left[i] = gain_left;
-    right[i] = gain_right;
-    ++i;
-    if (--countdown > 0) continue;
-    countdown = period;
-    volume += delta;
-    const bool reached = sense * (volume - bound) >= 0;
-    if (reached) volume = bound;
-    gain_left = CombinedGainQ15(static_cast<uint16_t>(volume), pan_left_q16_);
-    gain_right = CombinedGainQ15(static_cast<uint16_t>(volume), pan_right_q16_);
-    if (reached) {
-      ramp_control_.raw |= RampControl::kStopped;
-      break;
+  while (i < frames && !ramp_control_.stopped()) {
+    if (period == 1) {
+      // An update after every frame: frame i + j plays V + j x delta until the bound.
+      const uint32_t run = std::min(frames - i, updates);
+      const int32_t volume = volume_;
+      const uint32_t pan_left = pan_left_q16_;
+      const uint32_t pan_right = pan_right_q16_;
+      for (uint32_t j = 0; j < run; ++j) {
+        const auto v = static_cast<uint16_t>(volume + static_cast<int32_t>(j) * delta);
+        left[i + j] = CombinedGainQ15(v, pan_left);
+        right[i + j] = CombinedGainQ15(v, pan_right);
+      }
+      i += run;
+      updates -= run;
+      volume_ = static_cast<uint16_t>(volume + static_cast<int32_t>(run) * delta);
+      ramp_countdown_ = 1;
+    } else {
+      const uint32_t run = std::min(frames - i, ramp_countdown_);
+      std::fill_n(left + i, run, gain_left_);
+      std::fill_n(right + i, run, gain_right_);
+      i += run;
+      ramp_countdown_ -= run;
+      if (ramp_countdown_ > 0) break;
+      ramp_countdown_ = period;
+      --updates;
+      volume_ = static_cast<uint16_t>(volume_ + delta);
     }
+    if (updates == 0) {
+      volume_ = static_cast<uint16_t>(ramp_bound());
+      ramp_control_.raw |= RampControl::kStopped;
+    }
+    UpdateGains();
   }
-  std::fill(left + i, left + frames, gain_left);
-  std::fill(right + i, right + frames, gain_right);
-  volume_ = static_cast<uint16_t>(volume);
-  ramp_countdown_ = countdown;
-  UpdateGains();
+  std::fill(left + i, left + frames, gain_left_);
+  std::fill(right + i, right + frames, gain_right_);
   return true;
 }
 

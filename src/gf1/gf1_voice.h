@@ -75,7 +75,7 @@ class Voice {
   // While a ramp runs: writes the left and right gains of the next `frames` frames, stepping
   // the ramp, and returns true. Otherwise returns false: gain_left() and gain_right() hold for
   // every frame.
-  bool RenderRampGains(double* left, double* right, uint32_t frames);
+  bool RenderRampGains(int32_t* left, int32_t* right, uint32_t frames);
   // Volume x pan, Q15: a sample times a gain is in 2^-16 output units (a full-scale byte at
   // gain 1.0 is 127 x 256), and always inside 32 bits.
   int32_t gain_left() const { return gain_left_; }
@@ -90,6 +90,10 @@ class Voice {
   // after the last of them), or kNoEnd when that is more than `frames` away.
   uint32_t FramesToEnd(uint32_t frames) const;
   void PassEnd();
+  // The bound the running ramp heads for, in V units.
+  int32_t ramp_bound() const { return (ramp_control_.decreasing() ? ramp_start_ : ramp_end_) << 4; }
+  // The ramp updates still to come, the last of which sets V to the bound (UINT32_MAX: never).
+  uint32_t RampUpdatesToBound() const;
   void UpdatePan();
   void UpdateGains();
 

@@ -22,8 +22,10 @@ void AddScaled(const int32_t* samples, double gain, double* sum, uint32_t frames
   for (uint32_t i = 0; i < frames; ++i) sum[i] += samples[i] * gain;
 }
 
-void AddScaled(const int32_t* samples, const double* gains, double* sum, uint32_t frames) {
-  for (uint32_t i = 0; i < frames; ++i) sum[i] += samples[i] * gains[i];
+void AddScaled(const int32_t* samples, const int32_t* gains, double* sum, uint32_t frames) {
+  for (uint32_t i = 0; i < frames; ++i) {
+    sum[i] += static_cast<double>(samples[i]) * static_cast<double>(gains[i]);
+  }
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ class Mixer {
   std::array<double, kBlockFrames> right_{};
   // One voice's block before it is added.
   std::array<int32_t, kBlockFrames> samples_{};
-  std::array<double, kBlockFrames> gain_left_{};
-  std::array<double, kBlockFrames> gain_right_{};
+  std::array<int32_t, kBlockFrames> gain_left_{};
+  std::array<int32_t, kBlockFrames> gain_right_{};
 };
 
 }  // namespace gf1
