@@ -125,11 +125,6 @@ Machine::RunResult Machine::Run(const std::function<void()>& program_main) {
 
 void Machine::PowerOffAt(Nanoseconds when) { scheduler_.Schedule(power_off_.get(), when); }
 
-void Machine::BusPoint(Nanoseconds cost) {
-  scheduler_.RunUntil(scheduler_.Now() + cost);
-  DeliverInterrupts();
-}
-
 void Machine::WaitForEvent() {
   constexpr Nanoseconds kIdleStep = 1'000'000;
   const Nanoseconds next = scheduler_.NextDue();
