@@ -112,8 +112,13 @@ RenderResult Render(const HostOptions& options, const std::function<void()>& pro
   platform::Machine& machine = pc.machine();
   if (pc.card() == nullptr) throw RenderFault("rendering needs the sound card");
 
-  gf1::SoundFileSink file(partial, pc.card()->mixing_rate_hz());
-  RenderSink audio(file, pc.card()->mixing_rate_hz());
+  std::unique_ptr<gf1::SoundFileSink> file;
+  try {
+    file = std::make_unique<gf1::SoundFileSink>(partial, pc.card()->mixing_rate_hz());
+  } catch (const std::runtime_error&) {
+    throw RenderFault("cannot write " + render.output);
+  }
+  RenderSink audio(*file, pc.card()->mixing_rate_hz());
   pc.SetAudioSink(&audio);
   std::string program_stdout;
   machine.SetStdoutSink([&](std::string_view bytes) { program_stdout.append(bytes); });
