@@ -354,4 +354,11 @@ bool DosFileSystem::FindNext(dos::FindRecord* record) {
 
 fs::path DosFileSystem::CurrentHostDirectory() const { return impl_->HostDirectory(); }
 
+std::string DosFileSystem::DosNameOf(std::string_view host_name) const {
+  for (const DosEntry& e : impl_->List(impl_->HostDirectory(), impl_->current_host.empty())) {
+    if (e.host_name == host_name && e.name != "." && e.name != "..") return e.name;
+  }
+  return {};
+}
+
 }  // namespace platform

@@ -11,6 +11,12 @@ struct ScopeDot {
 struct ScopeData {
   uint8_t ScopeColour;
   uint8_t BackdropPalette[768];  // red, green, blue of 0..63, by colour index
+
+  // Read buffers of LoadBackdrop.
+  uint8_t BackdropHeader[54];
+  uint8_t BackdropByte;
+  uint8_t BackdropBlock[2048];
+
   uint8_t ScopeVoice;
   uint8_t ScopeTrace[100];
   ScopeDot ScopeDots[100];

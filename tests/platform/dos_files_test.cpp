@@ -135,6 +135,20 @@ TEST_F(DosFilesTest, SymbolicLinksLeadingOutsideAreHidden) {
   EXPECT_FALSE(fs.ChangeDirectory("OUT"));
 }
 
+TEST_F(DosFilesTest, DosNameOfGivesTheListedNameOfAHostEntry) {
+  folder.WriteFile("A long name.669", "l");
+  folder.WriteFile("songs/Tune2.669", "t");
+  DosFileSystem fs(folder.path(), folder.path());
+  EXPECT_EQ(fs.DosNameOf("a.669"), "A.669");
+  EXPECT_EQ(fs.DosNameOf("A long name.669"), "ALONGN~1.669");
+  EXPECT_EQ(fs.DosNameOf("songs"), "SONGS");
+  for (const char* unlisted : {".hidden.669", "missing.669", "Tune2.669", "", ".", ".."}) {
+    EXPECT_EQ(fs.DosNameOf(unlisted), "") << unlisted;
+  }
+  ASSERT_TRUE(fs.ChangeDirectory("SONGS"));
+  EXPECT_EQ(fs.DosNameOf("Tune2.669"), "TUNE2.669");
+}
+
 TEST_F(DosFilesTest, StartDirectoryOutsideTheMountFallsBackToTheRoot) {
   TempFolder other;
   DosFileSystem fs(folder.path(), other.path());

@@ -1,0 +1,14 @@
+// The pattern number of an order-list entry as the displays read it.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+
+#include "playback/pattern_limits.h"
+#include "shell/data_segment.h"
+
+// OrderList[index]; an index past the 128 entries reads as the end marker.
+inline uint8_t OrderEntry(uint8_t index) {
+  return index < std::size(ds.ModuleHeader.OrderList) ? ds.ModuleHeader.OrderList[index]
+                                                      : kOrderEnd;
+}

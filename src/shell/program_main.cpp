@@ -1,0 +1,145 @@
+#include "shell/program_main.h"
+
+#include "card/card_memory.h"
+#include "card/card_ports.h"
+#include "card/card_reset.h"
+#include "card/play_timer.h"
+#include "platform/pc.h"
+#include "playback/module_loader.h"
+#include "playback/sequencer.h"
+#include "screens/live_displays.h"
+#include "screens/screen_image.h"
+#include "screens/screen_primitives.h"
+#include "shell/card_settings.h"
+#include "shell/data_segment.h"
+#include "shell/keyboard_input.h"
+#include "shell/main_menu.h"
+#include "shell/messages.h"
+#include "shell/pc_timer.h"
+
+const uint8_t IrqVectorTable[16] = {0x00, 0x00, 0x0A, 0x0B, 0x00, 0x0D, 0x00, 0x0F,
+                                    0x00, 0x00, 0x00, 0x73, 0x74, 0x00, 0x00, 0x77};
+
+namespace {
+
+constexpr uint16_t kRequiredParagraphs = 17101;
+constexpr uint16_t kFileListParagraphs = 1689;
+constexpr uint8_t kTimerVector = 0x08;
+constexpr uint8_t kBreakVector = 0x23;
+
+// Ctrl-C or Ctrl-Break at a key wait: the menus end as EXIT ends them, and the normal
+// shutdown runs.
+struct BreakRequest {};
+
+void BreakHandler() { throw BreakRequest{}; }
+
+void WriteMemoryLines() {
+  WriteLine("Error: You do not have enough memory. Please get rid of any TSRs that");
+  WriteLine("       you may have in memory, then reboot your machine and try again.");
+}
+
+// The card's vector, or 0 when CardIrq names a line without one: then nothing is hooked and
+// the card simply has no interrupt.
+uint8_t CardVector() { return ds.CardIrq < 16 ? IrqVectorTable[ds.CardIrq] : 0; }
+
+void InstallHandlers() {
+  ds.OldTimerVector = pc::GetVector(kTimerVector);
+  pc::SetVector(kTimerVector, DisplayTimerHandler);
+  if (const uint8_t vector = CardVector()) {
+    ds.OldCardVector = pc::GetVector(vector);
+    pc::SetVector(vector, PlayTimerHandler);
+  }
+}
+
+void RemoveHandlers() {
+  pc::SetVector(kTimerVector, ds.OldTimerVector);
+  if (const uint8_t vector = CardVector()) pc::SetVector(vector, ds.OldCardVector);
+}
+
+// Steps 12 to 20: the intro key, the main screen, the take-over of timer and card, the menu.
+// Returns whether the take-over was made, so the shutdown gives back only what was taken.
+bool RunInteractive() {
+  bool taken_over = false;
+  try {
+    WaitKey();
+    ShowScreen(1);
+    SaveIrqMasks();
+    ResetCard();
+    InstallHandlers();
+    taken_over = true;
+    StartPlayTimer();
+    SetDisplayTimerRate();
+    MainMenu();
+  } catch (const BreakRequest&) {
+    if (ds.DisplayMode == 2) bios::SetVideoMode(0x03);
+    ds.DisplayMode = 0;
+    ds.PlayerHalted = 1;
+  }
+  return taken_over;
+}
+
+void Shutdown(bool taken_over) {
+  if (taken_over) {
+    if (ds.SongLoaded != 0) FreePatterns();
+    RestoreTimerRate();
+    ResetCard();
+    RemoveHandlers();
+    RestoreIrqMasks();
+  }
+  bios::SelectDisplayPage(0);
+  WriteLine("See ya!.");
+}
+
+[[noreturn]] void EndProgram() {
+  dos::Free(ds.FileList.segment);
+  dos::SelectDrive(static_cast<uint8_t>(ds.StartDirectory[0] - 'A'));
+  dos::ChangeDirectory(ds.StartDirectory);
+  dos::SetExtendedBreakChecking(true);
+  pc::SetVector(kBreakVector, ds.OldBreakVector);
+  dos::Terminate(0);
+}
+
+}  // namespace
+
+void ProgramMain() {
+  WriteLine("Welcome to the ZUNDA Norkel...");
+  uint16_t largest = 0;
+  if (!dos::Allocate(0xFFFF, &largest) && largest < kRequiredParagraphs) {
+    WriteMemoryLines();
+    dos::Terminate(0);
+  }
+  ds.AntiClick = 1;
+  dos::SetExtendedBreakChecking(false);
+  ds.SongLoaded = 0;
+  ds.PlayerHalted = 1;
+  ds.OldBreakVector = pc::GetVector(kBreakVector);
+  pc::SetVector(kBreakVector, BreakHandler);
+
+  if (ReadCardSettings() == 0) {
+    dos::SetExtendedBreakChecking(true);
+    pc::SetVector(kBreakVector, ds.OldBreakVector);
+    dos::Terminate(0);
+  }
+  uint16_t segment = 0;
+  if (!dos::Allocate(kFileListParagraphs, &segment)) {
+    WriteMemoryLines();
+    dos::SetExtendedBreakChecking(true);
+    pc::SetVector(kBreakVector, ds.OldBreakVector);
+    dos::Terminate(0);
+  }
+  ds.FileList = pc::FarPtr{segment, 0};
+  ds.ScopeColour = 15;
+  FillGusPorts(ds.GusPorts.BasePort);
+
+  if (DetectCard() == 0) {
+    WriteLine("Error: No Gravis Ultrasound Card found. This version will only work with");
+    WriteLine("       Gravis Ultrasound cards only. (The next version of ZUNDA will");
+    WriteLine("       support SoundBlaster).");
+    EndProgram();
+  }
+  WriteLine("GUS Detected.");
+  bios::SelectDisplayPage(1);
+  ShowScreen(0);
+  Shutdown(RunInteractive());
+  EndProgram();
+}
