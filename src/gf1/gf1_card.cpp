@@ -168,9 +168,8 @@ void Gf1Card::RenderForRead(platform::Nanoseconds now) {
     if (ramp_poll_voice_ != voice) {
       ramp_poll_voice_ = voice;
       const uint32_t frames = voices_[voice].FramesUntilRampEnds();
-      ramp_poll_quiet_until_ = !reset_.sounding() || frames == UINT32_MAX
-                                   ? platform::kNever
-                                   : clock_.DueTime(frames);
+      ramp_poll_quiet_until_ =
+          !reset_.sounding() || frames == UINT32_MAX ? platform::kNever : clock_.DueTime(frames);
     }
     if (now < ramp_poll_quiet_until_) return;
   }
