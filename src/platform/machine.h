@@ -83,7 +83,8 @@ class Machine {
   void RecordService(uint8_t interrupt, uint16_t ax) {
     if (service_log_ != nullptr) service_log_->push_back(ServiceCall{now(), interrupt, ax});
   }
-  using RowStepObserver = std::function<void(Nanoseconds, uint8_t order, uint8_t row, uint8_t tempo)>;
+  using RowStepObserver =
+      std::function<void(Nanoseconds, uint8_t order, uint8_t row, uint8_t tempo)>;
   void SetRowStepObserver(RowStepObserver observer) { row_step_observer_ = std::move(observer); }
 
   // Devices and state.

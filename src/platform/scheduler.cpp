@@ -26,7 +26,9 @@ bool Scheduler::IsScheduled(const Event* event) const {
                      [event](const Entry& e) { return e.event == event; });
 }
 
-Nanoseconds Scheduler::NextDue() const { return queue_.empty() ? kNever : queue_.back().due; }
+Nanoseconds Scheduler::NextDue() const {
+  return queue_.empty() ? kNever : queue_.back().due;
+}
 
 void Scheduler::FireDue(Nanoseconds until) {
   while (!queue_.empty() && queue_.back().due <= until) {
