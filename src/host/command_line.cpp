@@ -95,6 +95,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   std::string keys;
   std::string audio;
   std::string events;
+  std::string render_song;
+  std::string render_seconds;
+  std::string anticlick = "on";
 
   CLI::Option* headless_flag =
       app.add_flag("--headless", headless, "Run without display, keyboard or pacing");
@@ -137,6 +140,29 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                       ->excludes(no_card_flag));
   headless_option(app.add_option("--events", events, "Log of the row steps"));
 
+  CLI::Option* render_flag =
+      app.add_option("--render", render_song,
+                     "Render SONG.669 to --output: loaded through the player's file selector, "
+                     "from its start until it loops")
+          ->check(CLI::ExistingFile)
+          ->excludes(headless_flag)
+          ->excludes("--window")
+          ->excludes("--drive-c")
+          ->excludes(no_card_flag);
+  CLI::Option* output_option =
+      app.add_option("--output", options.render.output, "The rendered audio: .wav or .flac")
+          ->check(kAudioFile)
+          ->needs(render_flag);
+  render_flag->needs(output_option);
+  app.add_option("--seconds", render_seconds,
+                 "Render this many seconds of the song instead of once through")
+      ->check(kSeconds)
+      ->needs(render_flag);
+  app.add_option("--anticlick", anticlick,
+                 "REMOVE DERUVEZERO while rendering: on (as the player starts) or off")
+      ->check(CLI::IsMember({"on", "off"}))
+      ->needs(render_flag);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -144,9 +170,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     return CommandLine{std::nullopt, status == 0 ? 0 : kHostErrorStatus};
   }
 
-  options.frontend = headless ? Frontend::kHeadless
-                     : window ? Frontend::kWindow
-                              : Frontend::kTerminal;
+  options.frontend = headless               ? Frontend::kHeadless
+                     : window               ? Frontend::kWindow
+                     : !render_song.empty() ? Frontend::kRender
+                                            : Frontend::kTerminal;
   pc.card = !no_card;
   pc.card_port = *ParseCardPort(card_port);
   HeadlessOptions& outputs = options.headless;
@@ -156,6 +183,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   for (const std::string& text : pngs) outputs.pngs.push_back(*ParseTimedFile(text));
   if (!audio.empty()) outputs.audio_path = audio;
   if (!events.empty()) outputs.events_path = events;
+  options.render.song = render_song;
+  if (!render_seconds.empty()) options.render.length = ParseSeconds(render_seconds);
+  options.render.anticlick = anticlick == "on";
   return CommandLine{std::move(options), 0};
 }
 

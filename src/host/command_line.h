@@ -2,6 +2,7 @@
 //
 //   zunda [--window] [machine options]      live, in the terminal (default) or a window
 //   zunda --headless [machine options] [headless outputs]
+//   zunda --render SONG --output FILE [--seconds S] [--anticlick on|off] [machine options]
 //
 // Machine options: --drive-c DIR, --no-card, --card-port HEX, --card-memory KIB,
 // --free-paragraphs N. Headless outputs: --keys FILE, --end SECONDS, --screen T=FILE,

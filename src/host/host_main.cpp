@@ -1,5 +1,7 @@
 #include "host/host_main.h"
 
+#include <unistd.h>
+
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include "host/command_line.h"
 #include "host/headless_runner.h"
 #include "host/live_session.h"
+#include "host/render_mode.h"
 #include "host/terminal_frontend.h"
 #include "host/window_frontend.h"
 
@@ -17,6 +20,9 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
   const CommandLine command_line = ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (!command_line.options) return command_line.exit_status;
   const HostOptions& options = *command_line.options;
+  if (options.frontend == Frontend::kRender) {
+    return RunRender(options, program, std::cerr, isatty(STDERR_FILENO) != 0);
+  }
   try {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
@@ -29,6 +35,8 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
         return RunLive(options, config, program, *OpenTerminalFrontend());
       case Frontend::kWindow:
         return RunLive(options, config, program, *OpenWindowFrontend());
+      case Frontend::kRender:
+        break;
     }
     return kHostErrorStatus;
   } catch (const std::exception& error) {

@@ -1,5 +1,5 @@
-// The host's options: which front-end runs, the PC assembled around the program, and the
-// outputs of a headless run.
+// The host's options: which front-end runs, the PC assembled around the program, the outputs
+// of a headless run and the song of a render.
 #pragma once
 
 #include <cstdint>
@@ -37,12 +37,21 @@ struct HeadlessOptions {
   std::optional<std::string> events_path;
 };
 
-enum class Frontend { kTerminal, kWindow, kHeadless };
+// A batch render: the song loaded through the player's menus, its audio written to a file.
+struct RenderOptions {
+  std::filesystem::path song;
+  std::string output;                           // .wav or .flac
+  std::optional<platform::Nanoseconds> length;  // empty: once through the order list
+  bool anticlick = true;                        // REMOVE DERUVEZERO as the player starts
+};
+
+enum class Frontend { kTerminal, kWindow, kHeadless, kRender };
 
 struct HostOptions {
   Frontend frontend = Frontend::kTerminal;
   PcOptions pc;
   HeadlessOptions headless;
+  RenderOptions render;
 };
 
 }  // namespace host

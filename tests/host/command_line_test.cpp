@@ -86,6 +86,16 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--headless", "--drive-c", "/nonexistent/folder"}, "--drive-c"},
       {{"--screen", "1=a.txt"}, "--headless"},
       {{"--window", "--headless"}, "--headless"},
+      {{"--render", "/nonexistent/song.669", "--output", "a.wav"}, "--render"},
+      {{"--render", "/dev/null"}, "--output"},
+      {{"--output", "a.wav"}, "--render"},
+      {{"--render", "/dev/null", "--output", "a.mp3"}, "must end in .wav or .flac"},
+      {{"--render", "/dev/null", "--output", "a.wav", "--seconds", "1e3"}, "not a time"},
+      {{"--render", "/dev/null", "--output", "a.wav", "--anticlick", "yes"}, "--anticlick"},
+      {{"--render", "/dev/null", "--output", "a.wav", "--headless"}, "--headless"},
+      {{"--render", "/dev/null", "--output", "a.wav", "--drive-c", "/"}, "--drive-c"},
+      {{"--render", "/dev/null", "--output", "a.wav", "--no-card"}, "--no-card"},
+      {{"--seconds", "3"}, "--render"},
   };
   for (const auto& c : cases) {
     const Parsed parsed = Parse(c.args);
@@ -95,11 +105,32 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
   }
 }
 
+TEST(CommandLineTest, ReadsARender) {
+  const Parsed plain = Parse({"--render", "/dev/null", "--output", "out.flac"});
+  ASSERT_TRUE(plain.command_line.options) << plain.err;
+  EXPECT_EQ(plain.command_line.options->frontend, Frontend::kRender);
+  const RenderOptions& defaults = plain.command_line.options->render;
+  EXPECT_EQ(defaults.song, "/dev/null");
+  EXPECT_EQ(defaults.output, "out.flac");
+  EXPECT_FALSE(defaults.length);
+  EXPECT_TRUE(defaults.anticlick);
+
+  const Parsed full = Parse({"--render", "/dev/null", "--output", "o.wav", "--seconds", "90.5",
+                             "--anticlick", "off", "--card-port", "240"});
+  ASSERT_TRUE(full.command_line.options) << full.err;
+  const HostOptions& options = *full.command_line.options;
+  EXPECT_EQ(options.render.length, 90'500'000'000);
+  EXPECT_FALSE(options.render.anticlick);
+  EXPECT_EQ(options.pc.card_port, 0x240);
+}
+
 TEST(CommandLineTest, HelpAndVersionExitZero) {
   const Parsed help = Parse({"--help"});
   EXPECT_FALSE(help.command_line.options);
   EXPECT_EQ(help.command_line.exit_status, 0);
-  EXPECT_THAT(help.out, HasSubstr("--card-memory"));
+  for (const char* option : {"--card-memory", "--render", "--output", "--seconds", "--anticlick"}) {
+    EXPECT_THAT(help.out, HasSubstr(option));
+  }
   const Parsed version = Parse({"--version"});
   EXPECT_EQ(version.command_line.exit_status, 0);
   EXPECT_THAT(version.out, HasSubstr("zunda 1.02"));

@@ -1,0 +1,65 @@
+#include "host/key_typist.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint8_t kDosInterrupt = 0x21;
+constexpr uint8_t kConsoleInput = 0x08;
+
+}  // namespace
+
+KeyTypist::KeyTypist(platform::Machine& machine, std::vector<platform::KeyCode> keys,
+                     WaitingAgain waiting_after_last)
+    : machine_(machine),
+      keys_(std::move(keys)),
+      waiting_after_last_(std::move(waiting_after_last)) {
+  machine_.SetServiceRecorder(&calls_);
+}
+
+KeyTypist::~KeyTypist() {
+  machine_.scheduler().Cancel(this);
+  machine_.SetServiceRecorder(nullptr);
+}
+
+void KeyTypist::Start() {
+  machine_.scheduler().Schedule(this, machine_.now() + kPollPeriod);
+}
+
+void KeyTypist::Update() {
+  if (done_) return;
+  for (const platform::Machine::ServiceCall& call : calls_) {
+    if (call.interrupt != kDosInterrupt) continue;
+    const auto function = static_cast<uint8_t>(call.ax >> 8);
+    last_dos_function_ = function;
+    if (function != kConsoleInput) {
+      if (typed_all()) worked_after_last_ = true;
+      continue;
+    }
+    ++console_reads_;
+    if (typed_all() && worked_after_last_) {
+      done_ = true;
+      calls_.clear();
+      machine_.SetServiceRecorder(nullptr);
+      machine_.scheduler().Cancel(this);
+      waiting_after_last_(call.time);
+      return;
+    }
+  }
+  calls_.clear();
+}
+
+void KeyTypist::Fire(platform::Nanoseconds due) {
+  Update();
+  if (done_) return;
+  if (!typed_all() && last_dos_function_ == kConsoleInput && console_reads_ >= reads_needed_ &&
+      machine_.keyboard().empty()) {
+    const platform::KeyCode key = keys_[next_++];
+    machine_.keyboard().Push(key);
+    console_reads_ = 0;
+    reads_needed_ = key.ascii == 0 ? 2 : 1;
+  }
+  machine_.scheduler().Schedule(this, due + kPollPeriod);
+}
+
+}  // namespace host

@@ -1,0 +1,57 @@
+// Keys typed as a user at the keyboard types them: each one once the program waits for console
+// input again after the one before, however long its work on that key took.
+//
+// The typist watches the program's DOS calls. After a key the program waits again when it has
+// called console input (08h) once more since the key was typed (twice for an extended key,
+// whose scan code is a second call), that call is its latest DOS call, and the buffer is empty.
+// It looks every kPollPeriod of machine time, so each key arrives within that of the wait.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace host {
+
+class KeyTypist : public platform::Event {
+ public:
+  static constexpr platform::Nanoseconds kPollPeriod = 1'000'000;
+
+  // Called once, with the time at which the program, having worked on the last key (at least
+  // one DOS call other than console input), waits for console input again. The typist then
+  // stops.
+  using WaitingAgain = std::function<void(platform::Nanoseconds)>;
+
+  // Records the machine's DOS calls while it types.
+  KeyTypist(platform::Machine& machine, std::vector<platform::KeyCode> keys,
+            WaitingAgain waiting_after_last);
+  ~KeyTypist() override;
+  KeyTypist(const KeyTypist&) = delete;
+  KeyTypist& operator=(const KeyTypist&) = delete;
+
+  // Starts looking; the first key goes in at the program's first wait.
+  void Start();
+  // Takes in the DOS calls made since the last look.
+  void Update();
+
+  bool typed_all() const { return next_ == keys_.size(); }
+
+  void Fire(platform::Nanoseconds due) override;
+
+ private:
+  platform::Machine& machine_;
+  std::vector<platform::KeyCode> keys_;
+  WaitingAgain waiting_after_last_;
+  size_t next_ = 0;
+  std::vector<platform::Machine::ServiceCall> calls_;
+  uint8_t last_dos_function_ = 0;
+  int console_reads_ = 0;  // since the last key
+  int reads_needed_ = 1;   // by the program to have taken the last key and to wait again
+  bool worked_after_last_ = false;
+  bool done_ = false;  // waiting again after the last key
+};
+
+}  // namespace host

@@ -1,0 +1,86 @@
+#include "host/key_typist.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "host/bios_keys.h"
+#include "platform/pc.h"
+
+namespace host {
+namespace {
+
+using platform::KeyCode;
+using platform::Nanoseconds;
+
+// A program that takes a while over each key: 'a' keeps it busy on the bus for 5 ms, 'd' makes
+// a DOS call first. It notes, at every wait, whether a key was there already.
+struct SlowReader {
+  std::vector<KeyCode> keys;
+  std::vector<bool> typed_ahead;
+  std::vector<Nanoseconds> waits;
+
+  void operator()() {
+    platform::Machine& m = platform::BoundMachine();
+    for (;;) {
+      typed_ahead.push_back(!m.keyboard().empty());
+      waits.push_back(m.now());
+      const uint8_t ascii = dos::ReadKeyNoEcho();
+      keys.push_back(KeyCode{ascii, ascii == 0 ? dos::ReadKeyNoEcho() : uint8_t{0}});
+      if (ascii == 'a') {
+        for (int i = 0; i < 5000; ++i) pc::InByte(0x300);
+      } else if (ascii == 'd') {
+        dos::CurrentDrive();
+      }
+    }
+  }
+};
+
+TEST(KeyTypistTest, EachKeyWaitsForTheProgramToAskAgain) {
+  const std::vector<KeyCode> typed = {*KeyForCharacter('a'), *KeyByName("Down"),
+                                      *KeyForCharacter('a'), *KeyByName("Up"),
+                                      *KeyForCharacter('b'), *KeyForCharacter('d')};
+  platform::Machine machine(platform::MachineConfig{});
+  std::optional<Nanoseconds> waiting;
+  KeyTypist typist(machine, typed, [&](Nanoseconds time) {
+    EXPECT_FALSE(waiting) << "reported twice";
+    waiting = time;
+  });
+  typist.Start();
+  machine.PowerOffAt(platform::kNanosecondsPerSecond);
+  SlowReader reader;
+  machine.Run([&] { reader(); });
+
+  std::vector<KeyCode> read;  // DOS gives the scan code of extended keys only
+  for (const KeyCode& key : typed)
+    read.push_back(KeyCode{key.ascii, key.ascii == 0 ? key.scan : uint8_t{0}});
+  EXPECT_EQ(reader.keys, read);
+  EXPECT_TRUE(typist.typed_all());
+  for (size_t i = 0; i < reader.typed_ahead.size(); ++i) {
+    EXPECT_FALSE(reader.typed_ahead[i]) << "key " << i << " was typed before the program asked";
+  }
+  // The program waits again after 'd' and its DOS call; nothing more is typed.
+  ASSERT_TRUE(waiting);
+  ASSERT_EQ(reader.waits.size(), typed.size() + 1);
+  EXPECT_EQ(*waiting, reader.waits.back());
+  // Each key comes within a poll period of the wait, and never before it.
+  for (size_t i = 1; i < typed.size(); ++i) {
+    EXPECT_LT(reader.waits[i] - reader.waits[i - 1], 6'000'000 + KeyTypist::kPollPeriod + 20'000);
+  }
+}
+
+TEST(KeyTypistTest, WithoutAnotherDosCallAfterTheLastKeyNoWaitIsReported) {
+  platform::Machine machine(platform::MachineConfig{});
+  bool reported = false;
+  KeyTypist typist(machine, {*KeyForCharacter('b')}, [&](Nanoseconds) { reported = true; });
+  typist.Start();
+  machine.PowerOffAt(100'000'000);
+  SlowReader reader;
+  machine.Run([&] { reader(); });
+  EXPECT_EQ(reader.keys.size(), 1u);
+  EXPECT_FALSE(reported);
+}
+
+}  // namespace
+}  // namespace host
