@@ -236,6 +236,8 @@ int main(int argc, char** argv) {
   for (const std::string& folder : corpora) {
     std::error_code ec;
     std::vector<fs::path> files;
+    if (!fs::is_directory(folder, ec))
+      std::fprintf(stderr, "no corpus folder %s\n", folder.c_str());
     for (const auto& e : fs::directory_iterator(folder, ec)) {
       if (e.path().extension() == ".669") files.push_back(e.path());
     }
