@@ -5,30 +5,9 @@
 #include "gf1/card_memory.h"
 #include "gf1/gf1_registers.h"
 #include "gf1/gf1_volume.h"
+#include "gf1/sample_run.h"
 
 namespace gf1 {
-
-namespace {
-
-constexpr uint32_t kFractionBits = 9;
-constexpr uint32_t kFractionMask = (1u << kFractionBits) - 1;
-
-// The sample under `position` in 1/512 units: the byte there, interpolated towards the next
-// byte in memory by the position's fraction. Range -65536..64769.
-inline int32_t SampleAt(const uint8_t* memory, uint32_t position) {
-  const uint32_t address = (position >> kFractionBits) & CardMemory::kAddressMask;
-  const int32_t s0 = static_cast<int8_t>(memory[address]);
-  const int32_t s1 = static_cast<int8_t>(memory[address + 1]);
-  return s0 * 512 + (s1 - s0) * static_cast<int32_t>(position & kFractionMask);
-}
-
-// A sample in 1/512 units times a Q15 gain: 2^16 output units (a full-scale byte at gain 1.0
-// is 127 x 256). It fits in 32 bits; the mixer rounds the frame's sum.
-inline int32_t Scale(int32_t sample, int32_t gain_q15) {
-  return sample * gain_q15;
-}
-
-}  // namespace
 
 void Voice::Reset() {
   control_.raw = VoiceControl::kStopped;
@@ -141,58 +120,82 @@ uint32_t Voice::FramesToEnd(uint32_t frames) const {
   return (distance + step - 1) / step;
 }
 
-void Voice::AddSteadyFrame(const uint8_t* memory, int64_t& left, int64_t& right) const {
-  const int32_t sample = SampleAt(memory, position_);
-  left += Scale(sample, gain_left_);
-  right += Scale(sample, gain_right_);
+int32_t Voice::SampleNow(const uint8_t* memory) const {
+  return SampleAt(memory, position_);
 }
 
-void Voice::Mix(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames) {
+void Voice::RenderSamples(const uint8_t* memory, int32_t* samples, uint32_t frames) {
   while (frames > 0) {
-    const bool ramping = !ramp_control_.stopped();
-    uint32_t run = ramping ? std::min(frames, ramp_countdown_) : frames;
-    bool reaches_end = false;
     if (position_held()) {
-      MixHeld(memory, left, right, run);
-    } else {
-      const uint32_t to_end = FramesToEnd(run);
-      reaches_end = to_end <= run;
-      if (reaches_end) run = to_end;
-      MixMoving(memory, left, right, run);
+      std::fill_n(samples, frames, SampleNow(memory));
+      return;
     }
-    left += run;
-    right += run;
+    const uint32_t to_end = FramesToEnd(frames);
+    const uint32_t run = std::min(frames, to_end);
+    const uint32_t step = frequency_ >> 1;
+    // Inside the run the position stays below End, so below 2^29.
+    RenderSampleRun(memory, position_, step, samples, run);
+    position_ += run * step;
+    samples += run;
     frames -= run;
-    if (reaches_end) PassEnd();
-    if (ramping) {
+    if (to_end == run) PassEnd();
+  }
+}
+
+uint32_t Voice::RampUpdatesToBound() const {
+  // Rising, the ramp ends when V reaches or passes the end bound, falling when it reaches or
+  // passes the start bound; V's limits 0 and FFFh lie past either bound, so they never bind.
+  const int32_t bound = ramp_bound();
+  const int32_t distance = ramp_control_.decreasing() ? volume_ - bound : bound - volume_;
+  const int32_t increment = ramp_rate_.increment();
+  if (distance <= 0) return 1;
+  if (increment == 0) return UINT32_MAX;
+  return static_cast<uint32_t>((distance + increment - 1) / increment);
+}
+
+bool Voice::RenderRampGains(int32_t* left, int32_t* right, uint32_t frames) {
+  if (ramp_control_.stopped()) return false;
+  const int32_t increment = ramp_rate_.increment();
+  const int32_t delta = ramp_control_.decreasing() ? -increment : increment;
+  const uint32_t period = ramp_rate_.period_frames();
+  uint32_t updates = RampUpdatesToBound();  // the last one lands on the bound
+  uint32_t i = 0;
+  while (i < frames && !ramp_control_.stopped()) {
+    if (period == 1) {
+      // An update after every frame: frame i + j plays V + j x delta until the bound.
+      const uint32_t run = std::min(frames - i, updates);
+      const int32_t volume = volume_;
+      const uint32_t pan_left = pan_left_q16_;
+      const uint32_t pan_right = pan_right_q16_;
+      for (uint32_t j = 0; j < run; ++j) {
+        const auto v = static_cast<uint16_t>(volume + static_cast<int32_t>(j) * delta);
+        left[i + j] = CombinedGainQ15(v, pan_left);
+        right[i + j] = CombinedGainQ15(v, pan_right);
+      }
+      i += run;
+      updates -= run;
+      volume_ = static_cast<uint16_t>(volume + static_cast<int32_t>(run) * delta);
+      ramp_countdown_ = 1;
+    } else {
+      const uint32_t run = std::min(frames - i, ramp_countdown_);
+      std::fill_n(left + i, run, gain_left_);
+      std::fill_n(right + i, run, gain_right_);
+      i += run;
       ramp_countdown_ -= run;
-      if (ramp_countdown_ == 0) StepRamp();
+      if (ramp_countdown_ > 0) break;
+      ramp_countdown_ = period;
+      --updates;
+      volume_ = static_cast<uint16_t>(volume_ + delta);
     }
+    if (updates == 0) {
+      volume_ = static_cast<uint16_t>(ramp_bound());
+      ramp_control_.raw |= RampControl::kStopped;
+    }
+    UpdateGains();
   }
-}
-
-void Voice::MixMoving(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames) {
-  const uint32_t step = frequency_ >> 1;
-  const int32_t gain_left = gain_left_;
-  const int32_t gain_right = gain_right_;
-  uint32_t position = position_;
-  for (uint32_t i = 0; i < frames; ++i) {
-    const int32_t sample = SampleAt(memory, position);
-    left[i] += Scale(sample, gain_left);
-    right[i] += Scale(sample, gain_right);
-    position += step;
-  }
-  position_ = position;
-}
-
-void Voice::MixHeld(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames) const {
-  int64_t frame_left = 0;
-  int64_t frame_right = 0;
-  AddSteadyFrame(memory, frame_left, frame_right);
-  for (uint32_t i = 0; i < frames; ++i) {
-    left[i] += frame_left;
-    right[i] += frame_right;
-  }
+  std::fill(left + i, left + frames, gain_left_);
+  std::fill(right + i, right + frames, gain_right_);
+  return true;
 }
 
 void Voice::PassEnd() {
@@ -204,27 +207,6 @@ void Voice::PassEnd() {
   }
   const uint32_t loop_start = loop_start_.position();
   position_ = end > loop_start ? loop_start + (position_ - end) % (end - loop_start) : loop_start;
-}
-
-void Voice::StepRamp() {
-  const int32_t increment = ramp_rate_.increment();
-  int32_t volume = volume_;
-  bool reached = false;
-  if (ramp_control_.decreasing()) {
-    const int32_t bound = ramp_start_ << 4;
-    volume = std::max(volume - increment, 0);
-    reached = volume <= bound;
-    if (reached) volume = bound;
-  } else {
-    const int32_t bound = ramp_end_ << 4;
-    volume = std::min(volume + increment, int32_t{kMaxVolume});
-    reached = volume >= bound;
-    if (reached) volume = bound;
-  }
-  volume_ = static_cast<uint16_t>(volume);
-  if (reached) ramp_control_.raw |= RampControl::kStopped;
-  ramp_countdown_ = ramp_rate_.period_frames();
-  UpdateGains();
 }
 
 void Voice::UpdatePan() {

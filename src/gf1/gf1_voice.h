@@ -67,10 +67,19 @@ class Voice {
   // True when the output cannot change however many frames pass: the position stands still
   // and no ramp runs.
   bool steady() const { return position_held() && ramp_control_.stopped(); }
-  // The frame a steady voice adds. Voices add sample x gain products in 2^-16 output units.
-  void AddSteadyFrame(const uint8_t* memory, int64_t& left, int64_t& right) const;
-  // Adds `frames` frames into the accumulators, advancing the position and the ramp.
-  void Mix(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames);
+  // The sample under the position in 1/512 units, interpolated towards the next byte.
+  int32_t SampleNow(const uint8_t* memory) const;
+  // Writes the samples of the next `frames` frames and advances the position past them,
+  // splitting the frames at End so the inner loop has no end test.
+  void RenderSamples(const uint8_t* memory, int32_t* samples, uint32_t frames);
+  // While a ramp runs: writes the left and right gains of the next `frames` frames, stepping
+  // the ramp, and returns true. Otherwise returns false: gain_left() and gain_right() hold for
+  // every frame.
+  bool RenderRampGains(int32_t* left, int32_t* right, uint32_t frames);
+  // Volume x pan, Q15: a sample times a gain is in 2^-16 output units (a full-scale byte at
+  // gain 1.0 is 127 x 256), and always inside 32 bits.
+  int32_t gain_left() const { return gain_left_; }
+  int32_t gain_right() const { return gain_right_; }
 
  private:
   static constexpr uint32_t kNoEnd = UINT32_MAX;
@@ -80,10 +89,11 @@ class Voice {
   // For a moving voice: the frames until the position reaches End (the boundary is handled
   // after the last of them), or kNoEnd when that is more than `frames` away.
   uint32_t FramesToEnd(uint32_t frames) const;
-  void MixMoving(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames);
-  void MixHeld(const uint8_t* memory, int64_t* left, int64_t* right, uint32_t frames) const;
   void PassEnd();
-  void StepRamp();
+  // The bound the running ramp heads for, in V units.
+  int32_t ramp_bound() const { return (ramp_control_.decreasing() ? ramp_start_ : ramp_end_) << 4; }
+  // The ramp updates still to come, the last of which sets V to the bound (UINT32_MAX: never).
+  uint32_t RampUpdatesToBound() const;
   void UpdatePan();
   void UpdateGains();
 

@@ -1,7 +1,13 @@
 // Sums the active voices into 16-bit stereo frames, one block at a time. Each voice adds its
-// sample (1/512 units) times its volume x pan gain (Q15) to 64-bit accumulators; voices whose
-// output cannot change during the block add one constant. Each frame's sum is then rounded
-// once, to nearest with halves upwards (>> 16), and saturated (never wrapped) to 16 bits.
+// sample (1/512 units) times its volume x pan gain (Q15) to the block's accumulators; voices
+// whose output cannot change during the block add one constant. Each frame's sum is then
+// rounded once, to nearest with halves upwards (>> 16), and saturated (never wrapped) to 16
+// bits.
+//
+// The accumulators are doubles that only ever hold integers: every product is below 2^31 and
+// every sum below 2^37, so each one is exact in a 53-bit mantissa and the result does not
+// depend on the order of the additions. Doubles, because the baseline x86-64 vector unit
+// multiplies and adds them two at a time, which it cannot do for signed 64-bit integers.
 #pragma once
 
 #include <array>
@@ -22,8 +28,14 @@ class Mixer {
            int16_t* out);
 
  private:
-  std::array<int64_t, kBlockFrames> left_{};
-  std::array<int64_t, kBlockFrames> right_{};
+  void AddVoice(Voice& voice, const uint8_t* memory, uint32_t frames);
+
+  std::array<double, kBlockFrames> left_{};
+  std::array<double, kBlockFrames> right_{};
+  // One voice's block before it is added.
+  std::array<int32_t, kBlockFrames> samples_{};
+  std::array<int32_t, kBlockFrames> gain_left_{};
+  std::array<int32_t, kBlockFrames> gain_right_{};
 };
 
 }  // namespace gf1

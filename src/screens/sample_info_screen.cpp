@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "playback/pattern_limits.h"
@@ -60,7 +61,8 @@ void WriteStatistics() {
 // another entry of a rebuilt list.
 void WriteSongFileName() {
   uint8_t field[1 + sizeof(ds.SongFileName)];
-  const size_t length = strnlen(ds.SongFileName, sizeof(ds.SongFileName) - 1);
+  const char* name = ds.SongFileName;
+  const auto length = static_cast<size_t>(std::find(name, name + 12, '\0') - name);
   field[0] = static_cast<uint8_t>(length);
   std::memcpy(field + 1, ds.SongFileName, length);
   WriteField(field, TextOffset(2, 1), kNameAttribute, kNameBytes);
@@ -96,9 +98,7 @@ void DrawSampleList() {
     const unsigned index = ds.SampleListTop + line;
     // A count beyond the records that exist lists only those.
     if (index < ds.ModuleHeader.SampleCount && index < static_cast<unsigned>(kSampleRecords)) {
-      const uint8_t number[] = {static_cast<uint8_t>(HexDigits[index / 16]),
-                                static_cast<uint8_t>(HexDigits[index % 16])};
-      WriteChars(number, TextOffset(row, kNumberColumn), 2);
+      WriteChars(HexPair(static_cast<uint8_t>(index)).data(), TextOffset(row, kNumberColumn), 2);
       WriteChars(ds.SampleInfo[index].Name, TextOffset(row, kNameColumn), kNameBytes);
     } else {
       const uint8_t blanks[] = {' ', ' '};

@@ -14,9 +14,7 @@ constexpr uint8_t kKnownSignature[] = {'6', '6', '9', ' '};
 constexpr uint8_t kUnknownSignature[] = {'?', '?', '?', '?'};
 
 void WriteHexByte(uint8_t value, uint16_t offset) {
-  const uint8_t digits[] = {static_cast<uint8_t>(HexDigits[value >> 4]),
-                            static_cast<uint8_t>(HexDigits[value & 0x0F])};
-  WriteChars(digits, offset, 2);
+  WriteChars(HexPair(value).data(), offset, 2);
 }
 
 }  // namespace

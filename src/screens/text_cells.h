@@ -22,6 +22,7 @@ inline void PutHexDigit(uint16_t row, uint16_t column, uint8_t nibble) {
 
 // Two hexadecimal digits, high digit first.
 inline void PutHexByte(uint16_t row, uint16_t column, uint8_t value) {
-  PutHexDigit(row, column, value >> 4);
-  PutHexDigit(row, static_cast<uint16_t>(column + 1), value);
+  const auto digits = HexPair(value);
+  PutCharacter(row, column, digits[0]);
+  PutCharacter(row, static_cast<uint16_t>(column + 1), digits[1]);
 }

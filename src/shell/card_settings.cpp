@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "platform/pc.h"
+#include "screens/hex_digits.h"
 #include "shell/data_segment.h"
 #include "shell/messages.h"
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr uint8_t kValueLimit = 16;
 
 // A length-prefixed string of up to 16 characters.
@@ -50,11 +50,16 @@ Field UltrasndValue() {
   return Field{};
 }
 
+// A control character of the field (CR, LF, backspace...) is shown as a blank, so that the line
+// stays one line whatever the variable holds.
 void WriteFieldLine(const char* label, const uint8_t* field, const char* suffix) {
   char line[64];
   const size_t label_length = std::strlen(label);
   std::memcpy(line, label, label_length);
-  std::memcpy(line + label_length, field + 1, field[0]);
+  for (int i = 0; i < field[0]; ++i) {
+    const uint8_t c = field[1 + i];
+    line[label_length + i] = static_cast<char>(c < ' ' ? ' ' : c);
+  }
   std::strcpy(line + label_length + field[0], suffix);
   WriteLine(line);
 }
@@ -90,8 +95,8 @@ uint16_t ParseHexPort(const uint8_t* field) {
   for (int k = 0; k < field[0] && k < 4; ++k) {
     uint8_t c = field[field[0] - k];
     if (c >= 'a' && c <= 'f') c = static_cast<uint8_t>(c - 'a' + 'A');
-    const char* place = c != 0 ? std::strchr(kHexDigits, c) : nullptr;
-    const int digit = place != nullptr ? static_cast<int>(place - kHexDigits) : 0;
+    const char* place = c != 0 ? std::strchr(HexDigits, c) : nullptr;
+    const int digit = place != nullptr ? static_cast<int>(place - HexDigits) : 0;
     value = static_cast<uint16_t>(value | (digit << (4 * k)));
   }
   return value;

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <numbers>
+#include <string>
 
 #include "card/card_memory.h"
 #include "card/card_ports.h"
@@ -22,6 +24,7 @@
 #include "playback/module_loader.h"
 #include "playback/sequencer.h"
 #include "shell/data_segment.h"
+#include "support/sample_hash.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -212,22 +215,32 @@ uint32_t PromisedBytes(const std::vector<uint8_t>& file) {
   return 497 + 25u * file[110] + 1536u * file[111];
 }
 
-TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
+// The .669 files of the shared corpus, sorted; empty when there is no corpus.
+std::vector<std::filesystem::path> CorpusFiles() {
   const char* source = std::getenv("ZUNDA_SOURCE_DIR");
   const auto corpus =
       std::filesystem::path(source ? source : "") / ".." / "shared" / "corpus" / "669";
-  if (source == nullptr || !std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus";
   std::vector<std::filesystem::path> files;
+  if (source == nullptr || !std::filesystem::is_directory(corpus)) return files;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (entry.path().extension() == ".669") files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  ASSERT_FALSE(files.empty());
+  return files;
+}
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
+  const auto files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   ds.AntiClick = 1;
   for (const auto& path : files) {
     SCOPED_TRACE(path.filename().string());
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<uint8_t> file = ReadFile(path);
     ds.PlayerHalted = 1;
     if (ds.SongLoaded) {
       ds.SongLoaded = 0;
@@ -256,5 +269,45 @@ TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
     tm_->SetRowStepObserver(nullptr);
   }
 }
+
+// The first 20 seconds of each corpus song, with AntiClick's ramps, against hashes of the
+// samples recorded from the reference mixer. A file not in the table fails with its hash.
+class CorpusGolden : public OnTheCard, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CorpusGolden, EveryCorpusSongRendersTheRecordedSamples) {
+  const auto files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  const std::map<std::string, std::array<uint64_t, 2>> recorded = {
+      {"crystals.669", {0x55ff5b8759ab3b35, 0x2793cf80a23e31d6}},
+      {"play_669_low_freq.669", {0xd0d3551dc1bb2be3, 0x19e05ebea70b64f8}},
+      {"remix-1.2.669", {0x6258ffc543de7ef6, 0xf22961170ad7f74a}},
+      {"sonic_boom.669", {0xb45d7dd6d8cfebfd, 0x3bb23ef95850b24c}},
+  };
+  const bool anti_click = GetParam();
+  for (const auto& path : files) {
+    const std::string name = path.filename().string();
+    SCOPED_TRACE(name);
+    ds.AntiClick = anti_click ? 1 : 0;
+    if (!WriteAndLoad(tm_, ReadFile(path))) continue;
+    ds.SongLoaded = 1;
+    StartPlayTimer();
+    ds.PlayerHalted = 0;
+    test_support::SampleHash hash;
+    for (int second = 0; second < 20; ++second) {
+      sink_.Clear();
+      Idle(1000 * kMillisecond);
+      hash.Add(sink_.samples());
+    }
+    const auto it = recorded.find(name);
+    EXPECT_TRUE(it != recorded.end() && it->second[anti_click] == hash.value())
+        << std::hex << std::showbase << hash.value();
+    ds.PlayerHalted = 1;
+    ds.SongLoaded = 0;
+    FreePatterns();
+    ResetCard();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AntiClick, CorpusGolden, ::testing::Bool());
 
 }  // namespace

@@ -56,6 +56,14 @@ TEST(CardSettings, ValuesAndLinesFromUltrasnd) {
   }
 }
 
+TEST(CardSettings, LineBreaksInTheValueStayInsideTheirLine) {
+  TestMachine tm(WithUltrasnd("\n\n2\r0,1,1,1\b1,7"));
+  ASSERT_EQ(ReadCardSettings(), 1);
+  EXPECT_EQ(tm.stdout_text(), "Port:   2 0h\r\nIRQ : 1 1\r\nBMP picy: \"\"\r\n");
+  EXPECT_EQ(ds.GusPorts.BasePort, 0x0200);
+  EXPECT_EQ(ds.CardIrq, 11);
+}
+
 TEST(CardSettings, MissingOrEmptyVariableGivesTheTwoLinesAndFails) {
   for (const char* value : {static_cast<const char*>(nullptr), ""}) {
     platform::MachineConfig config;

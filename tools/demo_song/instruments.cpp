@@ -49,9 +49,9 @@ int32_t Harmonics(int64_t t, const std::vector<int32_t>& amplitudes) {
 
 Sample MakePad() {
   // Two copies of an organ-like tone over a loop of 128 note periods: one of exactly 128 cycles,
-  // one of 129 (13.5 cents sharp). They beat once per loop, about once a second on note 25.
+  // one of 129 (13.5 cents sharp). They beat once per loop, about once a second on C-3.
   constexpr int64_t kLoop = 128 * kNotePeriod;
-  constexpr int64_t kAttack = 1024;
+  constexpr int64_t kAttack = 16 * kNotePeriod;
   const int32_t partials[] = {32768, 14000, 7000, 3500, 1200};
   const Wave wave = [&](int64_t t) {
     int32_t sum = 0;
@@ -61,7 +61,7 @@ Sample MakePad() {
     }
     return Scale(sum, Rise(t, kAttack));
   };
-  return LoopedSample("soft pad", wave, 16 * kNotePeriod, kLoop, 100);
+  return LoopedSample("soft pad", wave, kAttack, kLoop, 100);
 }
 
 Sample MakeLead() {

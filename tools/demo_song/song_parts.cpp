@@ -8,8 +8,8 @@ namespace demo_song {
 
 namespace {
 
-// C-3, the note the drums are tuned to.
-constexpr uint8_t kDrumNote = 25;
+// C-3, the note the drums are designed for.
+constexpr uint8_t kDrumNote = 24;
 
 std::string Filled(std::string_view shape, std::string_view note) {
   std::string up(note);

@@ -13,7 +13,7 @@ namespace {
 constexpr uint8_t kSlowTempo = 5;
 constexpr uint8_t kGrooveTempo = 4;
 constexpr uint8_t kFillTempo = 2;
-constexpr int kBars4 = 64;
+constexpr int kFourBars = 64;
 constexpr int kBar32nds = 32;
 
 Pattern Arrange(uint8_t tempo, int rows, const Track& lead, const Track& twin,
@@ -64,8 +64,8 @@ Pattern IntroA() {
                                {"@v6 . . . ~v7 . . . ~v8 . . . ~v9 . . .", kC},
                                {"@v6 . . . ~v7 . . . ~v8 . . . ~vA . . .", kG}});
   const Track hats = Hats(Repeat("Hv3 . . . Hv2 . . . Hv3 . . . Hv2 . . .", 4));
-  return Arrange(kSlowTempo, kBars4, lead, Echo(lead), pads, Silence(kBars4), Silence(kBars4),
-                 hats);
+  return Arrange(kSlowTempo, kFourBars, lead, Echo(lead), pads, Silence(kFourBars),
+                 Silence(kFourBars), hats);
 }
 
 Pattern IntroB() {
@@ -84,7 +84,7 @@ Pattern IntroB() {
   // Row 0 undoes the outro's slowing down when the song loops back here.
   const Track hats = Hats("Hv5x55 . Hv3 . Hv5 . Hv3 . Hv5 . Hv3 . Hv5 . Hv3 . " +
                           Repeat("Hv5 . Hv3 . Hv5 . Hv3 . Hv5 . Hv3 . Hv5 . Hv3 .", 3));
-  return Arrange(kSlowTempo, kBars4, lead, Echo(lead),
+  return Arrange(kSlowTempo, kFourBars, lead, Echo(lead),
                  PadTracks({{kPad, kAm}, {kPad, kF}, {kPad, kC}, {kPad, kG}}), bass, drums, hats);
 }
 
@@ -96,7 +96,7 @@ Pattern VerseA() {
       "D-5 . . . . . . . .x42 . . . B-4x2F . . .");
   const Track bass =
       BassTrack({{kVerseBass, kAm}, {kVerseBass, kF}, {kVerseBass, kC}, {kVerseBassSlide, kG}});
-  return Arrange(kGrooveTempo, kBars4, lead, Echo(lead),
+  return Arrange(kGrooveTempo, kFourBars, lead, Echo(lead),
                  PadTracks({{kVersePad, kAm}, {kVersePad, kF}, {kVersePad, kC}, {kVersePad, kG}}),
                  bass, Drums(Repeat(kVerseDrums, 3) + std::string(kVerseDrumsTurn)),
                  Hats(Repeat(kVerseHats, 4)));
@@ -112,7 +112,7 @@ Pattern VerseB() {
       BassTrack({{kVerseBass, kAm}, {kVerseBass, kF}, {kVerseBass, kC}, {kVerseBass, kG}});
   // The last row keeps tempo 4 against the fill's tempo, which the sequencer loads early.
   const Track hats = Hats(Repeat(kVerseHats, 3) + "H . Hv5 . H . Hv5 . H . Hv5 . H . O .x54");
-  return Arrange(kGrooveTempo, kBars4, lead, Echo(lead),
+  return Arrange(kGrooveTempo, kFourBars, lead, Echo(lead),
                  PadTracks({{kVersePad, kAm}, {kVersePad, kF}, {kVersePad, kC}, {kVersePad, kG}}),
                  bass, Drums(Repeat(kVerseDrums, 3) + std::string(kVerseDrumsTurn)), hats);
 }
@@ -147,7 +147,7 @@ Pattern ChorusA() {
   const Track hats =
       Hats("Hx54 Hv4 Hv7 Hv4 H Hv4 Hv7 Hv4 H Hv4 Hv7 Hv4 H Hv4 O . " + Repeat(kChorusHats, 3));
   return Arrange(
-      kGrooveTempo, kBars4, lead, Double(lead),
+      kGrooveTempo, kFourBars, lead, Double(lead),
       PadTracks({{kChorusPad, kF}, {kChorusPad, kG}, {kChorusPad, kEm}, {kChorusPad, kAm}}), bass,
       Drums(Repeat(kChorusDrums, 3) + std::string(kChorusDrumsTurn)), hats);
 }
@@ -161,7 +161,7 @@ Pattern ChorusB() {
   const Track bass =
       BassTrack({{kChorusBass, kF}, {kChorusBass, kG}, {kChorusBass, kEm}, {kChorusBass, kAm}});
   return Arrange(
-      kGrooveTempo, kBars4, lead, Double(lead),
+      kGrooveTempo, kFourBars, lead, Double(lead),
       PadTracks({{kChorusPad, kF}, {kChorusPad, kG}, {kChorusPad, kEm}, {kChorusPad, kAm}}), bass,
       Drums(Repeat(kChorusDrums, 3) + std::string(kChorusDrumsTurn)), Hats(Repeat(kChorusHats, 4)));
 }
@@ -175,10 +175,10 @@ Pattern Breakdown() {
   constexpr std::string_view kPad = "@v5 . . . ~v7 . . . ~v9 . . . ~vA . . .";
   constexpr std::string_view kBass = "@ . . . . . . . @v9 . . . ~v7 . . .";
   const Track bass = BassTrack(
-      {{kBass, kDm}, {kBass, kAm}, {kBass, kF}, {"@ . . . . . . . @x03 . . . . . . .", kG}});
+      {{kBass, kDm}, {kBass, kAm}, {kBass, kF}, {"@ . . . . . . . @x02 . . . . . . .", kG}});
   const Track drums = Drums(Repeat("KvB . . . . . . . . . . . . . . .", 3) +
                             "Sv4 . Sv5 . Sv6 . Sv7 . Sv8 Sv8 Sv9 SvA SvB SvC SvD SvE");
-  return Arrange(kGrooveTempo, kBars4, lead, Echo(lead),
+  return Arrange(kGrooveTempo, kFourBars, lead, Echo(lead),
                  PadTracks({{kPad, kDm}, {kPad, kAm}, {kPad, kF}, {kPad, kG}}), bass, drums,
                  Hats(Repeat("Hv6 . Hv4 . Hv6 . Hv4 . Hv6 . Hv4 . Hv6 . Hv4 .", 4)));
 }
@@ -199,7 +199,7 @@ Pattern Outro() {
                                {"@vA . . . ~v9 . . . ~v7 . . . ~v5 . ~v3 .", kAm}});
   // The last bar slows down row by row: tempo 5, 6, 7, and 8 on the very last row.
   const Track hats = Hats(Repeat(kChorusHats, 3) + "H . . . .x55 . . . .x56 . . . .x57 . . .x58");
-  return Arrange(kGrooveTempo, kBars4, lead, Double(lead), pads, bass,
+  return Arrange(kGrooveTempo, kFourBars, lead, Double(lead), pads, bass,
                  Drums(Repeat(kChorusDrums, 3) + "K . . . . . . . . . . . . . . ."), hats);
 }
 

@@ -7,12 +7,13 @@
 
 namespace demo_song {
 
-// Sample rate, in Hz, at which the player plays a sample on note 25 (Frequency 2400): the card
-// steps 200/1024 samples per 44.1 kHz output frame. The instruments are designed at this rate.
-inline constexpr int32_t kReferenceRateHz = 8613;
-// Samples per cycle of the pitch that note 25 (and every 12th note around it) names: about
-// 130.5 Hz at the reference rate, so note 25 sounds as the C below middle C.
-inline constexpr int32_t kNotePeriod = 66;
+// Sample rate, in Hz, at which the player plays a sample on note 24 (Frequency 2260, which the
+// pattern view shows as C-3): its frequency control value 2260 div 12 = 188 moves the voice
+// 188/1024 samples per 44.1 kHz output frame. The instruments are designed at this rate.
+inline constexpr int32_t kReferenceRateHz = 8097;
+// Samples per cycle of a C: on note 24 a cycle of 62 samples sounds at about 130.6 Hz, the C
+// below middle C (3 cents flat), and every 12th note up from it is a C an octave higher.
+inline constexpr int32_t kNotePeriod = 62;
 // Full scale of the Q15 values the helpers work in.
 inline constexpr int32_t kUnity = 32768;
 

@@ -44,8 +44,8 @@ Slot ReadHead(std::string_view token, const Voice& voice, size_t* end) {
     }
     if (token[1] == '#' && (first == 'E' || first == 'B')) Fail(token, "no such note");
     *end = 3;
-    const int note = 1 + 12 * (token[2] - '1') + semitone + (token[1] == '#' ? 1 : 0);
-    if (note > kHighestNote) Fail(token, "note above A#5");
+    const int note = 12 * (token[2] - '1') + semitone + (token[1] == '#' ? 1 : 0);
+    if (note < 1) Fail(token, "note 0 has no frequency");
     return NoteSlot(static_cast<uint8_t>(note), voice.sample, voice.volume);
   }
   for (const KitHit& hit : voice.kit) {

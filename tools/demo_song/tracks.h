@@ -29,7 +29,8 @@ struct Voice {
 };
 
 // Track text: tokens separated by blanks, one a row; "|" marks a bar and is skipped.
-//   C-4 F#3  a note, octave 1..5 (C-3 is note 25), of the voice's sample at its volume
+//   C-4 F#3  a note, C#1..B-5 (C-3 is note 24, named as the player's pattern view names it),
+//            of the voice's sample at its volume
 //   K        a drum of the voice's kit
 //   ~        a volume change (FEh); needs a volume
 //   ^        a note cut: a volume change to 0

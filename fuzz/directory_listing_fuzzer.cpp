@@ -1,0 +1,136 @@
+// Directory search over host names of any bytes. Input: entries separated by zero bytes, each a
+// kind byte (bit 0: directory, bit 1: inside the directory made last) and a host name. The DOS
+// view of every directory lists each host entry once under a unique 8.3 name; every listed
+// directory can be entered and left without leaving the mounted folder, every listed file opens,
+// and "*.669" with attribute 20h finds only .669 files of the full listing.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "platform/dos_names.h"
+#include "support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kMaxEntries = 48;
+constexpr size_t kMaxHostName = 255;
+constexpr int kMaxDepth = 3;
+
+struct Listed {
+  std::string name;
+  uint8_t attribute;
+};
+
+std::vector<Listed> Search(const char* pattern, uint8_t attributes) {
+  std::vector<Listed> found;
+  dos::FindRecord record{};
+  dos::SetTransferArea(&record);
+  for (bool more = dos::FindFirst(pattern, attributes); more; more = dos::FindNext()) {
+    FUZZ_CHECK(std::find(record.name, record.name + sizeof record.name, '\0') !=
+               record.name + sizeof record.name);
+    found.push_back(Listed{record.name, record.attribute});
+    FUZZ_CHECK(found.size() <= kMaxEntries + 2);
+  }
+  return found;
+}
+
+size_t VisibleHostEntries(const fs::path& dir) {
+  size_t n = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string()[0] != '.') ++n;
+  }
+  return n;
+}
+
+bool IsDot(std::string_view name) {
+  return name == "." || name == "..";
+}
+
+bool Inside(const fs::path& root, const fs::path& path) {
+  const fs::path relative = path.lexically_relative(root);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+void CheckDirectory(platform::Machine& m, const fs::path& root, int depth) {
+  const fs::path here = m.files().CurrentHostDirectory();
+  FUZZ_CHECK(Inside(root, here));
+
+  const auto all = Search("*.*", 0x3F);
+  std::set<std::string> names;
+  size_t real = 0;
+  for (const Listed& e : all) {
+    FUZZ_CHECK(names.insert(e.name).second);
+    if (IsDot(e.name)) {
+      FUZZ_CHECK(depth > 0 && (e.attribute & dos::kAttrDirectory) != 0);
+      continue;
+    }
+    ++real;
+    FUZZ_CHECK(e.name.size() <= 12 && platform::NormaliseDosName(e.name) == e.name);
+  }
+  FUZZ_CHECK(real == VisibleHostEntries(here));
+
+  for (const Listed& e : Search("*.669", dos::kAttrArchive)) {
+    FUZZ_CHECK((e.attribute & dos::kAttrDirectory) == 0);
+    FUZZ_CHECK(e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".669");
+    FUZZ_CHECK(names.count(e.name) == 1);
+  }
+
+  for (const Listed& e : all) {
+    if (IsDot(e.name)) continue;
+    if ((e.attribute & dos::kAttrDirectory) != 0) {
+      if (depth >= kMaxDepth) continue;
+      FUZZ_CHECK(dos::ChangeDirectory(e.name.c_str()));
+      CheckDirectory(m, root, depth + 1);
+      FUZZ_CHECK(dos::ChangeDirectory(".."));
+      FUZZ_CHECK(m.files().CurrentHostDirectory() == here);
+    } else {
+      uint16_t handle;
+      FUZZ_CHECK(dos::Open(e.name.c_str(), &handle));
+      FUZZ_CHECK(dos::Close(handle));
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  test_support::TestMachine tm;
+  const fs::path& root = tm.folder().path();
+  fs::path last_directory;  // relative to the root
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  size_t made = 0;
+  while (!input.empty() && made < kMaxEntries) {
+    const std::string_view chunk = input.substr(0, input.find('\0'));
+    input.remove_prefix(std::min(input.size(), chunk.size() + 1));
+    if (chunk.size() < 2) continue;
+    std::string name(chunk.substr(1, kMaxHostName));
+    std::erase(name, '/');
+    if (name.empty() || IsDot(name)) continue;
+    const uint8_t kind = static_cast<uint8_t>(chunk[0]);
+    const fs::path relative = (kind & 2) != 0 ? last_directory / name : fs::path(name);
+    std::error_code ec;
+    if (fs::exists(root / relative, ec)) continue;
+    if ((kind & 1) != 0) {
+      fs::create_directory(root / relative, ec);
+      if (!ec) last_directory = relative;
+    } else {
+      tm.folder().WriteFile(relative, "669");
+    }
+    ++made;
+  }
+
+  CheckDirectory(tm.machine(), root, 0);
+  FUZZ_CHECK(dos::ChangeDirectory(".."));
+  FUZZ_CHECK(tm->files().CurrentHostDirectory() == root);
+  dos::ChangeDirectory("..\\..\\etc");
+  FUZZ_CHECK(Inside(root, tm->files().CurrentHostDirectory()));
+  return 0;
+}

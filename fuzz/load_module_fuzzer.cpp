@@ -1,0 +1,39 @@
+// LoadModule on any file through the emulated DOS, then a few seconds of playback on a 256 KiB
+// card with the play-timer handler running, then FreePatterns. Every DOS block and handle comes
+// back, and every row step plays a loaded pattern's row. One input in eight (by its length) plays
+// with AntiClick on, whose ramp waits cost thousands of port reads per voice change.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "shell/data_segment.h"
+#include "support/card_rig.h"
+
+namespace {
+constexpr platform::Nanoseconds kPlayTime = 2'000'000'000;
+constexpr uint32_t kCardKib = 256;
+constexpr int kProgramHandles = 15;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  test_support::CardRig rig(kCardKib);
+  ds.AntiClick = size % 8 == 0 ? 1 : 0;
+  rig.machine().SetRowStepObserver([](platform::Nanoseconds, uint8_t order, uint8_t row, uint8_t) {
+    FUZZ_CHECK(order <= ds.PlayState.LastOrder);
+    FUZZ_CHECK(ds.ModuleHeader.OrderList[order] < ds.ModuleHeader.PatternCount);
+    FUZZ_CHECK(row <= 63);
+  });
+  const std::vector<uint8_t> file(data, data + size);
+  if (rig.LoadSong(file)) {
+    FUZZ_CHECK(size >= 497);
+    rig.Idle(kPlayTime);
+  } else {
+    FUZZ_CHECK(ds.SongLoaded == 0 && ds.PlayerHalted == 1);
+    FUZZ_CHECK(rig.machine().dos_memory().AllocatedBlocks() == 0);
+  }
+  rig.ReleaseSong();
+  FUZZ_CHECK(rig.machine().dos_memory().AllocatedBlocks() == 0);
+  FUZZ_CHECK(rig.FreeFileHandles() == kProgramHandles);
+  return 0;
+}

@@ -1,0 +1,171 @@
+// The card's output, sample for sample, against hashes recorded from the reference mixer: loops
+// and one-shots at many pitches, ramps up and down at every rate, pan, register writes between
+// frames, 14 and 20 voices, mute, reset and the edges of card memory. A change here means the
+// audio changed; the failure prints the hash the card gives now.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "card_rig.h"
+#include "support/sample_hash.h"
+
+namespace gf1_test {
+namespace {
+
+struct RampSetting {
+  uint8_t rate, start, end, control;
+};
+
+void StartRamp(CardRig& rig, uint8_t voice, const RampSetting& r) {
+  rig.SelectVoice(voice);
+  rig.Write8(0x06, r.rate);
+  rig.Write8(0x07, r.start);
+  rig.Write8(0x08, r.end);
+  rig.Write8(0x0D, r.control);
+}
+
+// Noise over the first 128 KiB, a slow triangle at 20000h, a ramp pattern at the top of
+// memory and a nonzero byte 0 (the byte after the top).
+void FillMemory(CardRig& rig, uint32_t top) {
+  uint32_t noise = 2024;
+  for (uint32_t a = 0; a < 0x20000; ++a) {
+    noise = noise * 1103515245 + 12345;
+    rig.Poke(a, static_cast<uint8_t>(noise >> 16));
+  }
+  for (uint32_t a = 0; a < 0x400; ++a) {
+    const uint32_t phase = a % 256;
+    rig.Poke(0x20000 + a, static_cast<uint8_t>(phase < 128 ? phase * 2 : 511 - phase * 2));
+  }
+  for (uint32_t a = top - 0x100; a < top; ++a) rig.Poke(a, static_cast<uint8_t>(a * 7));
+  rig.Poke(0, 0x90);
+}
+
+// Fourteen voices that between them take every path of the mixer.
+void StartFourteen(CardRig& rig, uint32_t top) {
+  const VoicePlay plays[] = {
+      {0x0100, 0x0100, 0x1F00, true, 0x0400, 0xFFF0, 0},   // one sample a frame, left
+      {0x2000, 0x2100, 0x3F00, true, 0x1234, 0xE000, 15},  // fast, right
+      {0x4000, 0x4000, 0x4800, false, 0x0733, 0xD000, 3},  // one-shot
+      {0x5000, 0x5000, 0x7000, true, 0x0190, 0x8000, 9},
+      {0x8000, 0x8010, 0x8800, true, 0x02A7, 0xC000, 5},
+      {0x9000, 0x9000, 0x9F00, true, 0x0955, 0xB000, 11},
+      {top - 0x100, top - 0x100, top - 1, true, 0x0613, 0xF000, 7},  // across the top
+      {0xA000, 0xA400, 0xA400, true, 0x0400, 0xE800, 2},             // empty loop
+      {0xB000, 0xB800, 0xB400, true, 0x0511, 0xE800, 13},            // loop start above end
+      {0xC000, 0xC000, 0xD000, true, 0x0001, 0xF800, 6},             // step 0: held
+      {0xD000, 0xD000, 0xD00A, true, 0xFFFF, 0xF000, 8},  // 64 bytes a frame round a 10-byte loop
+      {0x20000, 0x20000, 0x20400, true, 0x00C8, 0xFF00, 4},    // the triangle, slowly
+      {0xE000, 0xE000, 0xE040, false, 0x0F00, 0xF000, 10},     // one-shot, soon resting at End
+      {0x20080, 0x20000, 0x20400, false, 0x0000, 0xF400, 12},  // standing still, audible
+  };
+  for (uint8_t v = 0; v < 14; ++v) rig.Play(v, plays[v]);
+  StartRamp(rig, 1, {0x3F, 0x04, 0xF0, 0x40});   // down every frame
+  StartRamp(rig, 3, {0x41, 0x10, 0xF8, 0x00});   // up every 8th frame
+  StartRamp(rig, 4, {0x85, 0x20, 0xE0, 0x40});   // down every 64th
+  StartRamp(rig, 5, {0xC7, 0x10, 0xFF, 0x00});   // up every 512th
+  StartRamp(rig, 9, {0x3F, 0x10, 0x80, 0x00});   // starts past its end
+  StartRamp(rig, 13, {0x3F, 0x04, 0xFF, 0x00});  // the click of a standing voice
+}
+
+void ChangeMidway(CardRig& rig) {
+  rig.SelectVoice(0);
+  rig.Write16(0x01, 0x0301);
+  rig.SelectVoice(2);
+  rig.Write16(0x01, 0x0C00);
+  rig.SelectVoice(1);
+  rig.Write16(0x0A, 0x2800 >> 7);
+  rig.Write16(0x0B, 0);
+  rig.SelectVoice(6);
+  rig.Write8(0x0C, 14);
+  rig.SelectVoice(11);
+  rig.Write16(0x09, 0x9000);
+  StartRamp(rig, 0, {0x3F, 0x30, 0xF0, 0x40});
+  StartRamp(rig, 7, {0x01, 0x10, 0xFF, 0x00});
+  StartRamp(rig, 12, {0x7F, 0x04, 0xFF, 0x40});
+  rig.SelectVoice(10);
+  rig.Write8(0x00, 0x02);  // stopped by the driver
+}
+
+void TwentyVoices(CardRig& rig) {
+  rig.Write8(0x0E, 0xC0 | 19);
+  for (uint8_t v = 14; v < 20; ++v) {
+    const uint32_t start = 0x10000 + v * 0x800u;
+    rig.Play(v, {start, start + 0x40, start + 0x7C0, v % 2 == 0,
+                 static_cast<uint16_t>(0x0280 + v * 0x91),
+                 static_cast<uint16_t>(0xA000 + v * 0x200), static_cast<uint8_t>(v - 4)});
+    StartRamp(rig, v,
+              {static_cast<uint8_t>(0x08 + v), 0x40, 0xF0,
+               static_cast<uint8_t>(v % 3 == 0 ? 0x40 : 0x00)});
+  }
+}
+
+uint64_t RenderHash(gf1::Gf1Config config, const std::function<void(CardRig&)>& script) {
+  CardRig rig(config);
+  test_support::SampleHash hash;
+  rig.StartCard();
+  script(rig);
+  rig.Run(0);
+  hash.Add(rig.sink.samples());
+  return hash.value();
+}
+
+TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
+  const uint32_t top = 0x100000;
+  struct Case {
+    const char* name;
+    gf1::Gf1Config config;
+    std::function<void(CardRig&)> script;
+    uint64_t hash;
+  };
+  const Case cases[] = {
+      {"fourteen voices",
+       {},
+       [&](CardRig& rig) {
+         FillMemory(rig, top);
+         rig.sink.Clear();
+         StartFourteen(rig, top);
+         rig.Run(23 * kMillisecond);
+         ChangeMidway(rig);
+         rig.Run(17 * kMillisecond);
+       },
+       0xef4edcf6aa7a3b69},
+      {"twenty voices, muted a while, then reset",
+       {},
+       [&](CardRig& rig) {
+         FillMemory(rig, top);
+         rig.sink.Clear();
+         StartFourteen(rig, top);
+         TwentyVoices(rig);
+         rig.Run(11 * kMillisecond);
+         rig.Out(0x000, 0x0A);
+         rig.Run(3 * kMillisecond);
+         rig.Out(0x000, 0x08);
+         ChangeMidway(rig);
+         rig.Run(9 * kMillisecond);
+         rig.Write8(0x4C, 0x00);
+         rig.Run(2 * kMillisecond);
+       },
+       0xd8d5ccf66260cfc8},
+      {"256 KiB: voices running over the installed top",
+       {0x220, 256},
+       [&](CardRig& rig) {
+         FillMemory(rig, 0x40000);
+         rig.sink.Clear();
+         rig.Play(0, {0x3FF00, 0x3FF00, 0x40200, true, 0x0455, 0xF000, 7});
+         rig.Play(1, {0x3FFF0, 0x3FFF0, 0x40010, false, 0x0101, 0xF000, 2});
+         rig.Play(2, {0xFFF80, 0xFFF80, 0xFFFFF, true, 0x0400, 0xF000, 12});
+         StartRamp(rig, 0, {0x3F, 0x04, 0xFF, 0x40});
+         rig.Run(12 * kMillisecond);
+       },
+       0x9bc0fa1494157b5d},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t hash = RenderHash(c.config, c.script);
+    EXPECT_EQ(hash, c.hash) << std::hex << std::showbase << hash;
+  }
+}
+
+}  // namespace
+}  // namespace gf1_test

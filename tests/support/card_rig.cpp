@@ -1,0 +1,71 @@
+#include "support/card_rig.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "card/card_ports.h"
+#include "card/card_reset.h"
+#include "card/play_timer.h"
+#include "playback/module_loader.h"
+#include "playback/sequencer.h"
+#include "shell/data_segment.h"
+
+namespace test_support {
+
+namespace {
+// IRQ 8..15 arrive at vectors 70h..77h through the slave controller.
+constexpr uint8_t kCardVector = 0x70 + (CardRig::kCardIrq - 8);
+constexpr char kSongName[] = "SONG.669";
+}  // namespace
+
+CardRig::CardRig(uint32_t card_memory_kib)
+    : card_(std::make_unique<gf1::Gf1Card>(machine().bus(), machine().scheduler(), machine().pic(),
+                                           gf1::Gf1Config{kCardPort, card_memory_kib})) {
+  FillGusPorts(kCardPort);
+  ds.CardIrq = kCardIrq;
+  ds.AntiClick = 1;
+  ds.PlayerHalted = 1;
+  pc::SetVector(kCardVector, PlayTimerHandler);
+  ResetCard();
+}
+
+CardRig::~CardRig() = default;
+
+void CardRig::ReleaseSong() {
+  ds.PlayerHalted = 1;
+  if (ds.SongLoaded == 0) return;
+  ds.SongLoaded = 0;
+  FreePatterns();
+  ResetCard();
+}
+
+bool CardRig::LoadSong(const std::vector<uint8_t>& file) {
+  ReleaseSong();
+  tm_.folder().WriteFile(kSongName, file);
+  std::strcpy(ds.SongFileName, kSongName);
+  if (!LoadModule()) return false;
+  ds.SongLoaded = 1;
+  StartPlayTimer();
+  ds.PlayerHalted = 0;
+  return true;
+}
+
+void CardRig::Idle(platform::Nanoseconds duration) {
+  platform::Machine& m = machine();
+  const platform::Nanoseconds end = m.now() + duration;
+  while (m.now() < end) {
+    m.scheduler().RunUntil(std::min(m.scheduler().NextDue(), end));
+    m.BusPoint(0);
+  }
+  card_->RenderUpTo(m.now());
+}
+
+int CardRig::FreeFileHandles() {
+  std::vector<uint16_t> handles;
+  uint16_t handle;
+  while (dos::Open(kSongName, &handle)) handles.push_back(handle);
+  for (const uint16_t h : handles) dos::Close(h);
+  return static_cast<int>(handles.size());
+}
+
+}  // namespace test_support
