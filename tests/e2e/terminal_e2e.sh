@@ -51,8 +51,15 @@ tmux_ new-session -d -s e2e -x 80 -y 25 -c "$work" \
 wait_for "Press any key to continue"
 keys Space
 wait_for "SINFO"
-# The menu bar in colour: FILE highlighted, black on brown around it.
-tmux_ capture-pane -p -e -t e2e | sed -n 2p | grep -q "$(printf '\033')\[" || fail "no colours on the menu bar"
+# The menu bar in colour: FILE highlighted in bright white on brown (6Fh), SINFO black on
+# brown (60h); in the 256-colour palette that tmux offers, colours 231, 16 and 130.
+sleep 0.3
+bar=$(tmux_ capture-pane -p -e -t e2e | sed -n 2p)
+echo "$bar" | grep -q "$(printf '\033')\[" || fail "no colours on the menu bar"
+if echo "$bar" | grep -q '48;5;'; then
+  echo "$bar" | grep -q '38;5;231m[^ ]*48;5;130m   FILE' || fail "FILE is not highlighted: $bar"
+  echo "$bar" | grep -q '38;5;16m[^ ]*48;5;130m  SINFO' || fail "SINFO is not black on brown"
+fi
 
 keys Enter
 wait_for "SONG.669"
