@@ -8,7 +8,7 @@ set -u
 zunda=$1
 x_keys=$2
 song=$3
-for tool in Xvfb xwd convert compare; do
+for tool in Xvfb xwd convert compare identify; do
   if ! command -v "$tool" >/dev/null 2>&1; then echo "skipped: $tool is not installed"; exit 77; fi
 done
 if [ ! -f "$song" ]; then echo "skipped: no song at $song"; exit 77; fi
