@@ -71,7 +71,6 @@ void Gf1Card::RenderUpTo(platform::Nanoseconds now) {
 }
 
 uint8_t Gf1Card::ReadByte(uint16_t port, platform::Nanoseconds now) {
-  RenderUpTo(now);
   switch (static_cast<uint16_t>(port - base_)) {
     case kIrqStatus:
       return irq_.status();
@@ -84,8 +83,10 @@ uint8_t Gf1Card::ReadByte(uint16_t port, platform::Nanoseconds now) {
     case kRegisterSelect:
       return register_select_;
     case kDataLow:
+      RenderForRead(now);
       return static_cast<uint8_t>(ReadRegister());
     case kDataHigh:
+      RenderForRead(now);
       return static_cast<uint8_t>(ReadRegister() >> 8);
     case kDramData:
       return memory_.Peek(dram_address_.address());
@@ -96,17 +97,17 @@ uint8_t Gf1Card::ReadByte(uint16_t port, platform::Nanoseconds now) {
 
 uint16_t Gf1Card::ReadWord(uint16_t port, platform::Nanoseconds now) {
   if (static_cast<uint16_t>(port - base_) != kDataLow) return PortDevice::ReadWord(port, now);
-  RenderUpTo(now);
+  RenderForRead(now);
   return ReadRegister();
 }
 
 void Gf1Card::WriteByte(uint16_t port, uint8_t value, platform::Nanoseconds now) {
-  RenderUpTo(now);
   // Mix control bit 6 reaches the IRQ latch only for the very next write.
   const bool irq_latch_armed = irq_latch_armed_;
   irq_latch_armed_ = false;
   switch (static_cast<uint16_t>(port - base_)) {
     case kMixControl:
+      RenderUpTo(now);
       mix_control_.raw = value;
       irq_latch_armed_ = mix_control_.irq_latch_selected();
       irq_.SetDriversEnabled(mix_control_.latches_enabled());
@@ -134,9 +135,11 @@ void Gf1Card::WriteByte(uint16_t port, uint8_t value, platform::Nanoseconds now)
       data_low_ = value;
       break;
     case kDataHigh:
+      RenderUpTo(now);
       WriteRegister(static_cast<uint16_t>(data_low_ | (value << 8)));
       break;
     case kDramData:
+      RenderUpTo(now);
       memory_.Poke(dram_address_.address(), value);
       break;
     default:
@@ -155,7 +158,26 @@ void Gf1Card::WriteWord(uint16_t port, uint16_t value, platform::Nanoseconds now
   WriteRegister(value);
 }
 
+// 8Dh changes with time only at its ramp's last update, so the driver's poll of a running ramp
+// renders nothing until then; the frames come with the next access that needs them, the same
+// frames. That time holds until a register write, so it is kept for the polled voice.
+void Gf1Card::RenderForRead(platform::Nanoseconds now) {
+  constexpr uint8_t kRampControlRead = reg::kReadForm | reg::kRampControl;
+  if (register_select_ == kRampControlRead) {
+    const auto voice = static_cast<uint8_t>(voice_select_ % kVoices);
+    if (ramp_poll_voice_ != voice) {
+      ramp_poll_voice_ = voice;
+      const uint32_t frames = voices_[voice].FramesUntilRampEnds();
+      ramp_poll_quiet_until_ =
+          !reset_.sounding() || frames == UINT32_MAX ? platform::kNever : clock_.DueTime(frames);
+    }
+    if (now < ramp_poll_quiet_until_) return;
+  }
+  RenderUpTo(now);
+}
+
 void Gf1Card::WriteRegister(uint16_t data) {
+  ramp_poll_voice_ = kNoRampPoll;
   const uint8_t number = register_select_;
   const uint16_t value = IsWordRegister(number) ? data : static_cast<uint16_t>(data >> 8);
   if (number < reg::kActiveVoices) {

@@ -21,8 +21,10 @@
 // Power-on: held in reset (4Ch = 00h), line out muted (mix control 0Bh), 14 active voices
 // (44.1 kHz), every voice stopped at volume 0, card memory zero, no IRQ line latched.
 //
-// The card renders lazily: every port access first renders all output frames due up to its
-// time into the sink, so the audio is sample-exact against register changes.
+// The card renders lazily: every access that changes or observes the voices (data ports, card
+// memory writes, mix control) first renders all output frames due up to its time into the sink,
+// so the audio is sample-exact against register changes. Selects, timers and IRQ ports neither
+// change nor see the voices and render nothing.
 #pragma once
 
 #include <array>
@@ -72,6 +74,8 @@ class Gf1Card : public platform::PortDevice {
 
  private:
   Voice& selected_voice() { return voices_[voice_select_ % kVoices]; }
+  // Renders what a read of the selected register needs rendered first.
+  void RenderForRead(platform::Nanoseconds now);
   void WriteRegister(uint16_t data);
   void WriteGlobal(uint8_t number, uint16_t value);
   uint16_t ReadRegister();
@@ -95,6 +99,11 @@ class Gf1Card : public platform::PortDevice {
   uint8_t voice_select_ = 0;
   uint8_t register_select_ = 0;
   uint8_t data_low_ = 0;
+
+  // The voice whose 8Dh was last polled and the time before which that cannot change.
+  static constexpr uint8_t kNoRampPoll = 0xFF;
+  uint8_t ramp_poll_voice_ = kNoRampPoll;
+  platform::Nanoseconds ramp_poll_quiet_until_ = 0;
 
   // Global registers, as last written.
   ActiveVoices active_voices_;

@@ -153,6 +153,13 @@ uint32_t Voice::RampUpdatesToBound() const {
   return static_cast<uint32_t>((distance + increment - 1) / increment);
 }
 
+uint32_t Voice::FramesUntilRampEnds() const {
+  if (ramp_control_.stopped()) return UINT32_MAX;
+  const uint32_t updates = RampUpdatesToBound();
+  if (updates == UINT32_MAX) return UINT32_MAX;
+  return ramp_countdown_ + (updates - 1) * ramp_rate_.period_frames();
+}
+
 bool Voice::RenderRampGains(int32_t* left, int32_t* right, uint32_t frames) {
   if (ramp_control_.stopped()) return false;
   const int32_t increment = ramp_rate_.increment();

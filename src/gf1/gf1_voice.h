@@ -76,6 +76,9 @@ class Voice {
   // the ramp, and returns true. Otherwise returns false: gain_left() and gain_right() hold for
   // every frame.
   bool RenderRampGains(int32_t* left, int32_t* right, uint32_t frames);
+  // The frames still to be rendered before 8Dh can read differently: until the running ramp's
+  // last update, or UINT32_MAX when no ramp runs or it never ends.
+  uint32_t FramesUntilRampEnds() const;
   // Volume x pan, Q15: a sample times a gain is in 2^-16 output units (a full-scale byte at
   // gain 1.0 is 127 x 256), and always inside 32 bits.
   int32_t gain_left() const { return gain_left_; }

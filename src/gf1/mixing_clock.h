@@ -29,6 +29,10 @@ class MixingClock {
         static_cast<platform::Wide>(voices_) * platform::kNanosecondsPerSecond;
     return static_cast<int64_t>((num + den - 1) / den) - rendered_;
   }
+  // The machine time by which `frames` (at least 1) more frames are due.
+  platform::Nanoseconds DueTime(int64_t frames) const {
+    return base_ + platform::TicksToNanoseconds(rendered_ + frames - 1, kSlotHz, voices_);
+  }
   void Advance(int64_t frames) {
     rendered_ += frames;
     next_due_ = base_ + platform::TicksToNanoseconds(rendered_, kSlotHz, voices_);

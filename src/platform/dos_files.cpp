@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint8_t kDriveC = 2;        // 0 = A
+constexpr uint8_t kDriveC = 2;  // 0 = A
 constexpr size_t kMaxDirectoryPath = 63;
 constexpr uint16_t kFirstHandle = 5;
 constexpr size_t kSearchSlots = 8;
@@ -53,9 +53,9 @@ bool Inside(const fs::path& root, const fs::path& path) {
 }  // namespace
 
 struct DosFileSystem::Impl {
-  fs::path root;                      // canonical host root
-  std::vector<std::string> current;   // DOS names from the root
-  std::vector<fs::path> current_host; // host path of each level
+  fs::path root;                       // canonical host root
+  std::vector<std::string> current;    // DOS names from the root
+  std::vector<fs::path> current_host;  // host path of each level
   std::array<int, kMaxHandles> handles;
   struct Search {
     uint32_t id = 0;
@@ -71,7 +71,7 @@ struct DosFileSystem::Impl {
   // The DOS view of one host directory, in the stable order.
   std::vector<DosEntry> List(const fs::path& host_dir, bool is_root) const {
     std::vector<DosEntry> entries;
-    struct stat dir_stat{};
+    struct stat dir_stat {};
     uint16_t dir_time = 0, dir_date = 0;
     if (stat(host_dir.c_str(), &dir_stat) == 0) PackTime(dir_stat.st_mtime, &dir_time, &dir_date);
     if (!is_root) {
@@ -88,11 +88,11 @@ struct DosFileSystem::Impl {
     for (const std::string& host_name : host_names) {
       if (host_name.empty() || host_name[0] == '.') continue;
       const fs::path host_path = host_dir / host_name;
-      struct stat st{};
+      struct stat st {};
       if (stat(host_path.c_str(), &st) != 0) continue;
       const bool is_dir = S_ISDIR(st.st_mode);
       if (!is_dir && !S_ISREG(st.st_mode)) continue;
-      struct stat link{};
+      struct stat link {};
       if (lstat(host_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
         std::error_code cec;
         const fs::path target = fs::canonical(host_path, cec);
@@ -220,9 +220,13 @@ DosFileSystem::~DosFileSystem() {
   }
 }
 
-uint8_t DosFileSystem::CurrentDrive() const { return kDriveC; }
+uint8_t DosFileSystem::CurrentDrive() const {
+  return kDriveC;
+}
 
-uint8_t DosFileSystem::SelectDrive(uint8_t) { return kDriveC + 1; }
+uint8_t DosFileSystem::SelectDrive(uint8_t) {
+  return kDriveC + 1;
+}
 
 bool DosFileSystem::CurrentDirectory(uint8_t drive, char path[64]) const {
   if (drive != 0 && drive != kDriveC + 1) return false;
@@ -322,8 +326,8 @@ bool DosFileSystem::FindFirst(std::string_view pattern, uint8_t attributes,
   state.id = impl_->next_search_id++;
   Impl::Search& search = impl_->searches[state.id % kSearchSlots];
   search.id = state.id;
-  search.entries = impl_->List(loc->hosts.empty() ? impl_->root : loc->hosts.back(),
-                               loc->hosts.empty());
+  search.entries =
+      impl_->List(loc->hosts.empty() ? impl_->root : loc->hosts.back(), loc->hosts.empty());
   std::memcpy(record->reserved, &state, sizeof state);
   return FindNext(record);
 }
@@ -352,7 +356,9 @@ bool DosFileSystem::FindNext(dos::FindRecord* record) {
   return false;
 }
 
-fs::path DosFileSystem::CurrentHostDirectory() const { return impl_->HostDirectory(); }
+fs::path DosFileSystem::CurrentHostDirectory() const {
+  return impl_->HostDirectory();
+}
 
 std::string DosFileSystem::DosNameOf(std::string_view host_name) const {
   for (const DosEntry& e : impl_->List(impl_->HostDirectory(), impl_->current_host.empty())) {

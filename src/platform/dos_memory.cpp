@@ -62,8 +62,8 @@ uint32_t DosMemory::AllocatedParagraphs() const {
 }
 
 size_t DosMemory::AllocatedBlocks() const {
-  return static_cast<size_t>(std::count_if(blocks_.begin(), blocks_.end(),
-                                           [](const Block& b) { return !b.free; }));
+  return static_cast<size_t>(
+      std::count_if(blocks_.begin(), blocks_.end(), [](const Block& b) { return !b.free; }));
 }
 
 }  // namespace platform

@@ -8,7 +8,9 @@ namespace platform {
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Splits "NAME.EXT" at its last point; a name without a point has an empty extension.
 void Split(std::string_view name, std::string_view* base, std::string_view* ext) {
@@ -23,7 +25,8 @@ void Split(std::string_view name, std::string_view* base, std::string_view* ext)
 }
 
 bool ValidPart(std::string_view part, size_t max) {
-  return !part.empty() && part.size() <= max && std::all_of(part.begin(), part.end(), IsDosNameChar);
+  return !part.empty() && part.size() <= max &&
+         std::all_of(part.begin(), part.end(), IsDosNameChar);
 }
 
 // The 11-character padded form of a name, as the directory holds it.

@@ -26,7 +26,9 @@ uint32_t ReadDword(const uint8_t* m, uint32_t a) {
   return v;
 }
 
-void WriteDword(uint8_t* m, uint32_t a, uint32_t v) { std::memcpy(m + a, &v, 4); }
+void WriteDword(uint8_t* m, uint32_t a, uint32_t v) {
+  std::memcpy(m + a, &v, 4);
+}
 
 // The BIOS's own handlers, running on the machine like any other code.
 void BiosTimerTick() {
@@ -40,7 +42,9 @@ void BiosTimerTick() {
   pc::OutByte(kMasterEoiPort, kNonSpecificEoi);
 }
 
-void BiosMasterIrq() { pc::OutByte(kMasterEoiPort, kNonSpecificEoi); }
+void BiosMasterIrq() {
+  pc::OutByte(kMasterEoiPort, kNonSpecificEoi);
+}
 
 void BiosSlaveIrq() {
   pc::OutByte(kSlaveEoiPort, kNonSpecificEoi);
@@ -54,7 +58,9 @@ void BiosIrq9() {
 }
 
 // DOS's default Ctrl-C handler ends the program.
-void DosBreakTerminates() { dos::Terminate(0); }
+void DosBreakTerminates() {
+  dos::Terminate(0);
+}
 
 }  // namespace
 
@@ -109,7 +115,9 @@ void Machine::BuildEnvironment() {
   env[used] = 0;
 }
 
-uint32_t Machine::bios_ticks() const { return ReadDword(memory_.data(), kBdaTickCount); }
+uint32_t Machine::bios_ticks() const {
+  return ReadDword(memory_.data(), kBdaTickCount);
+}
 
 Machine::RunResult Machine::Run(const std::function<void()>& program_main) {
   MachineBinding binding(*this);
@@ -123,11 +131,8 @@ Machine::RunResult Machine::Run(const std::function<void()>& program_main) {
   return RunResult{false, 0};
 }
 
-void Machine::PowerOffAt(Nanoseconds when) { scheduler_.Schedule(power_off_.get(), when); }
-
-void Machine::BusPoint(Nanoseconds cost) {
-  scheduler_.RunUntil(scheduler_.Now() + cost);
-  DeliverInterrupts();
+void Machine::PowerOffAt(Nanoseconds when) {
+  scheduler_.Schedule(power_off_.get(), when);
 }
 
 void Machine::WaitForEvent() {
@@ -194,15 +199,21 @@ void Machine::TraceRowStep(uint8_t order, uint8_t row, uint8_t tempo) {
   if (row_step_observer_) row_step_observer_(scheduler_.Now(), order, row, tempo);
 }
 
-void BindMachine(Machine* machine) { g_bound = machine; }
+void BindMachine(Machine* machine) {
+  g_bound = machine;
+}
 
 Machine& BoundMachine() {
   if (g_bound == nullptr) throw std::logic_error("no machine is bound");
   return *g_bound;
 }
 
-MachineBinding::MachineBinding(Machine& machine) : previous_(g_bound) { g_bound = &machine; }
+MachineBinding::MachineBinding(Machine& machine) : previous_(g_bound) {
+  g_bound = &machine;
+}
 
-MachineBinding::~MachineBinding() { g_bound = previous_; }
+MachineBinding::~MachineBinding() {
+  g_bound = previous_;
+}
 
 }  // namespace platform

@@ -83,7 +83,8 @@ class Machine {
   void RecordService(uint8_t interrupt, uint16_t ax) {
     if (service_log_ != nullptr) service_log_->push_back(ServiceCall{now(), interrupt, ax});
   }
-  using RowStepObserver = std::function<void(Nanoseconds, uint8_t order, uint8_t row, uint8_t tempo)>;
+  using RowStepObserver =
+      std::function<void(Nanoseconds, uint8_t order, uint8_t row, uint8_t tempo)>;
   void SetRowStepObserver(RowStepObserver observer) { row_step_observer_ = std::move(observer); }
 
   // Devices and state.
@@ -104,7 +105,10 @@ class Machine {
 
   // ---- CPU, used by pc.h and the BIOS/DOS services ----
   // Lets the clock run by `cost` and then delivers pending interrupts if the flag allows.
-  void BusPoint(Nanoseconds cost);
+  void BusPoint(Nanoseconds cost) {
+    scheduler_.RunUntil(scheduler_.Now() + cost);
+    if (interrupt_flag) DeliverInterrupts();
+  }
   // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait).
   void WaitForEvent();
   bool interrupt_flag = true;

@@ -11,7 +11,9 @@ using platform::Machine;
 
 namespace {
 // DOS and BIOS calls are bus points, though they cost no bus cycles of their own.
-void ServiceCall(Machine& m) { m.BusPoint(0); }
+void ServiceCall(Machine& m) {
+  m.BusPoint(0);
+}
 
 Machine& Dos(uint16_t ax) {
   Machine& m = BoundMachine();
@@ -30,9 +32,15 @@ Machine& Bios(uint16_t ax) {
 
 namespace pc {
 
-uint8_t* Bytes(FarPtr p) { return BoundMachine().memory() + p.Linear(); }
-uint8_t PeekByte(FarPtr p) { return *Bytes(p); }
-void PokeByte(FarPtr p, uint8_t value) { *Bytes(p) = value; }
+uint8_t* Bytes(FarPtr p) {
+  return BoundMachine().memory() + p.Linear();
+}
+uint8_t PeekByte(FarPtr p) {
+  return *Bytes(p);
+}
+void PokeByte(FarPtr p, uint8_t value) {
+  *Bytes(p) = value;
+}
 
 uint8_t InByte(uint16_t port) {
   Machine& m = BoundMachine();
@@ -64,7 +72,9 @@ void OutWord(uint16_t port, uint16_t value) {
   m.BusPoint(0);
 }
 
-void DisableInterrupts() { BoundMachine().interrupt_flag = false; }
+void DisableInterrupts() {
+  BoundMachine().interrupt_flag = false;
+}
 
 void EnableInterrupts() {
   Machine& m = BoundMachine();
@@ -72,9 +82,13 @@ void EnableInterrupts() {
   m.BusPoint(0);
 }
 
-bool InterruptsEnabled() { return BoundMachine().interrupt_flag; }
+bool InterruptsEnabled() {
+  return BoundMachine().interrupt_flag;
+}
 
-InterruptsOff::InterruptsOff() : was_enabled_(InterruptsEnabled()) { DisableInterrupts(); }
+InterruptsOff::InterruptsOff() : was_enabled_(InterruptsEnabled()) {
+  DisableInterrupts();
+}
 
 InterruptsOff::~InterruptsOff() {
   if (was_enabled_) EnableInterrupts();
@@ -169,8 +183,7 @@ void SetTransferArea(FindRecord* area) {
 
 bool FindFirst(const char* pattern, uint8_t attributes) {
   Machine& m = Dos(static_cast<uint16_t>(0x4E00));
-  return m.transfer_area != nullptr &&
-         m.files().FindFirst(pattern, attributes, m.transfer_area);
+  return m.transfer_area != nullptr && m.files().FindFirst(pattern, attributes, m.transfer_area);
 }
 
 bool FindNext() {
@@ -203,7 +216,9 @@ void SetExtendedBreakChecking(bool on) {
   m.extended_break_checking = on;
 }
 
-pc::FarPtr EnvironmentBlock() { return BoundMachine().environment_block(); }
+pc::FarPtr EnvironmentBlock() {
+  return BoundMachine().environment_block();
+}
 
 void Terminate(uint8_t exit_code) {
   Dos(static_cast<uint16_t>(0x4C00 | exit_code));

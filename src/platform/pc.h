@@ -65,7 +65,7 @@ class InterruptsOff {
 // An interrupt handler. It is entered with interrupts disabled and returns as IRET would.
 using InterruptHandler = void (*)();
 
-InterruptHandler GetVector(uint8_t vector);                 // INT 21h, AH = 35h
+InterruptHandler GetVector(uint8_t vector);                // INT 21h, AH = 35h
 void SetVector(uint8_t vector, InterruptHandler handler);  // INT 21h, AH = 25h
 
 // PUSHF then a far call: runs a handler as an interrupt would, keeping the interrupt flag as it
@@ -80,7 +80,8 @@ void TraceRowStep(uint8_t order_index, uint8_t row, uint8_t tempo);
 
 }  // namespace pc
 
-// ---- DOS services (INT 21h) ----------------------------------------------------------------------
+// ---- DOS services (INT 21h)
+// ----------------------------------------------------------------------
 namespace dos {
 
 #pragma pack(push, 1)
@@ -120,7 +121,7 @@ bool Free(uint16_t segment);
 // 3D00h: opens a file for reading. 3Fh reads, 42h moves the file pointer (method 0 from the
 // start, 2 from the end) and reports the new position, 3Eh closes.
 bool Open(const char* path, uint16_t* handle);
-uint16_t Read(uint16_t handle, void* buffer, uint16_t count);   // into the program's data
+uint16_t Read(uint16_t handle, void* buffer, uint16_t count);       // into the program's data
 uint16_t Read(uint16_t handle, pc::FarPtr buffer, uint16_t count);  // into far memory
 bool Seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position);
 bool Close(uint16_t handle);
@@ -150,7 +151,8 @@ pc::FarPtr EnvironmentBlock();
 
 }  // namespace dos
 
-// ---- BIOS video services (INT 10h) ---------------------------------------------------------------
+// ---- BIOS video services (INT 10h)
+// ---------------------------------------------------------------
 namespace bios {
 
 // AH = 00h: sets a video mode (03h text 80x25, 13h 320x200x256), clearing its memory and loading

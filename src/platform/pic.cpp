@@ -31,7 +31,9 @@ uint8_t PicPair::MasterRequests() const {
   return requests;
 }
 
-bool PicPair::HasDeliverable() const { return Winner(MasterRequests(), master_.isr) >= 0; }
+bool PicPair::HasDeliverable() const {
+  return Winner(MasterRequests(), master_.isr) >= 0;
+}
 
 uint8_t PicPair::Acknowledge() {
   const int m = Winner(MasterRequests(), master_.isr);

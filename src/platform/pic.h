@@ -61,7 +61,10 @@ class IrqLine {
   IrqLine(PicPair* pic, uint8_t irq) : pic_(pic), irq_(irq) {}
   void Raise() { Set(true); }
   void Lower() { Set(false); }
-  void Pulse() { Raise(); Lower(); }
+  void Pulse() {
+    Raise();
+    Lower();
+  }
   bool level() const { return level_; }
 
  private:

@@ -2,8 +2,7 @@
 
 namespace platform {
 
-Pit::Pit(PortBus& bus, Scheduler& scheduler, PicPair& pic)
-    : scheduler_(scheduler), irq0_(&pic, 0) {
+Pit::Pit(PortBus& bus, Scheduler& scheduler, PicPair& pic) : scheduler_(scheduler), irq0_(&pic, 0) {
   bus.Claim(0x40, 4, this);
   Restart(scheduler.Now());
 }

@@ -16,7 +16,9 @@ void PortDevice::WriteWord(uint16_t port, uint16_t value, Nanoseconds now) {
   WriteByte(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8), now);
 }
 
-PortBus::PortBus() { devices_.push_back(nullptr); }
+PortBus::PortBus() {
+  devices_.push_back(nullptr);
+}
 
 void PortBus::Claim(uint16_t first, uint16_t count, PortDevice* device) {
   auto it = std::find(devices_.begin(), devices_.end(), device);

@@ -49,7 +49,7 @@ class PortBus {
  private:
   void Record(Nanoseconds now, uint16_t port, uint8_t width, PortDirection dir, uint16_t value);
 
-  std::vector<PortDevice*> devices_;   // index 0 is "no device"
+  std::vector<PortDevice*> devices_;    // index 0 is "no device"
   std::array<uint8_t, 65536> owner_{};  // device index per port
   std::vector<PortAccess>* recorder_ = nullptr;
 };

@@ -26,16 +26,17 @@ bool Scheduler::IsScheduled(const Event* event) const {
                      [event](const Entry& e) { return e.event == event; });
 }
 
-Nanoseconds Scheduler::NextDue() const { return queue_.empty() ? kNever : queue_.back().due; }
+Nanoseconds Scheduler::NextDue() const {
+  return queue_.empty() ? kNever : queue_.back().due;
+}
 
-void Scheduler::RunUntil(Nanoseconds until) {
+void Scheduler::FireDue(Nanoseconds until) {
   while (!queue_.empty() && queue_.back().due <= until) {
     const Entry entry = queue_.back();
     queue_.pop_back();
     now_ = std::max(now_, entry.due);
     entry.event->Fire(entry.due);
   }
-  now_ = std::max(now_, until);
 }
 
 }  // namespace platform

@@ -6,10 +6,10 @@ namespace platform {
 
 namespace {
 
-constexpr Rgb6 kEgaColours[16] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+constexpr Rgb6 kEgaColours[16] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                  {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                  {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
 constexpr uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
 
@@ -23,21 +23,39 @@ void AppendHueWheel(std::array<Rgb6, 256>& palette, int& index, const uint8_t (&
     const int step = h % 4;
     uint8_t r = low, g = low, b = low;
     switch (h / 4) {
-      case 0: r = steps[step]; b = high; break;      // blue -> magenta
-      case 1: r = high; b = steps[4 - step]; break;  // magenta -> red
-      case 2: r = high; g = steps[step]; break;      // red -> yellow
-      case 3: r = steps[4 - step]; g = high; break;  // yellow -> green
-      case 4: g = high; b = steps[step]; break;      // green -> cyan
-      default: g = steps[4 - step]; b = high; break; // cyan -> blue
+      case 0:
+        r = steps[step];
+        b = high;
+        break;  // blue -> magenta
+      case 1:
+        r = high;
+        b = steps[4 - step];
+        break;  // magenta -> red
+      case 2:
+        r = high;
+        g = steps[step];
+        break;  // red -> yellow
+      case 3:
+        r = steps[4 - step];
+        g = high;
+        break;  // yellow -> green
+      case 4:
+        g = high;
+        b = steps[step];
+        break;  // green -> cyan
+      default:
+        g = steps[4 - step];
+        b = high;
+        break;  // cyan -> blue
     }
     palette[index++] = Rgb6{r, g, b};
   }
 }
 
 // Three intensities, each at three saturations.
-constexpr uint8_t kWheels[9][5] = {{0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-                                   {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-                                   {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+constexpr uint8_t kWheels[9][5] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+                                   {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+                                   {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
 
 }  // namespace
 
@@ -51,7 +69,9 @@ std::array<Rgb6, 256> Vga::DefaultPalette() {
   return palette;
 }
 
-Rgb6 Vga::TextColour(uint8_t colour) { return kEgaColours[colour & 15]; }
+Rgb6 Vga::TextColour(uint8_t colour) {
+  return kEgaColours[colour & 15];
+}
 
 Vga::Vga(PortBus& bus, uint8_t* memory) : memory_(memory), dac_(DefaultPalette()) {
   bus.Claim(0x3C7, 3, this);
@@ -72,7 +92,9 @@ void Vga::SetMode(uint8_t mode) {
   write_component_ = read_component_ = 0;
 }
 
-void Vga::SelectPage(uint8_t page) { page_ = page & 7; }
+void Vga::SelectPage(uint8_t page) {
+  page_ = page & 7;
+}
 
 uint8_t Vga::ReadByte(uint16_t port, Nanoseconds) {
   if (port == 0x3C8) return write_index_;

@@ -21,7 +21,8 @@ constexpr uint8_t kNameWidth = 13;
 constexpr size_t kPathLimit = 80;
 
 FileEntryRecord* Entry(uint16_t index) {
-  return reinterpret_cast<FileEntryRecord*>(pc::Bytes(ds.FileList + static_cast<uint16_t>(index * 14)));
+  return reinterpret_cast<FileEntryRecord*>(
+      pc::Bytes(ds.FileList + static_cast<uint16_t>(index * 14)));
 }
 
 void AddEntries(const char* pattern, uint8_t attributes, bool directories) {

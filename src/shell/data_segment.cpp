@@ -2,4 +2,6 @@
 
 DataSegment ds{};
 
-void ResetDataSegment() { ds = DataSegment{}; }
+void ResetDataSegment() {
+  ds = DataSegment{};
+}

@@ -105,7 +105,8 @@ void MainMenu() {
   while (ds.MenuRunning == 1) {
     WaitKey();
     if (KeyStringIs(kKeyPgDn)) {
-      if (ds.PlayState.OrderIndex > 0) JumpToOrder(static_cast<uint8_t>(ds.PlayState.OrderIndex - 1));
+      if (ds.PlayState.OrderIndex > 0)
+        JumpToOrder(static_cast<uint8_t>(ds.PlayState.OrderIndex - 1));
     } else if (KeyStringIs(kKeyPgUp)) {
       if (ds.PlayState.OrderIndex < ds.PlayState.LastOrder) {
         JumpToOrder(static_cast<uint8_t>(ds.PlayState.OrderIndex + 1));

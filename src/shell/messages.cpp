@@ -4,7 +4,9 @@
 
 #include "platform/pc.h"
 
-void WriteLine(const char* text) { WriteLine(text, static_cast<uint16_t>(std::strlen(text))); }
+void WriteLine(const char* text) {
+  WriteLine(text, static_cast<uint16_t>(std::strlen(text)));
+}
 
 void WriteLine(const char* text, uint16_t length) {
   char line[160];

@@ -30,6 +30,10 @@ void RestoreIrqMasks() {
   pc::OutByte(kSlaveMaskPort, ds.SavedSlaveMask);
 }
 
-void SetDisplayTimerRate() { SetTimerDivisor(0x60, 0x6D); }
+void SetDisplayTimerRate() {
+  SetTimerDivisor(0x60, 0x6D);
+}
 
-void RestoreTimerRate() { SetTimerDivisor(0x00, 0x00); }
+void RestoreTimerRate() {
+  SetTimerDivisor(0x00, 0x00);
+}

@@ -31,7 +31,9 @@ constexpr uint8_t kBreakVector = 0x23;
 // shutdown runs.
 struct BreakRequest {};
 
-void BreakHandler() { throw BreakRequest{}; }
+void BreakHandler() {
+  throw BreakRequest{};
+}
 
 void WriteMemoryLines() {
   WriteLine("Error: You do not have enough memory. Please get rid of any TSRs that");
@@ -40,7 +42,9 @@ void WriteMemoryLines() {
 
 // The card's vector, or 0 when CardIrq names a line without one: then nothing is hooked and
 // the card simply has no interrupt.
-uint8_t CardVector() { return ds.CardIrq < 16 ? IrqVectorTable[ds.CardIrq] : 0; }
+uint8_t CardVector() {
+  return ds.CardIrq < 16 ? IrqVectorTable[ds.CardIrq] : 0;
+}
 
 void InstallHandlers() {
   ds.OldTimerVector = pc::GetVector(kTimerVector);

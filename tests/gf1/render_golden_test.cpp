@@ -130,6 +130,24 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
          rig.Run(17 * kMillisecond);
        },
        0xef4edcf6aa7a3b69},
+      {"fourteen voices, polled the way the driver waits for a ramp: the same samples",
+       {},
+       [&](CardRig& rig) {
+         FillMemory(rig, top);
+         rig.sink.Clear();
+         StartFourteen(rig, top);
+         const platform::Nanoseconds started = rig.now();
+         rig.SelectVoice(1);
+         while ((rig.Read8(0x8D) & 0x01) == 0) {
+         }
+         rig.Read16(0x89);
+         rig.SelectVoice(5);
+         for (int poll = 0; poll < 500; ++poll) rig.Read8(0x8D);
+         rig.Run(started + 23 * kMillisecond - rig.now());
+         ChangeMidway(rig);
+         rig.Run(17 * kMillisecond);
+       },
+       0xef4edcf6aa7a3b69},
       {"twenty voices, muted a while, then reset",
        {},
        [&](CardRig& rig) {

@@ -15,7 +15,8 @@ using test_support::TempFolder;
 std::vector<std::string> Search(DosFileSystem& fs, const char* pattern, uint8_t attributes) {
   std::vector<std::string> names;
   dos::FindRecord record{};
-  for (bool found = fs.FindFirst(pattern, attributes, &record); found; found = fs.FindNext(&record)) {
+  for (bool found = fs.FindFirst(pattern, attributes, &record); found;
+       found = fs.FindNext(&record)) {
     names.push_back(record.name);
   }
   return names;
@@ -71,10 +72,18 @@ TEST_F(DosFilesTest, ChangeDirectoryWalksTheTreeAndNeverLeavesTheMount) {
     bool ok;
     const char* after;
   } steps[] = {
-      {"C:\\SONGS", true, "SONGS"}, {"old", true, "SONGS\\OLD"}, {"..", true, "SONGS"},
-      {"C:\\", true, ""},           {"..", true, ""},            {"..\\..\\..\\SONGS", true, "SONGS"},
-      {"\\..\\..", true, ""},       {"NOWHERE", false, ""},      {"A.669", false, ""},
-      {"D:\\", false, ""},          {"SONGS\\\\OLD", false, ""}, {"", false, ""},
+      {"C:\\SONGS", true, "SONGS"},
+      {"old", true, "SONGS\\OLD"},
+      {"..", true, "SONGS"},
+      {"C:\\", true, ""},
+      {"..", true, ""},
+      {"..\\..\\..\\SONGS", true, "SONGS"},
+      {"\\..\\..", true, ""},
+      {"NOWHERE", false, ""},
+      {"A.669", false, ""},
+      {"D:\\", false, ""},
+      {"SONGS\\\\OLD", false, ""},
+      {"", false, ""},
   };
   for (const auto& step : steps) {
     EXPECT_EQ(fs.ChangeDirectory(step.path), step.ok) << step.path;
@@ -108,8 +117,8 @@ TEST_F(DosFilesTest, OpenReadSeekClose) {
 TEST_F(DosFilesTest, OpenRefusesWhatIsNotAVisibleRegularFile) {
   DosFileSystem fs(folder.path(), folder.path());
   uint16_t h = 0;
-  for (const char* path : {"SONGS", ".HIDDEN.669", "..\\a.669\\x", "C:\\NOPE.669", "\\..\\etc\\passwd",
-                           "*.669", ""}) {
+  for (const char* path :
+       {"SONGS", ".HIDDEN.669", "..\\a.669\\x", "C:\\NOPE.669", "\\..\\etc\\passwd", "*.669", ""}) {
     EXPECT_FALSE(fs.Open(path, &h)) << path;
   }
   EXPECT_TRUE(fs.Open("a.669", &h));  // lower case resolves to the DOS name

@@ -76,8 +76,8 @@ TEST(Interrupts, NothingIsDeliveredWhileTheFlagIsClear) {
   for (int i = 0; i < 200000; ++i) pc::InByte(0x300);  // 0.2 s of bus cycles
   EXPECT_EQ(g_timer_ticks, 0);
   EXPECT_TRUE(tm->pic().master().irr & 1);  // latched, waiting
-  pc::EnableInterrupts();                     // sti is a bus point
-  EXPECT_EQ(g_timer_ticks, 1);                // the ticks in between were one request: lost
+  pc::EnableInterrupts();                   // sti is a bus point
+  EXPECT_EQ(g_timer_ticks, 1);              // the ticks in between were one request: lost
 }
 
 TEST(Interrupts, ScopedGuardRestoresThePreviousFlag) {
@@ -85,9 +85,7 @@ TEST(Interrupts, ScopedGuardRestoresThePreviousFlag) {
   {
     pc::InterruptsOff outer;
     EXPECT_FALSE(pc::InterruptsEnabled());
-    {
-      pc::InterruptsOff inner;
-    }
+    { pc::InterruptsOff inner; }
     EXPECT_FALSE(pc::InterruptsEnabled());
   }
   EXPECT_TRUE(pc::InterruptsEnabled());
@@ -103,9 +101,18 @@ TEST(Interrupts, UnclaimedPortsReadFFhAndCostABusCycle) {
 
 int g_order = 0;
 int g_irq5_seen = 0, g_irq0_seen = 0, g_irq9_seen = 0;
-void Irq5Handler() { g_irq5_seen = ++g_order; pc::OutByte(0x20, 0x20); }
-void Irq0Handler() { g_irq0_seen = ++g_order; pc::OutByte(0x20, 0x20); }
-void Int0AHandler() { g_irq9_seen = ++g_order; pc::OutByte(0x20, 0x20); }
+void Irq5Handler() {
+  g_irq5_seen = ++g_order;
+  pc::OutByte(0x20, 0x20);
+}
+void Irq0Handler() {
+  g_irq0_seen = ++g_order;
+  pc::OutByte(0x20, 0x20);
+}
+void Int0AHandler() {
+  g_irq9_seen = ++g_order;
+  pc::OutByte(0x20, 0x20);
+}
 
 TEST(Pic, PriorityMaskingAndTheCascadedIrq9) {
   TestMachine tm;

@@ -15,7 +15,8 @@ using test_support::TestMachine;
 
 std::string PageText(Machine& m, uint8_t page, int row) {
   std::string text;
-  for (int x = 0; x < 80; ++x) text += static_cast<char>(m.memory()[Vga::TextPageAddress(page) + row * 160 + x * 2]);
+  for (int x = 0; x < 80; ++x)
+    text += static_cast<char>(m.memory()[Vga::TextPageAddress(page) + row * 160 + x * 2]);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -46,7 +47,9 @@ TEST(ConsoleInput, WaitsWithTheMachineRunningUntilAKeyArrives) {
 }
 
 int g_breaks = 0;
-void CountBreak() { ++g_breaks; }
+void CountBreak() {
+  ++g_breaks;
+}
 
 TEST(ConsoleInput, CtrlCAndCtrlBreakCallInt23hAndTheReadGoesOn) {
   TestMachine tm;

@@ -15,8 +15,12 @@ using test_support::TestPc;
 using test_support::TestPcOptions;
 namespace keys = test_support::keys;
 
-std::string WindowLine(TestPc& pc, int line) { return pc.Row(3 + line).substr(1, 13); }
-uint8_t WindowAttribute(TestPc& pc, int line) { return pc.Attribute(3 + line, 1); }
+std::string WindowLine(TestPc& pc, int line) {
+  return pc.Row(3 + line).substr(1, 13);
+}
+uint8_t WindowAttribute(TestPc& pc, int line) {
+  return pc.Attribute(3 + line, 1);
+}
 
 std::vector<uint8_t> PlayableSong() {
   playback_test::ModuleBuilder song;
@@ -32,7 +36,9 @@ void OpenSelector(TestPc& pc) {
   pc.KeyAt(2.0, keys::kEnter);
 }
 
-void LeaveAndExit(TestPc& pc, double t) { pc.KeysFrom(t, {keys::kEsc, keys::kLeft, keys::kEnter}); }
+void LeaveAndExit(TestPc& pc, double t) {
+  pc.KeysFrom(t, {keys::kEsc, keys::kLeft, keys::kEnter});
+}
 
 TEST(FileSelector, TwentyEntriesScrollUnderTheCursor) {
   TestPc pc;
@@ -49,7 +55,8 @@ TEST(FileSelector, TwentyEntriesScrollUnderTheCursor) {
     EXPECT_EQ(WindowAttribute(pc, 16), 0x1F);
     EXPECT_EQ(WindowAttribute(pc, 0), 0x7F);
   });
-  pc.KeysFrom(4.0, std::vector<platform::KeyCode>(4, keys::kDown), 0.02);  // 3 scrolls, then nothing
+  pc.KeysFrom(4.0, std::vector<platform::KeyCode>(4, keys::kDown),
+              0.02);  // 3 scrolls, then nothing
   pc.At(4.5, [&] {
     EXPECT_EQ(ds.ListTop, 3);
     EXPECT_EQ(WindowLine(pc, 16), "F29.669      ");
@@ -132,7 +139,8 @@ TEST(FileSelector, EscWhilePlayingKeepsTheSongAndAFailingFileStopsIt) {
   pc.folder().WriteFile("b.669", std::vector<uint8_t>(300, 0));  // too short for its header
   int row_steps_at_5 = 0;
   int row_steps = 0;
-  pc.machine().SetRowStepObserver([&](platform::Nanoseconds, uint8_t, uint8_t, uint8_t) { ++row_steps; });
+  pc.machine().SetRowStepObserver(
+      [&](platform::Nanoseconds, uint8_t, uint8_t, uint8_t) { ++row_steps; });
   OpenSelector(pc);
   pc.KeyAt(2.5, keys::kEnter);  // A.669 loads and plays
   pc.At(3.0, [&] {
@@ -145,7 +153,7 @@ TEST(FileSelector, EscWhilePlayingKeepsTheSongAndAFailingFileStopsIt) {
     EXPECT_EQ(ds.PlayerHalted, 0);
     row_steps_at_5 = row_steps;
   });
-  pc.At(5.5, [&] { EXPECT_GT(row_steps, row_steps_at_5); });  // still playing
+  pc.At(5.5, [&] { EXPECT_GT(row_steps, row_steps_at_5); });    // still playing
   pc.KeysFrom(6.0, {keys::kEnter, keys::kDown, keys::kEnter});  // FILE, B.669 fails
   pc.At(7.0, [&] {
     EXPECT_EQ(ds.SelectorRunning, 1);
@@ -177,7 +185,8 @@ TEST(FileSelector, OnlyThe1929FirstMatchesAreListedDirectoriesFirst) {
     EXPECT_EQ(last->IsDirectory, 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(last->FileName + 1), last->FileName[0]),
               "F1928.669");
-    const auto* thousandth = reinterpret_cast<const FileEntryRecord*>(pc::Bytes(ds.FileList + 999 * 14));
+    const auto* thousandth =
+        reinterpret_cast<const FileEntryRecord*>(pc::Bytes(ds.FileList + 999 * 14));
     EXPECT_EQ(thousandth->IsDirectory, 1);
   });
   LeaveAndExit(pc, 4.0);

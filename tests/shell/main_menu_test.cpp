@@ -25,7 +25,9 @@ std::vector<uint8_t> Bar(TestPc& pc) {
 }
 
 // Boots to the main screen (keys from 2 s on are free).
-void Boot(TestPc& pc) { pc.KeyAt(1.0, keys::kSpace); }
+void Boot(TestPc& pc) {
+  pc.KeyAt(1.0, keys::kSpace);
+}
 
 // Ends the run through EXIT from item `item`.
 void ExitFrom(TestPc& pc, double t, int item) {
@@ -37,9 +39,13 @@ void ExitFrom(TestPc& pc, double t, int item) {
 TEST(MainMenu, ArrowsWrapAroundTheBar) {
   TestPc pc;
   Boot(pc);
-  pc.At(1.5, [&] { EXPECT_EQ(Bar(pc), (std::vector<uint8_t>{0x6F, 0x60, 0x60, 0xE0, 0x60, 0x60})); });
+  pc.At(1.5, [&] {
+    EXPECT_EQ(Bar(pc), (std::vector<uint8_t>{0x6F, 0x60, 0x60, 0xE0, 0x60, 0x60}));
+  });
   pc.KeyAt(2.0, keys::kLeft);  // FILE -> EXIT
-  pc.At(2.1, [&] { EXPECT_EQ(Bar(pc), (std::vector<uint8_t>{0x60, 0x60, 0x60, 0xE0, 0x60, 0x6F})); });
+  pc.At(2.1, [&] {
+    EXPECT_EQ(Bar(pc), (std::vector<uint8_t>{0x60, 0x60, 0x60, 0xE0, 0x60, 0x6F}));
+  });
   pc.KeyAt(2.2, keys::kRight);  // EXIT -> FILE
   pc.At(2.3, [&] { EXPECT_EQ(Bar(pc)[0], 0x6F); });
   ExitFrom(pc, 3.0, 1);
@@ -146,8 +152,9 @@ TEST(MainMenu, RandomKeysNeverFaultAndTheProgramStillLeavesCleanly) {
   pc.folder().WriteFile("a.669", song.Build());
   pc.folder().WriteFile("b.669", std::vector<uint8_t>(100, 0xFF));
   pc.folder().MakeDirectory("sub");
-  const platform::KeyCode pool[] = {keys::kEnter, keys::kEsc, keys::kUp, keys::kDown, keys::kLeft,
-                                    keys::kRight, keys::kPgUp, keys::kPgDn, {'x', 0x2D}};
+  const platform::KeyCode pool[] = {keys::kEnter, keys::kEsc,  keys::kUp,
+                                    keys::kDown,  keys::kLeft, keys::kRight,
+                                    keys::kPgUp,  keys::kPgDn, {'x', 0x2D}};
   std::mt19937 random(669);
   double t = 1.0;
   for (int i = 0; i < 400; ++i) {

@@ -86,13 +86,13 @@ TEST(ProgramMain, WithoutACardTheThreeLinesFollowTheSettingsAndPage1IsNeverShown
 
 TEST(ProgramMain, IntroThenMainScreenThenExitThroughTheShutdown) {
   TestPc pc;
-  pc.KeyAt(1.0, keys::kSpace);                                  // leaves the intro
+  pc.KeyAt(1.0, keys::kSpace);  // leaves the intro
   pc.At(2.0, [&] {
     EXPECT_EQ(pc.machine().vga().display_page(), 1);
     EXPECT_EQ(pc.Row(1).substr(3, 4), "FILE");
     EXPECT_EQ(pc.machine().pit().divisor(), 0x6D60u);
   });
-  pc.KeyAt(3.0, keys::kLeft);   // FILE -> EXIT
+  pc.KeyAt(3.0, keys::kLeft);  // FILE -> EXIT
   pc.KeyAt(3.2, keys::kEnter);
   const auto result = pc.Run(20.0);
   EXPECT_FALSE(result.powered_off);
@@ -114,7 +114,8 @@ TEST(ProgramMain, ShutdownGivesBackTimerRateThenCardThenVectorsThenMasks) {
     pc.machine().SetServiceRecorder(&calls);
   });
   pc.KeyAt(3.0, keys::kEnter);
-  const auto masks_before = std::make_pair(pc.machine().pic().master().imr, pc.machine().pic().slave().imr);
+  const auto masks_before =
+      std::make_pair(pc.machine().pic().master().imr, pc.machine().pic().slave().imr);
   pc.Run(20.0);
   auto find = [&](uint16_t port, uint8_t value) {
     return std::find_if(log->begin(), log->end(), [&](const PortAccess& a) {
@@ -174,7 +175,8 @@ TEST(ProgramMain, AnIrqWithoutAVectorHooksNothing) {
     EXPECT_EQ(pc.machine().vectors, vectors_before) << ultrasnd;
     EXPECT_EQ(result.exit_code, 0) << ultrasnd;
     const auto hooks = std::count_if(calls.begin(), calls.end(), [](const auto& c) {
-      return c.interrupt == 0x21 && (c.ax >> 8) == 0x25 && (c.ax & 0xFF) != 0x08 && (c.ax & 0xFF) != 0x23;
+      return c.interrupt == 0x21 && (c.ax >> 8) == 0x25 && (c.ax & 0xFF) != 0x08 &&
+             (c.ax & 0xFF) != 0x23;
     });
     EXPECT_EQ(hooks, 0) << ultrasnd;
   }

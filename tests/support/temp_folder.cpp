@@ -23,7 +23,8 @@ void TempFolder::WriteFile(const std::filesystem::path& relative,
   const auto full = path_ / relative;
   std::filesystem::create_directories(full.parent_path());
   std::ofstream out(full, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void TempFolder::WriteFile(const std::filesystem::path& relative, std::string_view text) const {
