@@ -9,6 +9,7 @@
 #include "host/headless_runner.h"
 #include "host/pacer.h"
 #include "host/sdl_audio_sink.h"
+#include "host/silence_probe.h"
 
 namespace host {
 
@@ -79,10 +80,10 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
 
   std::unique_ptr<SdlAudioSink> audio;
   if (pc.card() != nullptr) audio = SdlAudioSink::Open(std::cerr);
-  if (audio) {
-    pc.SetAudioSink(audio.get());
-    hooks.audio_queued = [&audio] { return audio->queued(); };
-  }
+  if (audio) hooks.audio_queued = [&audio] { return audio->queued(); };
+  // Without a device the card still renders, so that its silence is known.
+  SilenceProbe silence(audio.get());
+  pc.SetAudioSink(&silence);
   // The foreground is idle while its last DOS call is console input (08h): it waits for a key.
   // Otherwise, with the card silent, it is loading and may run ahead of real time.
   std::vector<platform::Machine::ServiceCall> services;
@@ -93,7 +94,7 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
       if (call.interrupt == 0x21) last_dos_function = static_cast<uint8_t>(call.ax >> 8);
     }
     services.clear();
-    const bool silent = pc.card() == nullptr || (audio && audio->TakeSilence());
+    const bool silent = pc.card() == nullptr || silence.TakeSilence();
     return silent && last_dos_function != 0x08;
   };
 

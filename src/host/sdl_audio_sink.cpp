@@ -75,7 +75,6 @@ class SdlDevice : public SdlAudioSink {
   SdlDevice& operator=(const SdlDevice&) = delete;
 
   void WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t rate_hz) override {
-    for (size_t i = 0; i < frames * 2 && silent_; ++i) silent_ = interleaved_stereo[i] == 0;
     if (stream_ == nullptr || rate_hz != stream_rate_hz_) {
       if (stream_ != nullptr) SDL_FreeAudioStream(stream_);
       stream_ =
@@ -89,12 +88,6 @@ class SdlDevice : public SdlAudioSink {
     converted_.resize(static_cast<size_t>(available) / 2);
     const int got = SDL_AudioStreamGet(stream_, converted_.data(), available);
     if (got > 0) ring_->Write(converted_.data(), static_cast<size_t>(got) / 4);
-  }
-
-  bool TakeSilence() override {
-    const bool silent = silent_;
-    silent_ = true;
-    return silent;
   }
 
   platform::Nanoseconds queued() const override {
@@ -115,7 +108,6 @@ class SdlDevice : public SdlAudioSink {
   SDL_AudioStream* stream_ = nullptr;  // rate conversion, on the machine's thread
   uint32_t stream_rate_hz_ = 0;
   std::vector<int16_t> converted_;
-  bool silent_ = true;
 };
 
 }  // namespace

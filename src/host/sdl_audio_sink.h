@@ -23,8 +23,6 @@ class SdlAudioSink : public gf1::AudioSink {
 
   // Audio waiting for the device, in time.
   virtual platform::Nanoseconds queued() const = 0;
-  // True when every frame written since the last call was silence.
-  virtual bool TakeSilence() = 0;
 };
 
 }  // namespace host

@@ -1,0 +1,93 @@
+#!/bin/sh
+# The terminal front-end of the built zunda, driven in tmux as a user would: the DOS lines, the
+# intro, the main screen, FILE and a song that plays (the pattern view and the position move),
+# SCOPE and back, INFO and back, EXIT; then the terminal's own screen with the DOS lines, the
+# closing line and exit status 0.
+#
+#   terminal_e2e.sh ZUNDA SONG.669      (exit 77: skipped)
+set -u
+zunda=$1
+song=$2
+if ! command -v tmux >/dev/null 2>&1; then echo "skipped: tmux is not installed"; exit 77; fi
+if [ ! -f "$song" ]; then echo "skipped: no song at $song"; exit 77; fi
+
+work=$(mktemp -d)
+socket="zunda-e2e-$$"
+tmux_() { tmux -L "$socket" "$@"; }
+cleanup() { tmux_ kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+cp "$song" "$work/SONG.669"
+backdrop="$(dirname "$song")/BACKDROP.BMP"
+[ -f "$backdrop" ] && cp "$backdrop" "$work/"
+
+fail() {
+  echo "FAIL: $1"
+  echo "--- pane:"; tmux_ capture-pane -p -t e2e 2>/dev/null
+  exit 1
+}
+pane() { tmux_ capture-pane -p -t e2e; }
+# wait_for TEXT [SECONDS]: until the pane shows TEXT.
+wait_for() {
+  tries=$(( ${2:-10} * 10 ))
+  while [ "$tries" -gt 0 ]; do
+    pane | grep -qF -- "$1" && return 0
+    sleep 0.1; tries=$((tries - 1))
+  done
+  fail "\"$1\" did not appear"
+}
+wait_gone() {
+  tries=$(( ${2:-10} * 10 ))
+  while [ "$tries" -gt 0 ]; do
+    pane | grep -qF -- "$1" || return 0
+    sleep 0.1; tries=$((tries - 1))
+  done
+  fail "\"$1\" did not go"
+}
+keys() { tmux_ send-keys -t e2e "$@"; }
+
+tmux_ new-session -d -s e2e -x 80 -y 25 -c "$work" \
+  "ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy '$zunda' --drive-c '$work'; echo \"exit status \$?\"; sleep 60"
+
+wait_for "Press any key to continue"
+keys Space
+wait_for "SINFO"
+# The menu bar in colour: FILE highlighted in bright white on brown (6Fh), SINFO black on
+# brown (60h); in the 256-colour palette that tmux offers, colours 231, 16 and 130.
+sleep 0.3
+bar=$(tmux_ capture-pane -p -e -t e2e | sed -n 2p)
+echo "$bar" | grep -q "$(printf '\033')\[" || fail "no colours on the menu bar"
+if echo "$bar" | grep -q '48;5;'; then
+  echo "$bar" | grep -q '38;5;231m[^ ]*48;5;130m   FILE' || fail "FILE is not highlighted: $bar"
+  echo "$bar" | grep -q '38;5;16m[^ ]*48;5;130m  SINFO' || fail "SINFO is not black on brown"
+fi
+
+keys Enter
+wait_for "SONG.669"
+keys Enter
+wait_for "Nos:"
+wait_gone "SONG.669"
+# The song plays: the pattern view and the position box move on.
+first=$(pane | sed -n '8,25p')
+sleep 1.5
+second=$(pane | sed -n '8,25p')
+[ "$first" != "$second" ] || fail "the pattern view stands still"
+
+keys Right Right Enter          # SCOPE
+wait_gone "SINFO"
+keys Space
+wait_for "SINFO"
+keys Right Right Enter          # INFO
+wait_gone "SINFO"
+keys Escape
+wait_for "SINFO"
+keys Right Enter                # EXIT
+wait_for "exit status" 10
+
+final=$(pane)
+echo "$final" | grep -qF "Welcome to the ZUNDA Norkel..." || fail "the DOS lines are not on the terminal"
+echo "$final" | grep -qF "See ya!." || fail "no closing line"
+echo "$final" | grep -qF "exit status 0" || fail "exit status is not 0"
+echo "$final" | grep -qF "SINFO" && fail "the alternate screen is still shown"
+echo "$final" | grep -v "^$"
+echo "passed"
+exit 0

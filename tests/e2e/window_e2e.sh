@@ -1,0 +1,63 @@
+#!/bin/sh
+# The window front-end of the built zunda under Xvfb: after a key at the intro, the window shows
+# the main screen as the headless PNG of the same moment shows it (compared at the window's
+# size, the PNG scaled up pixel for pixel); EXIT then ends the program with status 0.
+#
+#   window_e2e.sh ZUNDA X_KEYS SONG.669      (exit 77: skipped)
+set -u
+zunda=$1
+x_keys=$2
+song=$3
+for tool in Xvfb xwd convert compare identify; do
+  if ! command -v "$tool" >/dev/null 2>&1; then echo "skipped: $tool is not installed"; exit 77; fi
+done
+if [ ! -f "$song" ]; then echo "skipped: no song at $song"; exit 77; fi
+
+work=$(mktemp -d)
+xvfb_pid=
+zunda_pid=
+cleanup() {
+  [ -n "$zunda_pid" ] && kill "$zunda_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $1"; exit 1; }
+cp "$song" "$work/SONG.669"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+tries=50
+while [ ! -s "$work/display" ] && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy
+
+cd "$work" || exit 1
+"$zunda" --window --drive-c "$work" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+zunda_pid=$!
+"$x_keys" "ZUNDA Norkel" Return || fail "no window: $(cat "$work/stderr.txt")"
+sleep 1
+xwd -name "ZUNDA Norkel" -silent | convert xwd:- "$work/window.png" || fail "no screenshot"
+
+printf '0.5 Enter\n' >"$work/keys.txt"
+"$zunda" --headless --drive-c "$work" --keys "$work/keys.txt" --png 0.3=intro.png \
+  --png 1.5=main.png --end 2 >/dev/null
+size=$(identify -format '%wx%h' "$work/window.png")
+for shot in main intro; do
+  convert "$work/$shot.png" -filter point -resize "$size!" "$work/$shot-scaled.png"
+done
+rmse() { compare -metric RMSE "$work/window.png" "$work/$1-scaled.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
+main=$(rmse main)
+intro=$(rmse intro)
+echo "window $size: RMSE $main against the main screen, $intro against the intro"
+awk -v a="$main" 'BEGIN { exit !(a < 0.05) }' || fail "the window does not show the main screen"
+awk -v a="$intro" 'BEGIN { exit !(a > 0.3) }' || fail "the comparison does not tell screens apart"
+
+"$x_keys" "ZUNDA Norkel" Left Return    # EXIT
+wait "$zunda_pid"
+status=$?
+zunda_pid=
+[ "$status" -eq 0 ] || fail "exit status $status: $(cat "$work/stderr.txt")"
+grep -qF "See ya!." "$work/stdout.txt" || fail "no closing line"
+echo "passed"

@@ -1,0 +1,83 @@
+// Types keys into the X window with a given name, as key press and release events sent to it:
+//
+//   x_keys NAME KEYSYM...      (for instance: x_keys "ZUNDA Norkel" Return space)
+//
+// Waits up to ten seconds for the window. Exit status 1 when it does not appear.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+Window FindWindow(Display* display, Window window, const char* name) {
+  char* window_name = nullptr;
+  if (XFetchName(display, window, &window_name) != 0 && window_name != nullptr) {
+    const bool match = std::strcmp(window_name, name) == 0;
+    XFree(window_name);
+    if (match) return window;
+  }
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count && found == 0; ++i)
+      found = FindWindow(display, children[i], name);
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+void Send(Display* display, Window window, KeyCode code, bool press) {
+  XKeyEvent event{};
+  event.type = press ? KeyPress : KeyRelease;
+  event.display = display;
+  event.window = window;
+  event.root = DefaultRootWindow(display);
+  event.time = CurrentTime;
+  event.same_screen = True;
+  event.keycode = code;
+  XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask,
+             reinterpret_cast<XEvent*>(&event));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: x_keys NAME KEYSYM...\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "x_keys: no X display\n");
+    return 1;
+  }
+  Window window = 0;
+  for (int i = 0; i < 100 && window == 0; ++i) {
+    window = FindWindow(display, DefaultRootWindow(display), argv[1]);
+    if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (window == 0) {
+    std::fprintf(stderr, "x_keys: no window named \"%s\"\n", argv[1]);
+    return 1;
+  }
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  for (int i = 2; i < argc; ++i) {
+    const KeySym symbol = XStringToKeysym(argv[i]);
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+    if (code == 0) {
+      std::fprintf(stderr, "x_keys: unknown key %s\n", argv[i]);
+      return 2;
+    }
+    Send(display, window, code, true);
+    Send(display, window, code, false);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  XCloseDisplay(display);
+  return 0;
+}
