@@ -14,8 +14,7 @@ Frame RenderText(const platform::Machine& machine, bool blink_visible) {
   frame.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
   uint32_t colours[16];
   for (uint8_t i = 0; i < 16; ++i) colours[i] = Rgb8(platform::Vga::TextColour(i));
-  const uint8_t* page =
-      machine.memory() + platform::Vga::TextPageAddress(machine.vga().display_page());
+  const uint8_t* page = machine.displayed_text_page();
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) {
       const uint8_t code = page[row * 160 + column * 2];

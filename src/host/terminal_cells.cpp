@@ -11,8 +11,7 @@ namespace host {
 namespace {
 
 void ComposeText(const platform::Machine& machine, bool blink_visible, TerminalPicture& picture) {
-  const uint8_t* page =
-      machine.memory() + platform::Vga::TextPageAddress(machine.vga().display_page());
+  const uint8_t* page = machine.displayed_text_page();
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) {
       const uint8_t code = page[row * 160 + column * 2];

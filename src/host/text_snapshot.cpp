@@ -6,8 +6,7 @@ namespace host {
 
 std::string TextSnapshot(const platform::Machine& machine) {
   constexpr char kHexDigits[] = "0123456789ABCDEF";
-  const uint8_t* page =
-      machine.memory() + platform::Vga::TextPageAddress(machine.vga().display_page());
+  const uint8_t* page = machine.displayed_text_page();
   std::string text;
   text.reserve(25 * 81 * 2 + 1 + 25 * 161);
   for (int row = 0; row < 25; ++row) {

@@ -98,6 +98,10 @@ class Machine {
   Pit& pit() { return pit_; }
   Vga& vga() { return vga_; }
   const Vga& vga() const { return vga_; }
+  // The first cell of the text page the VGA displays.
+  const uint8_t* displayed_text_page() const {
+    return memory_.data() + Vga::TextPageAddress(vga_.display_page());
+  }
   Keyboard& keyboard() { return keyboard_; }
   DosMemory& dos_memory() { return dos_memory_; }
   DosFileSystem& files() { return *files_; }

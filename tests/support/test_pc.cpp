@@ -79,17 +79,14 @@ platform::Machine::RunResult TestPc::Run(double end_seconds) {
 }
 
 std::string TestPc::Row(int row) const {
-  const auto& m = tm_.machine();
-  const uint8_t* page = m.memory() + platform::Vga::TextPageAddress(m.vga().display_page());
+  const uint8_t* page = tm_.machine().displayed_text_page();
   std::string text;
   for (int x = 0; x < 80; ++x) text += static_cast<char>(page[row * 160 + x * 2]);
   return text;
 }
 
 uint8_t TestPc::Attribute(int row, int column) const {
-  const auto& m = tm_.machine();
-  return m.memory()[platform::Vga::TextPageAddress(m.vga().display_page()) + row * 160 +
-                    column * 2 + 1];
+  return tm_.machine().displayed_text_page()[row * 160 + column * 2 + 1];
 }
 
 }  // namespace test_support
