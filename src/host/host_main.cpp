@@ -27,7 +27,12 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (error) throw AssemblyError("the current directory cannot be read: " + error.message());
-    const platform::MachineConfig config = MachineConfigFor(options.pc, current, HostUltrasnd());
+    const auto ultrasnd = HostUltrasnd();
+    if (!ultrasnd && options.frontend != Frontend::kHeadless) {
+      std::cerr << "zunda: ULTRASND is not set; the player reads the card's port and IRQ from it,"
+                   " for example ULTRASND=220,1,1,11,7\n";
+    }
+    const platform::MachineConfig config = MachineConfigFor(options.pc, current, ultrasnd);
     switch (options.frontend) {
       case Frontend::kHeadless:
         return RunHeadless(options, config, program, std::cout, std::cerr);
