@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "reused_machine.h"
 #include "shell/card_settings.h"
 #include "shell/data_segment.h"
-#include "support/test_machine.h"
 
 namespace {
 
@@ -52,17 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view host_name =
       value.size() < input.size() ? input.substr(value.size() + 1) : std::string_view{};
 
-  platform::MachineConfig config;
-  config.environment = {{"ULTRASND", std::string(value)}};
-  test_support::TestMachine tm(config);
+  static fuzz_support::ReusedMachine rm;
+  const auto fresh = rm.Fresh();
+  rm.SetEnvironment("ULTRASND", value);
   if (!host_name.empty() && host_name.size() < 200 &&
       host_name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos &&
       host_name != "." && host_name != "..") {
-    tm.folder().WriteFile(std::string(host_name), "BM");
+    rm.folder().WriteFile(std::string(host_name), "BM");
   }
 
   const uint8_t result = ReadCardSettings();
-  const auto lines = Lines(tm.stdout_text());
+  const auto lines = Lines(rm.stdout_text());
   for (const auto line : lines) FUZZ_CHECK(!HasLineBreak(line));
   if (value.empty()) {
     FUZZ_CHECK(result == 0 && lines.size() == 2);

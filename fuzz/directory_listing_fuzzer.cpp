@@ -14,7 +14,7 @@
 
 #include "fuzz_check.h"
 #include "platform/dos_names.h"
-#include "support/test_machine.h"
+#include "reused_machine.h"
 
 namespace {
 
@@ -102,8 +102,10 @@ void CheckDirectory(platform::Machine& m, const fs::path& root, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  test_support::TestMachine tm;
-  const fs::path& root = tm.folder().path();
+  static fuzz_support::ReusedMachine rm;
+  auto fresh = rm.Fresh();
+  platform::Machine& m = fresh.machine();
+  const fs::path& root = rm.root();
   fs::path last_directory;  // relative to the root
   std::string_view input(reinterpret_cast<const char*>(data), size);
   size_t made = 0;
@@ -122,15 +124,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fs::create_directory(root / relative, ec);
       if (!ec) last_directory = relative;
     } else {
-      tm.folder().WriteFile(relative, "669");
+      rm.folder().WriteFile(relative, "669");
     }
     ++made;
   }
 
-  CheckDirectory(tm.machine(), root, 0);
+  CheckDirectory(m, root, 0);
   FUZZ_CHECK(dos::ChangeDirectory(".."));
-  FUZZ_CHECK(tm->files().CurrentHostDirectory() == root);
+  FUZZ_CHECK(m.files().CurrentHostDirectory() == root);
   dos::ChangeDirectory("..\\..\\etc");
-  FUZZ_CHECK(Inside(root, tm->files().CurrentHostDirectory()));
+  FUZZ_CHECK(Inside(root, m.files().CurrentHostDirectory()));
   return 0;
 }
