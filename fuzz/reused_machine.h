@@ -1,15 +1,19 @@
 // One test machine for a whole fuzzing process, put back before every input to the state it was
 // built in: its memory copied back from a snapshot, the data segment zeroed, C:\ current, the
-// program's output cleared; after every input the mounted folder is emptied and the DOS searches
-// forgotten (so an input frees what it allocated, and the fuzzer's leak check stays quiet unless
-// something really leaks). For targets whose inputs only use memory, DOS and standard output (no
-// port access, so the clock and the devices never move); Fresh() checks that nothing else
-// changed, so a state left by one input cannot reach the next unseen.
+// program's output cleared. After every input the DOS handles must all be closed, the mounted
+// folder is emptied and the DOS searches forgotten, so an input frees what it allocated and the
+// fuzzer's per-input leak check stays quiet unless something really leaks. For targets whose
+// inputs only use memory, DOS and standard output (no port access, so the clock and the devices
+// never move); Fresh() checks that nothing else changed, so a state one input leaves cannot reach
+// the next unseen.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -67,10 +71,13 @@ class ReusedMachine {
   }
 
  private:
-  // As many searches as the DOS keeps (eight), each over the empty root, push out the input's listings.
+  // As many searches as the DOS keeps (eight), each over the empty root, push out the input's
+  // listings.
   static constexpr int kSearchesToForget = 8;
 
   void Tidy() {
+    // Every handle the input opened is closed again (0..4 are the standard devices).
+    for (uint16_t h = 5; h < platform::DosFileSystem::kMaxHandles; ++h) FUZZ_CHECK(!dos::Close(h));
     for (const auto& entry : std::filesystem::directory_iterator(root())) {
       std::filesystem::remove_all(entry.path());
     }
