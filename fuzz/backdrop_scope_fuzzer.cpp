@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlayInputOnTheVoices(data, size);
 
   bios::SetVideoMode(0x13);
-  const std::vector<uint8_t> before(m.memory(), m.memory() + platform::Machine::kMemoryBytes);
+  static std::vector<uint8_t> before;  // kept, so that every input does not map a fresh copy
+  before.assign(m.memory(), m.memory() + platform::Machine::kMemoryBytes);
   LoadBackdrop();
   const bool fits = size >= 54 && data[0] == 'B' && data[1] == 'M' && data[10] == 0x36 &&
                     data[11] == 0x04 && data[18] == 0x40 && data[19] == 0x01 && data[22] == 200 &&

@@ -1,12 +1,14 @@
 // LoadModule on any file through the emulated DOS, then a few seconds of playback on a 256 KiB
 // card with the play-timer handler running, then FreePatterns. Every DOS block and handle comes
 // back, and every row step plays a loaded pattern's row. One input in eight (by its length) plays
-// with AntiClick on, whose ramp waits cost thousands of port reads per voice change.
+// with AntiClick on, whose ramp waits cost thousands of port reads per voice change; another
+// one in eight is heard, mixed into a sink, where the others only move the voices on.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "fuzz_check.h"
+#include "gf1/memory_sink.h"
 #include "shell/data_segment.h"
 #include "support/card_rig.h"
 
@@ -17,8 +19,10 @@ constexpr int kProgramHandles = 15;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  gf1::MemorySink sink;
   test_support::CardRig rig(kCardKib);
   ds.AntiClick = size % 8 == 0 ? 1 : 0;
+  if (size % 8 == 1) rig.card().SetSink(&sink);
   rig.machine().SetRowStepObserver([](platform::Nanoseconds, uint8_t order, uint8_t row, uint8_t) {
     FUZZ_CHECK(order <= ds.PlayState.LastOrder);
     FUZZ_CHECK(ds.ModuleHeader.OrderList[order] < ds.ModuleHeader.PatternCount);

@@ -52,11 +52,15 @@ Gf1Card::~Gf1Card() {
 void Gf1Card::RenderUpTo(platform::Nanoseconds now) {
   int64_t due = clock_.FramesDue(now);
   if (due <= 0) return;
-  if (sink_ == nullptr && !reset_.sounding()) {
+  const std::span<Voice> active(voices_.data(), clock_.voices());
+  if (sink_ == nullptr) {
+    // Nobody hears the frames: only the voices' state moves on.
+    if (reset_.sounding()) {
+      for (Voice& voice : active) voice.Advance(static_cast<uint64_t>(due));
+    }
     clock_.Advance(due);
     return;
   }
-  const std::span<Voice> active(voices_.data(), clock_.voices());
   while (due > 0) {
     const auto frames = static_cast<uint32_t>(std::min<int64_t>(due, Mixer::kBlockFrames));
     if (reset_.sounding()) {

@@ -205,6 +205,58 @@ bool Voice::RenderRampGains(int32_t* left, int32_t* right, uint32_t frames) {
   return true;
 }
 
+void Voice::Advance(uint64_t frames) {
+  AdvancePosition(frames);
+  AdvanceRamp(frames);
+}
+
+void Voice::AdvancePosition(uint64_t frames) {
+  const uint32_t end = end_.position();
+  const uint32_t loop_start = loop_start_.position();
+  while (frames > 0 && !position_held()) {
+    const uint32_t step = frequency_ >> 1;
+    if (control_.looping() && position_ < end) {
+      // Inside the loop every pass of End lands at LoopStart plus the overshoot modulo the loop
+      // length, so the position is LoopStart plus the distance travelled modulo that length.
+      if (loop_start < end && position_ >= loop_start) {
+        const uint64_t travelled = uint64_t{position_ - loop_start} + frames * step;
+        position_ = loop_start + static_cast<uint32_t>(travelled % (end - loop_start));
+        return;
+      }
+    } else if (control_.looping() && loop_start >= end && position_ == loop_start) {
+      return;  // every frame passes End and restarts at LoopStart
+    }
+    const uint32_t to_end = FramesToEnd(static_cast<uint32_t>(std::min<uint64_t>(frames, UINT32_MAX)));
+    const uint64_t run = std::min<uint64_t>(frames, to_end);
+    position_ += static_cast<uint32_t>(run * step);
+    frames -= run;
+    if (to_end == run) PassEnd();
+  }
+}
+
+void Voice::AdvanceRamp(uint64_t frames) {
+  if (ramp_control_.stopped() || frames == 0) return;
+  const uint32_t period = ramp_rate_.period_frames();
+  // With an update every frame the first comes after the first frame, whatever the countdown.
+  const uint64_t first = period == 1 ? 1 : ramp_countdown_;
+  if (frames < first) {
+    ramp_countdown_ -= static_cast<uint32_t>(frames);
+    return;
+  }
+  const uint64_t updates = 1 + (frames - first) / period;
+  if (updates >= RampUpdatesToBound()) {
+    volume_ = static_cast<uint16_t>(ramp_bound());
+    ramp_control_.raw |= RampControl::kStopped;
+    ramp_countdown_ = period;
+  } else {
+    const int64_t increment = ramp_rate_.increment();
+    const int64_t delta = ramp_control_.decreasing() ? -increment : increment;
+    volume_ = static_cast<uint16_t>(volume_ + static_cast<int64_t>(updates) * delta);
+    ramp_countdown_ = period - static_cast<uint32_t>((frames - first) % period);
+  }
+  UpdateGains();
+}
+
 void Voice::PassEnd() {
   const uint32_t end = end_.position();
   if (!control_.looping()) {

@@ -79,6 +79,10 @@ class Voice {
   // The frames still to be rendered before 8Dh can read differently: until the running ramp's
   // last update, or UINT32_MAX when no ramp runs or it never ends.
   uint32_t FramesUntilRampEnds() const;
+  // Moves the position and the ramp on by `frames` frames exactly as RenderSamples and
+  // RenderRampGains would, in time independent of `frames` wherever the arithmetic allows: for
+  // when nothing listens to the output.
+  void Advance(uint64_t frames);
   // Volume x pan, Q15: a sample times a gain is in 2^-16 output units (a full-scale byte at
   // gain 1.0 is 127 x 256), and always inside 32 bits.
   int32_t gain_left() const { return gain_left_; }
@@ -93,6 +97,8 @@ class Voice {
   // after the last of them), or kNoEnd when that is more than `frames` away.
   uint32_t FramesToEnd(uint32_t frames) const;
   void PassEnd();
+  void AdvancePosition(uint64_t frames);
+  void AdvanceRamp(uint64_t frames);
   // The bound the running ramp heads for, in V units.
   int32_t ramp_bound() const { return (ramp_control_.decreasing() ? ramp_start_ : ramp_end_) << 4; }
   // The ramp updates still to come, the last of which sets V to the bound (UINT32_MAX: never).

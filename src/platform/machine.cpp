@@ -142,6 +142,11 @@ void Machine::WaitForEvent() {
   DeliverInterrupts();
 }
 
+void Machine::BusPoint(Nanoseconds cost) {
+  scheduler_.RunUntil(scheduler_.Now() + cost);
+  if (interrupt_flag) DeliverInterrupts();
+}
+
 void Machine::DeliverInterrupts() {
   while (interrupt_flag && pic_.HasDeliverable()) {
     const uint8_t vector = pic_.Acknowledge();

@@ -109,10 +109,7 @@ class Machine {
 
   // ---- CPU, used by pc.h and the BIOS/DOS services ----
   // Lets the clock run by `cost` and then delivers pending interrupts if the flag allows.
-  void BusPoint(Nanoseconds cost) {
-    scheduler_.RunUntil(scheduler_.Now() + cost);
-    if (interrupt_flag) DeliverInterrupts();
-  }
+  void BusPoint(Nanoseconds cost);
   // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait).
   void WaitForEvent();
   bool interrupt_flag = true;

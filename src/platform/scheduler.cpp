@@ -30,6 +30,12 @@ Nanoseconds Scheduler::NextDue() const {
   return queue_.empty() ? kNever : queue_.back().due;
 }
 
+// Taken at every bus point: a check, and no local whose address is taken.
+void Scheduler::RunUntil(Nanoseconds until) {
+  if (!queue_.empty() && queue_.back().due <= until) FireDue(until);
+  if (until > now_) now_ = until;
+}
+
 void Scheduler::FireDue(Nanoseconds until) {
   while (!queue_.empty() && queue_.back().due <= until) {
     const Entry entry = queue_.back();

@@ -3,7 +3,6 @@
 // its own time, in time order (equal times in the order they were scheduled).
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -32,10 +31,7 @@ class Scheduler {
   // Moves the clock to `until`, firing the events due at or before it. An event may schedule
   // further events; those due by `until` fire in the same call. An exception thrown by an event
   // leaves the clock at that event's time.
-  void RunUntil(Nanoseconds until) {
-    if (!queue_.empty() && queue_.back().due <= until) FireDue(until);
-    now_ = std::max(now_, until);
-  }
+  void RunUntil(Nanoseconds until);
 
  private:
   void FireDue(Nanoseconds until);
