@@ -5,12 +5,12 @@
 
 namespace gf1 {
 
-CardMemory::CardMemory(uint32_t installed_kib) : installed_bytes_(installed_kib * 1024) {
+CardMemory::CardMemory(uint32_t installed_kib)
+    : installed_bytes_(installed_kib * 1024), bytes_(kAddressSpace + 1) {
   if (installed_kib < 256 || installed_kib > 1024) {
     throw std::invalid_argument("card memory must be 256 to 1024 KiB, not " +
                                 std::to_string(installed_kib));
   }
-  bytes_.assign(kAddressSpace + 1, 0);
 }
 
 void CardMemory::Poke(uint32_t address, uint8_t value) {

@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "platform/zeroed_bytes.h"
 
 namespace gf1 {
 
@@ -26,7 +27,7 @@ class CardMemory {
 
  private:
   uint32_t installed_bytes_;
-  std::vector<uint8_t> bytes_;
+  platform::ZeroedBytes bytes_;
 };
 
 }  // namespace gf1

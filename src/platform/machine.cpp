@@ -71,7 +71,7 @@ class Machine::PowerOffEvent : public Event {
 
 Machine::Machine(const MachineConfig& config)
     : config_(config),
-      memory_(kMemoryBytes, 0),
+      memory_(kMemoryBytes),
       pic_(bus_),
       pit_(bus_, scheduler_, pic_),
       vga_(bus_, memory_.data()),

@@ -25,6 +25,7 @@
 #include "platform/port_bus.h"
 #include "platform/scheduler.h"
 #include "platform/vga.h"
+#include "platform/zeroed_bytes.h"
 
 namespace platform {
 
@@ -134,7 +135,7 @@ class Machine {
   void Teletype(char c);
 
   MachineConfig config_;
-  std::vector<uint8_t> memory_;
+  ZeroedBytes memory_;
   Scheduler scheduler_;
   PortBus bus_;
   PicPair pic_;

@@ -32,6 +32,7 @@ uint8_t PicPair::MasterRequests() const {
 }
 
 bool PicPair::HasDeliverable() const {
+  if ((master_.irr | slave_.irr) == 0) return false;  // asked at every bus point
   return Winner(MasterRequests(), master_.isr) >= 0;
 }
 
