@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_names.h"
@@ -78,22 +79,24 @@ struct DosFileSystem::Impl {
       entries.push_back(DosEntry{".", ".", kAttrDirectory(), 0, dir_time, dir_date});
       entries.push_back(DosEntry{"..", "..", kAttrDirectory(), 0, dir_time, dir_date});
     }
-    std::vector<std::string> host_names;
+    // Each host name with whether it is a symbolic link (known from the listing itself).
+    std::vector<std::pair<std::string, bool>> host_names;
     std::error_code ec;
     for (fs::directory_iterator it(host_dir, ec), end; !ec && it != end; it.increment(ec)) {
-      host_names.push_back(it->path().filename().string());
+      std::error_code lec;
+      const bool is_link = it->is_symlink(lec);
+      host_names.emplace_back(it->path().filename().string(), is_link || lec);
     }
     std::sort(host_names.begin(), host_names.end());
     std::vector<std::string> taken;
-    for (const std::string& host_name : host_names) {
+    for (const auto& [host_name, maybe_link] : host_names) {
       if (host_name.empty() || host_name[0] == '.') continue;
       const fs::path host_path = host_dir / host_name;
       struct stat st {};
       if (stat(host_path.c_str(), &st) != 0) continue;
       const bool is_dir = S_ISDIR(st.st_mode);
       if (!is_dir && !S_ISREG(st.st_mode)) continue;
-      struct stat link {};
-      if (lstat(host_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (maybe_link) {
         std::error_code cec;
         const fs::path target = fs::canonical(host_path, cec);
         if (cec || !Inside(root, target)) continue;
