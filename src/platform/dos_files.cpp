@@ -1,5 +1,6 @@
 #include "platform/dos_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -79,26 +81,23 @@ struct DosFileSystem::Impl {
       entries.push_back(DosEntry{".", ".", kAttrDirectory(), 0, dir_time, dir_date});
       entries.push_back(DosEntry{"..", "..", kAttrDirectory(), 0, dir_time, dir_date});
     }
-    // Each host name with whether it is a symbolic link (known from the listing itself).
-    std::vector<std::pair<std::string, bool>> host_names;
-    std::error_code ec;
-    for (fs::directory_iterator it(host_dir, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code lec;
-      const bool is_link = it->is_symlink(lec);
-      host_names.emplace_back(it->path().filename().string(), is_link || lec);
-    }
+    // The names straight from the directory read, each with its type where the file system
+    // gives one; the entries are then looked up relative to the open directory.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host_dir.c_str()), closedir);
+    if (!dir) return entries;
+    std::vector<std::pair<std::string, unsigned char>> host_names;
+    while (const dirent* e = readdir(dir.get())) host_names.emplace_back(e->d_name, e->d_type);
     std::sort(host_names.begin(), host_names.end());
     std::vector<std::string> taken;
-    for (const auto& [host_name, maybe_link] : host_names) {
+    for (const auto& [host_name, type] : host_names) {
       if (host_name.empty() || host_name[0] == '.') continue;
-      const fs::path host_path = host_dir / host_name;
       struct stat st {};
-      if (stat(host_path.c_str(), &st) != 0) continue;
+      if (fstatat(dirfd(dir.get()), host_name.c_str(), &st, 0) != 0) continue;
       const bool is_dir = S_ISDIR(st.st_mode);
       if (!is_dir && !S_ISREG(st.st_mode)) continue;
-      if (maybe_link) {
+      if (type == DT_LNK || type == DT_UNKNOWN) {
         std::error_code cec;
-        const fs::path target = fs::canonical(host_path, cec);
+        const fs::path target = fs::canonical(host_dir / host_name, cec);
         if (cec || !Inside(root, target)) continue;
       }
       DosEntry entry;
