@@ -12,6 +12,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -88,7 +89,7 @@ struct DosFileSystem::Impl {
     std::vector<std::pair<std::string, unsigned char>> host_names;
     while (const dirent* e = readdir(dir.get())) host_names.emplace_back(e->d_name, e->d_type);
     std::sort(host_names.begin(), host_names.end());
-    std::vector<std::string> taken;
+    std::set<std::string> taken;
     for (const auto& [host_name, type] : host_names) {
       if (host_name.empty() || host_name[0] == '.') continue;
       struct stat st {};
@@ -103,7 +104,7 @@ struct DosFileSystem::Impl {
       DosEntry entry;
       entry.host_name = host_name;
       entry.name = DosNameFor(host_name, taken);
-      taken.push_back(entry.name);
+      taken.insert(entry.name);
       entry.attribute = is_dir ? kAttrDirectory() : dos::kAttrArchive;
       entry.size = is_dir ? 0 : static_cast<uint32_t>(std::min<uint64_t>(st.st_size, 0xFFFFFFFFu));
       PackTime(st.st_mtime, &entry.time, &entry.date);

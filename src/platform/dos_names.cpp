@@ -76,10 +76,8 @@ std::string NormaliseDosName(std::string_view name) {
   return upper;
 }
 
-std::string DosNameFor(std::string_view host_name, const std::vector<std::string>& taken) {
-  auto is_taken = [&](const std::string& n) {
-    return std::find(taken.begin(), taken.end(), n) != taken.end();
-  };
+std::string DosNameFor(std::string_view host_name, const std::set<std::string>& taken) {
+  auto is_taken = [&](const std::string& n) { return taken.contains(n); };
   std::string upper;
   for (const char c : host_name) upper.push_back(Upper(c));
   const std::string direct = NormaliseDosName(host_name);

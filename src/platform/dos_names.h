@@ -1,9 +1,9 @@
 // DOS 8.3 names: checking, aliasing host names, and wildcard templates.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -13,7 +13,7 @@ bool IsDosNameChar(char c);
 
 // The DOS name of a host name: the name itself in capitals when that is a valid 8.3 name not in
 // `taken`; otherwise a unique alias NAME~N.EXT made of the name's valid characters.
-std::string DosNameFor(std::string_view host_name, const std::vector<std::string>& taken);
+std::string DosNameFor(std::string_view host_name, const std::set<std::string>& taken);
 
 // A name as typed into a DOS call, in the form DosNameFor produces: capitals, a lone trailing
 // point dropped. Empty when the name cannot be an 8.3 name.

@@ -8,7 +8,7 @@ namespace {
 TEST(DosNames, HostNamesBecomeCapitalsOrUniqueAliases) {
   struct Case {
     const char* host;
-    std::vector<std::string> taken;
+    std::set<std::string> taken;
     const char* dos;
   };
   const Case cases[] = {
