@@ -226,7 +226,8 @@ void Voice::AdvancePosition(uint64_t frames) {
     } else if (control_.looping() && loop_start >= end && position_ == loop_start) {
       return;  // every frame passes End and restarts at LoopStart
     }
-    const uint32_t to_end = FramesToEnd(static_cast<uint32_t>(std::min<uint64_t>(frames, UINT32_MAX)));
+    const uint32_t to_end =
+        FramesToEnd(static_cast<uint32_t>(std::min<uint64_t>(frames, UINT32_MAX)));
     const uint64_t run = std::min<uint64_t>(frames, to_end);
     position_ += static_cast<uint32_t>(run * step);
     frames -= run;

@@ -13,8 +13,7 @@ namespace platform {
 
 class ZeroedBytes {
  public:
-  explicit ZeroedBytes(size_t size)
-      : bytes_(static_cast<uint8_t*>(std::calloc(size, 1))) {
+  explicit ZeroedBytes(size_t size) : bytes_(static_cast<uint8_t*>(std::calloc(size, 1))) {
     if (bytes_ == nullptr) throw std::bad_alloc();
   }
 

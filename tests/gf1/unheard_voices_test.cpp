@@ -28,8 +28,7 @@ void RandomStep(std::mt19937& rng, std::array<CardRig*, 2> rigs) {
   play.volume = static_cast<uint16_t>(rng());
   const auto byte = static_cast<uint8_t>(rng());
   const auto word = static_cast<uint16_t>(rng());
-  const platform::Nanoseconds wait =
-      pick(8) == 0 ? pick(3000) * kMillisecond : pick(2'000'000);
+  const platform::Nanoseconds wait = pick(8) == 0 ? pick(3000) * kMillisecond : pick(2'000'000);
   for (CardRig* rig : rigs) {
     rig->SelectVoice(voice);
     switch (action) {
