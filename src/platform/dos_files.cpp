@@ -34,10 +34,10 @@ constexpr size_t kSearchSlots = 8;
 struct DosEntry {
   std::string name;  // "NAME.EXT" or "NAME"
   std::string host_name;
-  uint8_t attribute;
-  uint32_t size;
-  uint16_t time;
-  uint16_t date;
+  uint8_t attribute = 0;
+  uint32_t size = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
 };
 
 // DOS packed time and date of a host modification time (local time, years from 1980).
@@ -72,12 +72,20 @@ struct DosFileSystem::Impl {
 
   fs::path HostDirectory() const { return current_host.empty() ? root : current_host.back(); }
 
-  // The DOS view of one host directory, in the stable order.
-  std::vector<DosEntry> List(const fs::path& host_dir, bool is_root) const {
+  // What a listing holds beyond the names, attributes and host names.
+  enum class Detail { kNone, kSizesAndTimes };
+
+  // The DOS view of one host directory, in the stable order. Without details the sizes and
+  // times are 0, and entries whose type the directory read gives are not looked up at all.
+  std::vector<DosEntry> List(const fs::path& host_dir, bool is_root,
+                             Detail detail = Detail::kSizesAndTimes) const {
+    const bool details = detail == Detail::kSizesAndTimes;
     std::vector<DosEntry> entries;
     struct stat dir_stat {};
     uint16_t dir_time = 0, dir_date = 0;
-    if (stat(host_dir.c_str(), &dir_stat) == 0) PackTime(dir_stat.st_mtime, &dir_time, &dir_date);
+    if (details && stat(host_dir.c_str(), &dir_stat) == 0) {
+      PackTime(dir_stat.st_mtime, &dir_time, &dir_date);
+    }
     if (!is_root) {
       entries.push_back(DosEntry{".", ".", kAttrDirectory(), 0, dir_time, dir_date});
       entries.push_back(DosEntry{"..", "..", kAttrDirectory(), 0, dir_time, dir_date});
@@ -92,11 +100,16 @@ struct DosFileSystem::Impl {
     std::set<std::string> taken;
     for (const auto& [host_name, type] : host_names) {
       if (host_name.empty() || host_name[0] == '.') continue;
+      const bool maybe_link = type == DT_LNK || type == DT_UNKNOWN;
       struct stat st {};
-      if (fstatat(dirfd(dir.get()), host_name.c_str(), &st, 0) != 0) continue;
+      if (details || maybe_link) {
+        if (fstatat(dirfd(dir.get()), host_name.c_str(), &st, 0) != 0) continue;
+      } else {
+        st.st_mode = type == DT_DIR ? S_IFDIR : type == DT_REG ? S_IFREG : 0;
+      }
       const bool is_dir = S_ISDIR(st.st_mode);
       if (!is_dir && !S_ISREG(st.st_mode)) continue;
-      if (type == DT_LNK || type == DT_UNKNOWN) {
+      if (maybe_link) {
         std::error_code cec;
         const fs::path target = fs::canonical(host_dir / host_name, cec);
         if (cec || !Inside(root, target)) continue;
@@ -107,7 +120,7 @@ struct DosFileSystem::Impl {
       taken.insert(entry.name);
       entry.attribute = is_dir ? kAttrDirectory() : dos::kAttrArchive;
       entry.size = is_dir ? 0 : static_cast<uint32_t>(std::min<uint64_t>(st.st_size, 0xFFFFFFFFu));
-      PackTime(st.st_mtime, &entry.time, &entry.date);
+      if (details) PackTime(st.st_mtime, &entry.time, &entry.date);
       entries.push_back(std::move(entry));
     }
     return entries;
@@ -180,7 +193,7 @@ struct DosFileSystem::Impl {
   std::optional<DosEntry> Find(const fs::path& dir, bool is_root, const std::string& name) const {
     const std::string wanted = NormaliseDosName(name);
     if (wanted.empty() || wanted == "." || wanted == "..") return std::nullopt;
-    for (DosEntry& e : List(dir, is_root)) {
+    for (DosEntry& e : List(dir, is_root, Detail::kNone)) {
       if (e.name == wanted) return std::move(e);
     }
     return std::nullopt;
@@ -264,8 +277,15 @@ bool DosFileSystem::Open(std::string_view dos_path, uint16_t* handle) {
   if (!entry || (entry->attribute & dos::kAttrDirectory)) return false;
   const auto slot = std::find(impl_->handles.begin() + kFirstHandle, impl_->handles.end(), -1);
   if (slot == impl_->handles.end()) return false;
-  const int fd = open((dir / entry->host_name).c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, and only a regular file: a name that became a pipe or a device since it
+  // was listed must not stall the machine.
+  const int fd = open((dir / entry->host_name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, O_RDONLY) != 0) {
+    close(fd);
+    return false;
+  }
   *slot = fd;
   *handle = static_cast<uint16_t>(slot - impl_->handles.begin());
   return true;

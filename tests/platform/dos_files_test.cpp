@@ -1,5 +1,7 @@
 #include "platform/dos_files.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -132,16 +134,23 @@ TEST_F(DosFilesTest, HandlesRunOut) {
   EXPECT_EQ(opened, DosFileSystem::kMaxHandles - 5);
 }
 
-TEST_F(DosFilesTest, SymbolicLinksLeadingOutsideAreHidden) {
+TEST_F(DosFilesTest, SymbolicLinksLeadingOutsideAndSpecialFilesAreHidden) {
   TempFolder outside;
   outside.WriteFile("secret.669", "s");
   std::filesystem::create_directory_symlink(outside.path(), folder.path() / "out");
   std::filesystem::create_symlink(folder.path() / "a.669", folder.path() / "link.669");
+  ASSERT_EQ(mkfifo((folder.path() / "pipe.669").c_str(), 0600), 0);
   DosFileSystem fs(folder.path(), folder.path());
   const auto names = Search(fs, "*.*", 0x3F);
   EXPECT_EQ(std::count(names.begin(), names.end(), "OUT"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "PIPE.669"), 0);
   EXPECT_EQ(std::count(names.begin(), names.end(), "LINK.669"), 1);
+  // Opening and changing directory find names the same way as the search lists them.
   EXPECT_FALSE(fs.ChangeDirectory("OUT"));
+  uint16_t h = 0;
+  EXPECT_FALSE(fs.Open("OUT\\SECRET.669", &h));
+  EXPECT_FALSE(fs.Open("PIPE.669", &h));
+  EXPECT_TRUE(fs.Open("LINK.669", &h));
 }
 
 TEST_F(DosFilesTest, DosNameOfGivesTheListedNameOfAHostEntry) {
