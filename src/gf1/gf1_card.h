@@ -23,8 +23,9 @@
 //
 // The card renders lazily: every access that changes or observes the voices (data ports, card
 // memory writes, mix control) first renders all output frames due up to its time into the sink,
-// so the audio is sample-exact against register changes. Selects, timers and IRQ ports neither
-// change nor see the voices and render nothing.
+// so the audio is sample-exact against register changes; with no sink attached the voices only
+// move on to that time, unmixed. Selects, timers and IRQ ports neither change nor see the voices
+// and render nothing.
 #pragma once
 
 #include <array>
