@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Shared by fuzz/run-fuzzers and fuzz/run-campaign (sourced from the repository's top folder):
-# the build, the seeds, the target list and each target's options.
+# Shared by fuzz/run-fuzzers, fuzz/run-campaign and fuzz/save-corpus (sourced from the
+# repository's top folder): the build, the seeds, the target list and each target's options.
 build=build/fuzz
 corpus_669="${ZUNDA_CORPUS_DIR:-$(pwd)/../shared/corpus/669}"
 # shellcheck disable=SC2034  # used by the scripts that source this
@@ -15,6 +15,21 @@ build_fuzzers() {
     -DZUNDA_BUILD_TESTS=OFF -DZUNDA_BUILD_BENCHMARKS=OFF -DZUNDA_SANITIZE=OFF >/dev/null
   cmake --build "$build" -j"${ZUNDA_JOBS:-8}" >/dev/null
   fuzz/make-seeds "$build/seeds"
+  local target
+  for target in "${all_targets[@]}"; do unpack_regression "$target"; done
+}
+
+# The regression corpus of a target (fuzz/regression/TARGET.tar.xz, what earlier campaigns reached,
+# kept by fuzz/save-corpus), unpacked into the build when the archive is newer than the unpacking.
+unpack_regression() {
+  local archive="fuzz/regression/$1.tar.xz" dir="$build/regression/$1"
+  [ -f "$archive" ] || return 0
+  if [ ! -d "$dir" ] || [ "$archive" -nt "$dir" ]; then
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    tar -C "$dir" -xJf "$archive"
+    touch "$dir"
+  fi
 }
 
 # Per target: the largest input and the time one input may take.
@@ -31,5 +46,6 @@ options() {
 # The seed folders of a target, after its kept corpus.
 seed_dirs() {
   echo "$build/seeds/$1"
+  if [ -d "$build/regression/$1" ]; then echo "$build/regression/$1"; fi
   if [ "$1" = fuzz_load_module ] && [ -d "$corpus_669" ]; then echo "$corpus_669"; fi
 }
