@@ -149,6 +149,23 @@ void Machine::WaitForEvent() {
   DeliverInterrupts();
 }
 
+uint64_t Machine::PassQuietRounds(const PollRound& round, uint8_t value, uint64_t max_rounds) {
+  if (!config_.pass_quiet_rounds) return 0;
+  const Nanoseconds start = scheduler_.Now();
+  const Nanoseconds quiet = std::min(bus_.RoundsQuietUntil(round, start), scheduler_.NextDue());
+  if (quiet <= start || max_rounds == 0) return 0;
+  // Round k after this one reads at start + k x round_ns, which must come before `quiet`.
+  const Nanoseconds cost = config_.port_cost_ns;
+  const Nanoseconds round_ns = 2 * cost;
+  const uint64_t rounds =
+      round_ns == 0
+          ? max_rounds
+          : std::min<uint64_t>(max_rounds, static_cast<uint64_t>((quiet - 1 - start) / round_ns));
+  bus_.RecordRounds(round, value, start, cost, rounds);
+  scheduler_.RunUntil(start + static_cast<Nanoseconds>(rounds) * round_ns);
+  return rounds;
+}
+
 void Machine::BusPoint(Nanoseconds cost) {
   if (powered_off_) return;
   scheduler_.RunUntil(scheduler_.Now() + cost);

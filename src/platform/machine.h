@@ -32,6 +32,9 @@ namespace platform {
 struct MachineConfig {
   // Machine time that one port access takes (an ISA bus cycle).
   Nanoseconds port_cost_ns = 1000;
+  // Busy waits pass over the rounds that cannot read differently in one step (off: every
+  // round is made, access by access; the outcome is the same).
+  bool pass_quiet_rounds = true;
   // Host folder served as drive C:, and the host directory current when the program starts
   // (empty: the root of drive C).
   std::filesystem::path drive_c = "/";
@@ -116,6 +119,11 @@ class Machine {
   void BusPoint(Nanoseconds cost);
   // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait).
   void WaitForEvent();
+  // Right after a busy wait's `round` read `value`: passes over as many of the next rounds, at
+  // most max_rounds, as the device vouches read `value` again and come before the next
+  // scheduled event, moving the clock by their bus cycles in one step; returns how many. Those
+  // rounds would fire no event, deliver no interrupt and change no device.
+  uint64_t PassQuietRounds(const PollRound& round, uint8_t value, uint64_t max_rounds);
   bool interrupt_flag = true;
   std::array<pc::InterruptHandler, 256> vectors{};
 

@@ -76,6 +76,20 @@ void OutWord(uint16_t port, uint16_t value) {
   m.BusPoint(0);
 }
 
+uint8_t PollUntilAnySet(uint16_t select_port, uint8_t select, uint16_t data_port, uint8_t mask,
+                        uint32_t max_rounds) {
+  const platform::PollRound round{select_port, select, data_port};
+  uint8_t value = 0;
+  for (uint64_t made = 0; made < max_rounds;) {
+    OutByte(select_port, select);
+    value = InByte(data_port);
+    ++made;
+    if ((value & mask) != 0) break;
+    made += BoundMachine().PassQuietRounds(round, value, max_rounds - made);
+  }
+  return value;
+}
+
 void DisableInterrupts() {
   BoundMachine().interrupt_flag = false;
 }
