@@ -72,7 +72,10 @@ class Machine {
   // off, and unbinds it.
   RunResult Run(const std::function<void()>& program_main);
   // Switches the machine off at machine time `when` (the program is stopped wherever it is).
+  // From then on the machine is inert: its clock stands, its ports float and no interrupt is
+  // delivered, so nothing of the program runs while the power-off unwinds it.
   void PowerOffAt(Nanoseconds when);
+  bool powered_off() const { return powered_off_; }
 
   // Observers.
   void SetStdoutSink(std::function<void(std::string_view)> sink) { stdout_sink_ = std::move(sink); }
@@ -153,6 +156,7 @@ class Machine {
   DosMemory dos_memory_;
   std::unique_ptr<DosFileSystem> files_;
   std::unique_ptr<PowerOffEvent> power_off_;
+  bool powered_off_ = false;
   std::function<void(std::string_view)> stdout_sink_;
   RowStepObserver row_step_observer_;
   std::vector<ServiceCall>* service_log_ = nullptr;
