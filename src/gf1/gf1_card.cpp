@@ -180,6 +180,16 @@ void Gf1Card::RenderForRead(platform::Nanoseconds now) {
   RenderUpTo(now);
 }
 
+platform::Nanoseconds Gf1Card::RoundsQuietUntil(const platform::PollRound& round,
+                                                platform::Nanoseconds now) {
+  constexpr uint8_t kRampControlRead = reg::kReadForm | reg::kRampControl;
+  const bool ramp_poll = round.select_port == base_ + kRegisterSelect &&
+                         round.data_port == base_ + kDataHigh && round.select == kRampControlRead &&
+                         register_select_ == kRampControlRead && !irq_latch_armed_ &&
+                         ramp_poll_voice_ == voice_select_ % kVoices;
+  return ramp_poll ? ramp_poll_quiet_until_ : now;
+}
+
 void Gf1Card::WriteRegister(uint16_t data) {
   ramp_poll_voice_ = kNoRampPoll;
   const uint8_t number = register_select_;

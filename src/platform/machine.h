@@ -32,6 +32,9 @@ namespace platform {
 struct MachineConfig {
   // Machine time that one port access takes (an ISA bus cycle).
   Nanoseconds port_cost_ns = 1000;
+  // Busy waits pass over the rounds that cannot read differently in one step (off: every
+  // round is made, access by access; the outcome is the same).
+  bool pass_quiet_rounds = true;
   // Host folder served as drive C:, and the host directory current when the program starts
   // (empty: the root of drive C).
   std::filesystem::path drive_c = "/";
@@ -69,7 +72,10 @@ class Machine {
   // off, and unbinds it.
   RunResult Run(const std::function<void()>& program_main);
   // Switches the machine off at machine time `when` (the program is stopped wherever it is).
+  // From then on the machine is inert: its clock stands, its ports float and no interrupt is
+  // delivered, so nothing of the program runs while the power-off unwinds it.
   void PowerOffAt(Nanoseconds when);
+  bool powered_off() const { return powered_off_; }
 
   // Observers.
   void SetStdoutSink(std::function<void(std::string_view)> sink) { stdout_sink_ = std::move(sink); }
@@ -117,6 +123,11 @@ class Machine {
   void BusPoint(Nanoseconds cost);
   // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait).
   void WaitForEvent();
+  // Right after a busy wait's `round` read `value`: passes over as many of the next rounds, at
+  // most max_rounds, as the device vouches read `value` again and come before the next
+  // scheduled event, moving the clock by their bus cycles in one step; returns how many. Those
+  // rounds would fire no event, deliver no interrupt and change no device.
+  uint64_t PassQuietRounds(const PollRound& round, uint8_t value, uint64_t max_rounds);
   bool interrupt_flag = true;
   std::array<pc::InterruptHandler, 256> vectors{};
 
@@ -149,6 +160,7 @@ class Machine {
   DosMemory dos_memory_;
   std::unique_ptr<DosFileSystem> files_;
   std::unique_ptr<PowerOffEvent> power_off_;
+  bool powered_off_ = false;
   std::function<void(std::string_view)> stdout_sink_;
   RowStepObserver row_step_observer_;
   std::vector<std::vector<ServiceCall>*> service_logs_;

@@ -147,9 +147,13 @@ bool LoadModule() {
   ResetPlayPosition();
   LoadWork work;
   if (!dos::Open(ds.SongFileName, &work.handle)) return false;
-  dos::Seek(work.handle, 2, 0, &ds.ModuleFileSize);
+  // A size DOS cannot give (a file of 4 GiB or more) would leave the last song's size here.
+  uint32_t size;
   uint32_t position;
-  dos::Seek(work.handle, 0, 0, &position);
+  if (!dos::Seek(work.handle, 2, 0, &size) || !dos::Seek(work.handle, 0, 0, &position)) {
+    return AbandonLoad(work);
+  }
+  ds.ModuleFileSize = size;
 
   ModuleHeaderRecord header{};
   dos::Read(work.handle, &header, kHeaderBytes);

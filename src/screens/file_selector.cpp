@@ -67,7 +67,13 @@ void LoadChosenFile(const FileEntryRecord& entry) {
   }
   std::memcpy(ds.SongFileName, entry.FileName + 1, entry.FileName[0]);
   ds.SongFileName[entry.FileName[0]] = '\0';
-  if (!LoadModule()) return;
+  if (!LoadModule()) {
+    // The released song leaves the screen: the bare main screen under the unchanged list.
+    ShowSongPanel();
+    DrawMenuBar();
+    DrawFileList();
+    return;
+  }
   ds.SongLoaded = 1;
   ds.SelectorRunning = 0;
   ShowSongPanel();
