@@ -66,7 +66,14 @@ void DosBreakTerminates() {
 
 class Machine::PowerOffEvent : public Event {
  public:
-  void Fire(Nanoseconds) override { throw PowerOffSignal{}; }
+  explicit PowerOffEvent(Machine& machine) : machine_(machine) {}
+  void Fire(Nanoseconds) override {
+    machine_.powered_off_ = true;
+    throw PowerOffSignal{};
+  }
+
+ private:
+  Machine& machine_;
 };
 
 Machine::Machine(const MachineConfig& config)
@@ -80,7 +87,7 @@ Machine::Machine(const MachineConfig& config)
       files_(std::make_unique<DosFileSystem>(config.drive_c, config.start_directory.empty()
                                                                  ? config.drive_c
                                                                  : config.start_directory)),
-      power_off_(std::make_unique<PowerOffEvent>()) {
+      power_off_(std::make_unique<PowerOffEvent>(*this)) {
   InstallBios();
   BuildEnvironment();
 }
@@ -160,16 +167,22 @@ uint64_t Machine::PassQuietRounds(const PollRound& round, uint8_t value, uint64_
 }
 
 void Machine::BusPoint(Nanoseconds cost) {
+  if (powered_off_) return;
   scheduler_.RunUntil(scheduler_.Now() + cost);
   if (interrupt_flag) DeliverInterrupts();
 }
 
 void Machine::DeliverInterrupts() {
-  while (interrupt_flag && pic_.HasDeliverable()) {
+  // The handler's IRET sets the flag again, also when a power-off unwinds through it.
+  struct Iret {
+    bool& flag;
+    ~Iret() { flag = true; }
+  };
+  while (interrupt_flag && !powered_off_ && pic_.HasDeliverable()) {
     const uint8_t vector = pic_.Acknowledge();
+    const Iret iret{interrupt_flag};
     interrupt_flag = false;
     if (const pc::InterruptHandler handler = vectors[vector]) handler();
-    interrupt_flag = true;
   }
 }
 

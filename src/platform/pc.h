@@ -56,7 +56,8 @@ void DisableInterrupts();  // cli
 void EnableInterrupts();   // sti; a bus point
 bool InterruptsEnabled();
 
-// Disables interrupts for its lifetime and puts the previous state of the flag back.
+// Disables interrupts for its lifetime and puts the previous state of the flag back. Putting it
+// back is not a bus point: a request that arrived meanwhile is delivered at the next one.
 class InterruptsOff {
  public:
   InterruptsOff();
