@@ -9,10 +9,9 @@
 #include "host/assembled_pc.h"
 #include "host/command_line.h"
 #include "host/headless_runner.h"
+#include "host/live_module.h"
 #include "host/live_session.h"
 #include "host/render_mode.h"
-#include "host/terminal_frontend.h"
-#include "host/window_frontend.h"
 
 namespace host {
 
@@ -37,9 +36,9 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
       case Frontend::kHeadless:
         return RunHeadless(options, config, program, std::cout, std::cerr);
       case Frontend::kTerminal:
-        return RunLive(options, config, program, *OpenTerminalFrontend());
+        return RunLive(options, config, program, *LoadLiveModule().open_terminal());
       case Frontend::kWindow:
-        return RunLive(options, config, program, *OpenWindowFrontend());
+        return RunLive(options, config, program, *LoadLiveModule().open_window());
       case Frontend::kRender:
         break;
     }

@@ -5,8 +5,8 @@
 
 #include "host/assembled_pc.h"
 #include "host/headless_runner.h"
+#include "host/live_module.h"
 #include "host/pacer.h"
-#include "host/sdl_audio_sink.h"
 #include "host/silence_probe.h"
 #include "host/stop_signals.h"
 
@@ -48,7 +48,7 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
   hooks.present = [&] { frontend.Present(machine, machine.now() / kBlinkHalfPeriod % 2 == 0); };
 
   std::unique_ptr<SdlAudioSink> audio;
-  if (pc.card() != nullptr) audio = SdlAudioSink::Open(std::cerr);
+  if (pc.card() != nullptr) audio = LoadLiveModule().open_audio(std::cerr);
   if (audio) hooks.audio_queued = [&audio] { return audio->queued(); };
   // Without a device the card still renders, so that its silence is known.
   SilenceProbe silence(audio.get());
