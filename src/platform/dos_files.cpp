@@ -320,16 +320,16 @@ bool DosFileSystem::Close(uint16_t handle) {
 }
 
 // The reserved bytes of a find record hold the search: the drive, the 11-character template,
-// the attribute mask, the next entry's index and the search's id.
+// the attribute mask, the next entry's index (32 bits: a host folder may hold any number of
+// entries) and the search's id.
 namespace {
 #pragma pack(push, 1)
 struct SearchState {
   uint8_t drive;
   char pattern[11];
   uint8_t attributes;
-  uint16_t next;
+  uint32_t next;
   uint32_t id;
-  uint8_t unused[2];
 };
 #pragma pack(pop)
 static_assert(sizeof(SearchState) == 21);

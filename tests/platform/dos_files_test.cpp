@@ -1,7 +1,9 @@
 #include "platform/dos_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -186,10 +188,22 @@ TEST_F(DosFilesTest, DirectoryPathsLongerThanDosAllowsAreRefused) {
   EXPECT_LE(Cwd(fs).size(), 63u);
 }
 
+// Past 65,536 entries the search goes on to the end (its position is not a 16-bit count).
 TEST_F(DosFilesTest, ManyEntriesAreListedInFull) {
-  for (int i = 0; i < 2000; ++i) folder.WriteFile("many/f" + std::to_string(i) + ".669", "");
+  constexpr int kEntries = 65'536 + 2;
+  folder.MakeDirectory("many");
+  for (int i = 0; i < kEntries; ++i) {
+    const std::string name = (folder.path() / "many" / ("f" + std::to_string(i) + ".669")).string();
+    const int fd = open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  folder.MakeDirectory("many/zz");
   DosFileSystem fs(folder.path(), folder.path() / "many");
-  EXPECT_EQ(Search(fs, "*.669", 0x20).size(), 2000u);
+  const auto all = Search(fs, "*.*", 0x3F);
+  ASSERT_EQ(all.size(), kEntries + 3u);
+  EXPECT_EQ(all.back(), "ZZ");
+  EXPECT_EQ(Search(fs, "*.669", 0x20).size(), static_cast<size_t>(kEntries));
 }
 
 }  // namespace
