@@ -6,6 +6,7 @@
 #include "host/assembled_pc.h"
 #include "host/headless_runner.h"
 #include "host/pacer.h"
+#include "host/play_list.h"
 #include "host/sdl_audio_sink.h"
 #include "host/silence_probe.h"
 #include "host/stop_signals.h"
@@ -20,16 +21,31 @@ constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
 }  // namespace
 
 int RunLive(const HostOptions& options, const platform::MachineConfig& config,
-            const std::function<void()>& program, LiveFrontend& frontend) {
+            const std::function<void()>& program, LiveFrontend& frontend,
+            const std::vector<std::filesystem::path>& songs) {
   AssembledPc pc(options.pc, config);
   platform::Machine& machine = pc.machine();
   machine.SetStdoutSink([&frontend](std::string_view bytes) { frontend.WriteStdout(bytes); });
+  std::unique_ptr<PlayList> list;
+  if (!songs.empty()) {
+    list = std::make_unique<PlayList>(machine, config.drive_c, songs, options.play.repeat);
+    list->Start();
+  }
+  // The keys typed on the host: to the play list while it drives the player.
+  platform::Keyboard typed;
 
   StopSignals signals;
   int stop_requests = 0;
   bool break_pending = false;
   auto poll = [&] {
-    const int requests = signals.Take() + (frontend.PollInput(machine.keyboard()) ? 1 : 0);
+    const int requests = signals.Take() + (frontend.PollInput(typed) ? 1 : 0);
+    while (const auto key = typed.Pop()) {
+      if (list) {
+        list->TypeKey(*key);
+      } else {
+        machine.keyboard().Push(*key);
+      }
+    }
     if (requests > 0) {
       stop_requests += requests;
       break_pending = true;
