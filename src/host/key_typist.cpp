@@ -14,12 +14,12 @@ KeyTypist::KeyTypist(platform::Machine& machine, std::vector<platform::KeyCode> 
     : machine_(machine),
       keys_(std::move(keys)),
       waiting_after_last_(std::move(waiting_after_last)) {
-  machine_.SetServiceRecorder(&calls_);
+  machine_.AddServiceRecorder(&calls_);
 }
 
 KeyTypist::~KeyTypist() {
   machine_.scheduler().Cancel(this);
-  machine_.SetServiceRecorder(nullptr);
+  machine_.RemoveServiceRecorder(&calls_);
 }
 
 void KeyTypist::Start() {
@@ -40,7 +40,7 @@ void KeyTypist::Update() {
     if (typed_all() && worked_after_last_) {
       done_ = true;
       calls_.clear();
-      machine_.SetServiceRecorder(nullptr);
+      machine_.RemoveServiceRecorder(&calls_);
       machine_.scheduler().Cancel(this);
       waiting_after_last_(call.time);
       return;

@@ -1,7 +1,5 @@
 #include "host/live_session.h"
 
-#include <atomic>
-#include <csignal>
 #include <iostream>
 #include <vector>
 
@@ -10,40 +8,11 @@
 #include "host/pacer.h"
 #include "host/sdl_audio_sink.h"
 #include "host/silence_probe.h"
+#include "host/stop_signals.h"
 
 namespace host {
 
 namespace {
-
-std::atomic<int> g_stop_signals{0};
-
-extern "C" void CountStopSignal(int) {
-  g_stop_signals.fetch_add(1);
-}
-
-// Installs the stop-signal handlers for its lifetime.
-class StopSignals {
- public:
-  StopSignals() {
-    g_stop_signals = 0;
-    struct sigaction action {};
-    action.sa_handler = CountStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &previous_[i]);
-  }
-  ~StopSignals() {
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
-  // Stop requests that arrived since the last call.
-  int Take() { return g_stop_signals.exchange(0); }
-
- private:
-  static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction previous_[3];
-};
 
 // The VGA blinks attribute bit 7 at about 1.9 Hz: 16 frames on, 16 off.
 constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
@@ -88,7 +57,7 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
   // Otherwise, with the card silent, it is loading and may run ahead of real time.
   std::vector<platform::Machine::ServiceCall> services;
   uint8_t last_dos_function = 0;
-  machine.SetServiceRecorder(&services);
+  machine.AddServiceRecorder(&services);
   hooks.may_run_ahead = [&] {
     for (const auto& call : services) {
       if (call.interrupt == 0x21) last_dos_function = static_cast<uint8_t>(call.ax >> 8);
@@ -101,7 +70,7 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
   Pacer pacer(machine, std::move(hooks));
   pacer.Start();
   const platform::Machine::RunResult result = machine.Run(program);
-  machine.SetServiceRecorder(nullptr);
+  machine.RemoveServiceRecorder(&services);
   pc.SetAudioSink(nullptr);
   return result.powered_off ? kPoweredOffStatus : result.exit_code;
 }
