@@ -77,4 +77,9 @@ std::string_view Cp437ToUtf8(uint8_t code) {
   return std::string_view(kUtf8[code].bytes.data(), kUtf8[code].size);
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+  const Utf8 utf8 = Encode(c);
+  out.append(utf8.bytes.data(), utf8.size);
+}
+
 }  // namespace host

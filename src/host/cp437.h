@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -11,5 +12,7 @@ namespace host {
 char32_t Cp437ToUnicode(uint8_t code);
 // The same character as UTF-8 (1 to 3 bytes).
 std::string_view Cp437ToUtf8(uint8_t code);
+// A character of the Basic Multilingual Plane as UTF-8, appended to out.
+void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace host

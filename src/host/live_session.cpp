@@ -1,11 +1,17 @@
 #include "host/live_session.h"
 
+#include <array>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "host/assembled_pc.h"
+#include "host/card_irq.h"
 #include "host/headless_runner.h"
 #include "host/pacer.h"
 #include "host/sdl_audio_sink.h"
@@ -16,8 +22,11 @@ namespace host {
 namespace {
 
 std::atomic<int> g_stop_signals{0};
+std::atomic<int> g_first_stop_signal{0};
 
-extern "C" void CountStopSignal(int) {
+extern "C" void CountStopSignal(int signal) {
+  int none = 0;
+  g_first_stop_signal.compare_exchange_strong(none, signal);
   g_stop_signals.fetch_add(1);
 }
 
@@ -26,32 +35,53 @@ class StopSignals {
  public:
   StopSignals() {
     g_stop_signals = 0;
+    g_first_stop_signal = 0;
     struct sigaction action {};
     action.sa_handler = CountStopSignal;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &previous_[i]);
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous_[i]);
   }
   ~StopSignals() {
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
   }
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
   // Stop requests that arrived since the last call.
   int Take() { return g_stop_signals.exchange(0); }
+  // The first signal that asked to stop, or 0.
+  int first() const { return g_first_stop_signal.load(); }
 
  private:
-  static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction previous_[3];
+  // SIGQUIT (Ctrl-\) too: its default action would leave the terminal as the front-end set it
+  // and drop a core file into the music folder.
+  static constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  std::array<struct sigaction, kSignals.size()> previous_{};
 };
+
+std::string Chomp(std::string line) {
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+std::optional<std::string> UltrasndOf(const platform::MachineConfig& config) {
+  for (const auto& [name, value] : config.environment) {
+    if (name == "ULTRASND") return value;
+  }
+  return std::nullopt;
+}
 
 // The VGA blinks attribute bit 7 at about 1.9 Hz: 16 frames on, 16 off.
 constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
 
 }  // namespace
 
-int RunLive(const HostOptions& options, const platform::MachineConfig& config,
-            const std::function<void()>& program, LiveFrontend& frontend) {
+void LiveFrontend::ShowNotice(std::string_view line) {
+  std::cerr << line << '\n';
+}
+
+LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
+                    const std::function<void()>& program, LiveFrontend& frontend) {
   AssembledPc pc(options.pc, config);
   platform::Machine& machine = pc.machine();
   machine.SetStdoutSink([&frontend](std::string_view bytes) { frontend.WriteStdout(bytes); });
@@ -79,7 +109,17 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
   hooks.present = [&] { frontend.Present(machine, machine.now() / kBlinkHalfPeriod % 2 == 0); };
 
   std::unique_ptr<SdlAudioSink> audio;
-  if (pc.card() != nullptr) audio = SdlAudioSink::Open(std::cerr);
+  if (pc.card() != nullptr) {
+    std::ostringstream audio_fault;
+    audio = SdlAudioSink::Open(audio_fault);
+    if (!audio) frontend.ShowNotice(Chomp(audio_fault.str()));
+    if (const auto fault = CardIrqFault(UltrasndOf(config))) {
+      frontend.ShowNotice("zunda: " + *fault + ", so songs load but never play");
+      frontend.ShowNotice(
+          "zunda: the card interrupts on IRQ 2, 3, 5, 7, 11, 12 or 15 (ULTRASND's "
+          "fourth field)");
+    }
+  }
   if (audio) hooks.audio_queued = [&audio] { return audio->queued(); };
   // Without a device the card still renders, so that its silence is known.
   SilenceProbe silence(audio.get());
@@ -103,7 +143,17 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
   const platform::Machine::RunResult result = machine.Run(program);
   machine.SetServiceRecorder(nullptr);
   pc.SetAudioSink(nullptr);
-  return result.powered_off ? kPoweredOffStatus : result.exit_code;
+  return LiveOutcome{result.powered_off ? kPoweredOffStatus : result.exit_code, signals.first()};
+}
+
+int ExitStatusAfter(const LiveOutcome& outcome) {
+  if (outcome.stop_signal == 0) return outcome.status;
+  if (outcome.stop_signal != SIGQUIT) {
+    std::fflush(nullptr);
+    std::signal(outcome.stop_signal, SIG_DFL);
+    std::raise(outcome.stop_signal);
+  }
+  return 128 + outcome.stop_signal;
 }
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // A live run: the program on a PC paced to the wall clock, shown and fed by a front-end.
-// SIGINT, SIGTERM and SIGHUP, like a stop request of the front-end, send Ctrl-Break so that the
-// program runs its own shutdown; a second request switches the machine off.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT, like a stop request of the front-end, send Ctrl-Break so
+// that the program runs its own shutdown; a second request switches the machine off.
 #pragma once
 
 #include <functional>
@@ -11,8 +11,17 @@
 
 namespace host {
 
-// Returns the program's exit code, or kPoweredOffStatus when the machine was switched off.
-int RunLive(const HostOptions& options, const platform::MachineConfig& config,
-            const std::function<void()>& program, LiveFrontend& frontend);
+struct LiveOutcome {
+  int status = 0;       // the program's exit code, or kPoweredOffStatus when switched off
+  int stop_signal = 0;  // the first signal that asked to stop, or 0
+};
+
+LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
+                    const std::function<void()>& program, LiveFrontend& frontend);
+
+// The process's exit status after a live run whose front-end is closed: the program's status,
+// or, after a stop signal, the end that signal gives (128 + the signal; the process ends by
+// the signal itself where its default action makes no core file).
+int ExitStatusAfter(const LiveOutcome& outcome);
 
 }  // namespace host
