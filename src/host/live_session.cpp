@@ -1,7 +1,5 @@
 #include "host/live_session.h"
 
-#include <array>
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -14,50 +12,14 @@
 #include "host/card_irq.h"
 #include "host/headless_runner.h"
 #include "host/pacer.h"
+#include "host/play_list.h"
 #include "host/sdl_audio_sink.h"
 #include "host/silence_probe.h"
+#include "host/stop_signals.h"
 
 namespace host {
 
 namespace {
-
-std::atomic<int> g_stop_signals{0};
-std::atomic<int> g_first_stop_signal{0};
-
-extern "C" void CountStopSignal(int signal) {
-  int none = 0;
-  g_first_stop_signal.compare_exchange_strong(none, signal);
-  g_stop_signals.fetch_add(1);
-}
-
-// Installs the stop-signal handlers for its lifetime.
-class StopSignals {
- public:
-  StopSignals() {
-    g_stop_signals = 0;
-    g_first_stop_signal = 0;
-    struct sigaction action {};
-    action.sa_handler = CountStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous_[i]);
-  }
-  ~StopSignals() {
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
-  // Stop requests that arrived since the last call.
-  int Take() { return g_stop_signals.exchange(0); }
-  // The first signal that asked to stop, or 0.
-  int first() const { return g_first_stop_signal.load(); }
-
- private:
-  // SIGQUIT (Ctrl-\) too: its default action would leave the terminal as the front-end set it
-  // and drop a core file into the music folder.
-  static constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  std::array<struct sigaction, kSignals.size()> previous_{};
-};
 
 std::string Chomp(std::string line) {
   while (!line.empty() && line.back() == '\n') line.pop_back();
@@ -81,16 +43,31 @@ void LiveFrontend::ShowNotice(std::string_view line) {
 }
 
 LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
-                    const std::function<void()>& program, LiveFrontend& frontend) {
+                    const std::function<void()>& program, LiveFrontend& frontend,
+                    const std::vector<std::filesystem::path>& songs) {
   AssembledPc pc(options.pc, config);
   platform::Machine& machine = pc.machine();
   machine.SetStdoutSink([&frontend](std::string_view bytes) { frontend.WriteStdout(bytes); });
+  std::unique_ptr<PlayList> list;
+  if (!songs.empty()) {
+    list = std::make_unique<PlayList>(machine, config.drive_c, songs, options.play.repeat);
+    list->Start();
+  }
+  // The keys typed on the host: to the play list while it drives the player.
+  platform::Keyboard typed;
 
   StopSignals signals;
   int stop_requests = 0;
   bool break_pending = false;
   auto poll = [&] {
-    const int requests = signals.Take() + (frontend.PollInput(machine.keyboard()) ? 1 : 0);
+    const int requests = signals.Take() + (frontend.PollInput(typed) ? 1 : 0);
+    while (const auto key = typed.Pop()) {
+      if (list) {
+        list->TypeKey(*key);
+      } else {
+        machine.keyboard().Push(*key);
+      }
+    }
     if (requests > 0) {
       stop_requests += requests;
       break_pending = true;
@@ -128,7 +105,7 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
   // Otherwise, with the card silent, it is loading and may run ahead of real time.
   std::vector<platform::Machine::ServiceCall> services;
   uint8_t last_dos_function = 0;
-  machine.SetServiceRecorder(&services);
+  machine.AddServiceRecorder(&services);
   hooks.may_run_ahead = [&] {
     for (const auto& call : services) {
       if (call.interrupt == 0x21) last_dos_function = static_cast<uint8_t>(call.ax >> 8);
@@ -141,9 +118,10 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
   Pacer pacer(machine, std::move(hooks));
   pacer.Start();
   const platform::Machine::RunResult result = machine.Run(program);
-  machine.SetServiceRecorder(nullptr);
+  machine.RemoveServiceRecorder(&services);
   pc.SetAudioSink(nullptr);
-  return LiveOutcome{result.powered_off ? kPoweredOffStatus : result.exit_code, signals.first()};
+  return LiveOutcome{result.powered_off ? kPoweredOffStatus : result.exit_code,
+                     signals.last_signal()};
 }
 
 int ExitStatusAfter(const LiveOutcome& outcome) {

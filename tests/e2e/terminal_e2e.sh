@@ -5,12 +5,13 @@
 # DOS lines, the closing line and exit status 0.
 #
 #   terminal_e2e.sh ZUNDA SONG.669      (exit 77: skipped)
-set -u
-zunda=$1
-song=$2
-. "$(dirname "$0")/tmux_driver.sh"
+. "$(dirname "$0")/tmux_pane.sh"
+cp "$song" "$work/SONG.669"
+backdrop="$(dirname "$song")/BACKDROP.BMP"
+[ -f "$backdrop" ] && cp "$backdrop" "$work/"
 
-start_session "$work" \
+
+tmux_ new-session -d -s e2e -x 80 -y 25 -c "$work" \
   "ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy '$zunda' --drive-c '$work'; echo \"exit status \$?\"; sleep 60"
 
 wait_for "Press any key to continue"

@@ -6,10 +6,8 @@
 # and the notices (no audio device) before the full-screen display and again after it.
 #
 #   terminal_kinds_e2e.sh ZUNDA SONG.669      (exit 77: skipped)
-set -u
-zunda=$1
-song=$2
-. "$(dirname "$0")/tmux_driver.sh"
+. "$(dirname "$0")/tmux_pane.sh"
+cp "$song" "$work/SONG.669"
 esc=$(printf '\033')
 
 # run ENV...: zunda in a fresh session with the environment given (after a clean one); the
