@@ -98,4 +98,9 @@ std::optional<uint8_t> UnicodeToCp437(char32_t c) {
   return found->second;
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+  const Utf8 utf8 = Encode(c);
+  out.append(utf8.bytes.data(), utf8.size);
+}
+
 }  // namespace host
