@@ -5,12 +5,15 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include "host/assembled_pc.h"
 #include "host/command_line.h"
 #include "host/headless_runner.h"
 #include "host/live_module.h"
 #include "host/live_session.h"
+#include "host/play_paths.h"
 #include "host/render_mode.h"
 
 namespace host {
@@ -23,26 +26,31 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
     return RunRender(options, program, std::cerr, isatty(STDERR_FILENO) != 0);
   }
   try {
+    std::optional<StartPlan> plan;
+    if (!options.play.paths.empty()) plan = PlanStart(options.play, options.pc.drive_c);
     std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
+    const std::filesystem::path current =
+        plan ? plan->start_directory : std::filesystem::current_path(error);
     if (error) throw AssemblyError("the current directory cannot be read: " + error.message());
     const auto ultrasnd = HostUltrasnd();
     if (!ultrasnd && options.frontend != Frontend::kHeadless) {
       std::cerr << "zunda: ULTRASND is not set; the player reads the card's port and IRQ from it,"
                    " for example ULTRASND=220,1,1,11,7\n";
     }
-    const platform::MachineConfig config = MachineConfigFor(options.pc, current, ultrasnd);
-    switch (options.frontend) {
-      case Frontend::kHeadless:
-        return RunHeadless(options, config, program, std::cout, std::cerr);
-      case Frontend::kTerminal:
-        return RunLive(options, config, program, *LoadLiveModule().open_terminal());
-      case Frontend::kWindow:
-        return RunLive(options, config, program, *LoadLiveModule().open_window());
-      case Frontend::kRender:
-        break;
+    const platform::MachineConfig config =
+        MachineConfigFor(options.pc, current, ultrasnd, std::cerr);
+    if (options.frontend == Frontend::kHeadless) {
+      return RunHeadless(options, config, program, std::cout, std::cerr);
     }
-    return kHostErrorStatus;
+    LiveOutcome outcome;
+    {
+      const LiveModule& live = LoadLiveModule();
+      const std::unique_ptr<LiveFrontend> frontend =
+          options.frontend == Frontend::kWindow ? live.open_window() : live.open_terminal();
+      outcome = RunLive(options, config, program, *frontend,
+                        plan ? plan->songs : std::vector<std::filesystem::path>{});
+    }
+    return ExitStatusAfter(outcome);
   } catch (const std::exception& error) {
     std::cerr << "zunda: " << error.what() << '\n';
     return kHostErrorStatus;

@@ -1,49 +1,15 @@
 #!/bin/sh
 # The terminal front-end of the built zunda, driven in tmux as a user would: the DOS lines, the
 # intro, the main screen, FILE and a song that plays (the pattern view and the position move),
-# SCOPE and back, INFO and back, EXIT; then the terminal's own screen with the DOS lines, the
-# closing line and exit status 0.
+# SCOPE with its trace and back, INFO and back, EXIT; then the terminal's own screen with the
+# DOS lines, the closing line and exit status 0.
 #
 #   terminal_e2e.sh ZUNDA SONG.669      (exit 77: skipped)
-set -u
-zunda=$1
-song=$2
-if ! command -v tmux >/dev/null 2>&1; then echo "skipped: tmux is not installed"; exit 77; fi
-if [ ! -f "$song" ]; then echo "skipped: no song at $song"; exit 77; fi
-
-work=$(mktemp -d)
-socket="zunda-e2e-$$"
-tmux_() { tmux -L "$socket" "$@"; }
-cleanup() { tmux_ kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
+. "$(dirname "$0")/tmux_pane.sh"
 cp "$song" "$work/SONG.669"
 backdrop="$(dirname "$song")/BACKDROP.BMP"
 [ -f "$backdrop" ] && cp "$backdrop" "$work/"
 
-fail() {
-  echo "FAIL: $1"
-  echo "--- pane:"; tmux_ capture-pane -p -t e2e 2>/dev/null
-  exit 1
-}
-pane() { tmux_ capture-pane -p -t e2e; }
-# wait_for TEXT [SECONDS]: until the pane shows TEXT.
-wait_for() {
-  tries=$(( ${2:-10} * 10 ))
-  while [ "$tries" -gt 0 ]; do
-    pane | grep -qF -- "$1" && return 0
-    sleep 0.1; tries=$((tries - 1))
-  done
-  fail "\"$1\" did not appear"
-}
-wait_gone() {
-  tries=$(( ${2:-10} * 10 ))
-  while [ "$tries" -gt 0 ]; do
-    pane | grep -qF -- "$1" || return 0
-    sleep 0.1; tries=$((tries - 1))
-  done
-  fail "\"$1\" did not go"
-}
-keys() { tmux_ send-keys -t e2e "$@"; }
 
 tmux_ new-session -d -s e2e -x 80 -y 25 -c "$work" \
   "ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy '$zunda' --drive-c '$work'; echo \"exit status \$?\"; sleep 60"
@@ -74,6 +40,12 @@ second=$(pane | sed -n '8,25p')
 
 keys Right Right Enter          # SCOPE
 wait_gone "SINFO"
+# The trace: braille dots (U+2800..U+28FF) in the oscilloscope's colour.
+braille=$(printf '\342[\240-\243]')
+tries=30
+while ! pane | LC_ALL=C grep -q "$braille"; do
+  tries=$((tries - 1)); [ "$tries" -gt 0 ] || fail "no trace in SCOPE"; sleep 0.1
+done
 keys Space
 wait_for "SINFO"
 keys Right Right Enter          # INFO
