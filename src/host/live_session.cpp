@@ -3,13 +3,9 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
-#include <vector>
 
-#include "host/assembled_pc.h"
-#include "host/headless_runner.h"
-#include "host/pacer.h"
+#include "host/paced_session.h"
 #include "host/sdl_audio_sink.h"
-#include "host/silence_probe.h"
 
 namespace host {
 
@@ -45,65 +41,15 @@ class StopSignals {
   struct sigaction previous_[3];
 };
 
-// The VGA blinks attribute bit 7 at about 1.9 Hz: 16 frames on, 16 off.
-constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
-
 }  // namespace
 
 int RunLive(const HostOptions& options, const platform::MachineConfig& config,
             const std::function<void()>& program, LiveFrontend& frontend) {
-  AssembledPc pc(options.pc, config);
-  platform::Machine& machine = pc.machine();
-  machine.SetStdoutSink([&frontend](std::string_view bytes) { frontend.WriteStdout(bytes); });
-
   StopSignals signals;
-  int stop_requests = 0;
-  bool break_pending = false;
-  auto poll = [&] {
-    const int requests = signals.Take() + (frontend.PollInput(machine.keyboard()) ? 1 : 0);
-    if (requests > 0) {
-      stop_requests += requests;
-      break_pending = true;
-    }
-    if (stop_requests > 1) {
-      machine.PowerOffAt(machine.now());
-      return;
-    }
-    if (break_pending && machine.keyboard().Push(platform::kCtrlBreak)) break_pending = false;
-  };
-  Pacer::Hooks hooks;
-  hooks.poll = [&] {
-    poll();
-    pc.FlushAudio();
-  };
-  hooks.present = [&] { frontend.Present(machine, machine.now() / kBlinkHalfPeriod % 2 == 0); };
-
   std::unique_ptr<SdlAudioSink> audio;
-  if (pc.card() != nullptr) audio = SdlAudioSink::Open(std::cerr);
-  if (audio) hooks.audio_queued = [&audio] { return audio->queued(); };
-  // Without a device the card still renders, so that its silence is known.
-  SilenceProbe silence(audio.get());
-  pc.SetAudioSink(&silence);
-  // The foreground is idle while its last DOS call is console input (08h): it waits for a key.
-  // Otherwise, with the card silent, it is loading and may run ahead of real time.
-  std::vector<platform::Machine::ServiceCall> services;
-  uint8_t last_dos_function = 0;
-  machine.SetServiceRecorder(&services);
-  hooks.may_run_ahead = [&] {
-    for (const auto& call : services) {
-      if (call.interrupt == 0x21) last_dos_function = static_cast<uint8_t>(call.ax >> 8);
-    }
-    services.clear();
-    const bool silent = pc.card() == nullptr || silence.TakeSilence();
-    return silent && last_dos_function != 0x08;
-  };
-
-  Pacer pacer(machine, std::move(hooks));
-  pacer.Start();
-  const platform::Machine::RunResult result = machine.Run(program);
-  machine.SetServiceRecorder(nullptr);
-  pc.SetAudioSink(nullptr);
-  return result.powered_off ? kPoweredOffStatus : result.exit_code;
+  if (options.pc.card) audio = SdlAudioSink::Open(std::cerr);
+  PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}};
+  return RunPaced(options.pc, config, program, host);
 }
 
 }  // namespace host
