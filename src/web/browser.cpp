@@ -1,0 +1,93 @@
+#include "web/browser.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(int, zunda_take_key, (char* buffer, int size), {
+  const key = ZundaPage.takeKey();
+  if (key === undefined) return -1;
+  stringToUTF8(key.key, buffer, size);
+  return key.ctrl ? 1 : 0;
+});
+EM_JS(void, zunda_draw_frame, (const uint8_t* rgba, int width, int height), {
+  ZundaPage.drawFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, zunda_show_screen_text, (const char* text), {
+  ZundaPage.showScreenText(UTF8ToString(text));
+});
+EM_JS(void, zunda_show_message, (const char* text), {
+  ZundaPage.showMessage(UTF8ToString(text));
+});
+EM_JS(void, zunda_write_stdout, (const char* bytes, size_t size), {
+  ZundaPage.writeStdout(HEAPU8.slice(bytes, bytes + size));
+});
+EM_JS(double, zunda_audio_rate, (), {
+  return ZundaPage.audio.rateHz;
+});
+EM_JS(void, zunda_write_audio, (const float* samples, size_t frames), {
+  ZundaPage.audio.write(HEAPF32.subarray(samples >> 2, (samples >> 2) + frames * 2));
+});
+EM_JS(double, zunda_audio_queued_frames, (), {
+  return ZundaPage.audio.queuedFrames();
+});
+// clang-format on
+
+namespace web {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr Clock::duration kLongestBusy = std::chrono::milliseconds(20);
+Clock::time_point g_last_yield = Clock::now();
+
+}  // namespace
+
+void Sleep(std::chrono::nanoseconds duration) {
+  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
+  emscripten_sleep(static_cast<unsigned>(milliseconds > 0 ? milliseconds : 0));
+  g_last_yield = Clock::now();
+}
+
+void YieldWhenBusy() {
+  if (Clock::now() - g_last_yield > kLongestBusy) Sleep(std::chrono::nanoseconds(0));
+}
+
+bool TakeKey(std::string& key, bool& ctrl) {
+  char buffer[32];
+  const int taken = zunda_take_key(buffer, sizeof buffer);
+  if (taken < 0) return false;
+  key = buffer;
+  ctrl = taken != 0;
+  return true;
+}
+
+void DrawFrame(const uint8_t* rgba, int width, int height) {
+  zunda_draw_frame(rgba, width, height);
+}
+
+void ShowScreenText(const std::string& text) {
+  zunda_show_screen_text(text.c_str());
+}
+
+void ShowMessage(const std::string& text) {
+  zunda_show_message(text.c_str());
+}
+
+void WriteStdout(const char* bytes, size_t size) {
+  zunda_write_stdout(bytes, size);
+}
+
+double AudioRateHz() {
+  return zunda_audio_rate();
+}
+
+void WriteAudio(const float* interleaved_stereo, size_t frames) {
+  zunda_write_audio(interleaved_stereo, frames);
+}
+
+double AudioQueuedFrames() {
+  return zunda_audio_queued_frames();
+}
+
+}  // namespace web

@@ -1,0 +1,94 @@
+#include "web/web_frontend.h"
+
+#include <string>
+
+#include "host/display_frame.h"
+#include "host/text_snapshot.h"
+#include "platform/vga.h"
+#include "web/browser.h"
+#include "web/web_keys.h"
+
+namespace web {
+
+namespace {
+
+constexpr size_t kTextPageBytes = 80 * 25 * 2;
+constexpr size_t kGraphicsBytes = 320 * 200;
+
+// Everything a frame is drawn from: the mode, the blink phase and the displayed memory (with
+// the colour registers in mode 13h).
+void CaptureShown(const platform::Machine& machine, bool blink_visible,
+                  std::vector<uint8_t>& shown) {
+  const uint8_t mode = machine.vga().mode();
+  shown.assign({mode, static_cast<uint8_t>(blink_visible)});
+  if (mode == 0x13) {
+    const uint8_t* pixels = machine.memory() + platform::Vga::kGraphicsBase;
+    shown.insert(shown.end(), pixels, pixels + kGraphicsBytes);
+    for (const platform::Rgb6& colour : machine.vga().dac()) {
+      shown.insert(shown.end(), {colour.red, colour.green, colour.blue});
+    }
+  } else {
+    const uint8_t* page = machine.displayed_text_page();
+    shown.insert(shown.end(), page, page + kTextPageBytes);
+  }
+}
+
+}  // namespace
+
+bool WebFrontend::PollInput(platform::Keyboard& keyboard) {
+  YieldWhenBusy();
+  bool stop = false;
+  std::string key;
+  bool ctrl = false;
+  while (TakeKey(key, ctrl)) {
+    const WebKey web_key = KeyForDomKey(key, ctrl);
+    stop = stop || web_key.stop;
+    if (web_key.key) keyboard.Push(*web_key.key);
+  }
+  return stop;
+}
+
+void WebFrontend::Present(const platform::Machine& machine, bool blink_visible) {
+  std::vector<uint8_t> shown;
+  CaptureShown(machine, blink_visible, shown);
+  if (shown == shown_) return;
+  shown_ = std::move(shown);
+
+  const host::Frame frame = host::RenderDisplay(machine, blink_visible);
+  rgba_.resize(frame.pixels.size() * 4);
+  for (size_t i = 0; i < frame.pixels.size(); ++i) {
+    const uint32_t pixel = frame.pixels[i];
+    rgba_[i * 4] = static_cast<uint8_t>(pixel >> 16);
+    rgba_[i * 4 + 1] = static_cast<uint8_t>(pixel >> 8);
+    rgba_[i * 4 + 2] = static_cast<uint8_t>(pixel);
+    rgba_[i * 4 + 3] = 0xFF;
+  }
+  DrawFrame(rgba_.data(), frame.width, frame.height);
+
+  if (machine.vga().mode() == 0x13) {
+    if (!mirror_graphics_) ShowScreenText("(VGA graphics, mode 13h)");
+    mirror_graphics_ = true;
+    mirrored_.clear();
+    return;
+  }
+  mirror_graphics_ = false;
+  // The mirror follows the characters; a change of colour or blink alone leaves it.
+  std::vector<uint8_t> characters(80 * 25);
+  const uint8_t* page = machine.displayed_text_page();
+  for (size_t i = 0; i < characters.size(); ++i) characters[i] = page[i * 2];
+  if (characters == mirrored_) return;
+  mirrored_ = std::move(characters);
+  ShowScreenText(host::PageText(machine));
+}
+
+void WebFrontend::WriteStdout(std::string_view bytes) {
+  web::WriteStdout(bytes.data(), bytes.size());
+}
+
+void WaitForKey() {
+  std::string key;
+  bool ctrl = false;
+  while (!TakeKey(key, ctrl)) Sleep(std::chrono::milliseconds(50));
+}
+
+}  // namespace web
