@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 // clang-format off
 EM_JS(int, zunda_take_key, (char* buffer, int size), {
   const key = ZundaPage.takeKey();
@@ -38,19 +40,30 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Every wake of the page costs (the timer task, Asyncify's rewinding of the program's stack),
+// and page timers fire 4 ms late at best: a wait lasts at least kShortestSleep, so that the
+// program runs in slices of that much machine time; the pacer lets it catch up after.
+constexpr auto kShortestSleep = std::chrono::milliseconds(20);
 constexpr Clock::duration kLongestBusy = std::chrono::milliseconds(20);
 Clock::time_point g_last_yield = Clock::now();
+
+void GiveEventLoop(std::chrono::milliseconds duration) {
+  emscripten_sleep(static_cast<unsigned>(duration.count()));
+  g_last_yield = Clock::now();
+}
 
 }  // namespace
 
 void Sleep(std::chrono::nanoseconds duration) {
-  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
-  emscripten_sleep(static_cast<unsigned>(milliseconds > 0 ? milliseconds : 0));
-  g_last_yield = Clock::now();
+  if (duration <= std::chrono::nanoseconds(0)) {
+    YieldWhenBusy();
+    return;
+  }
+  GiveEventLoop(std::max(std::chrono::ceil<std::chrono::milliseconds>(duration), kShortestSleep));
 }
 
 void YieldWhenBusy() {
-  if (Clock::now() - g_last_yield > kLongestBusy) Sleep(std::chrono::nanoseconds(0));
+  if (Clock::now() - g_last_yield > kLongestBusy) GiveEventLoop(std::chrono::milliseconds(0));
 }
 
 bool TakeKey(std::string& key, bool& ctrl) {

@@ -10,8 +10,9 @@
 
 namespace web {
 
-// Gives the browser its event loop for at least `duration` (timers round it up to whole
-// milliseconds); the program continues where it was when it returns.
+// Gives the browser its event loop for `duration` or more (at least 10 ms; a duration of
+// zero or less only yields when the program has been busy); the program continues where it
+// was when it returns.
 void Sleep(std::chrono::nanoseconds duration);
 // Gives the browser its event loop when the program has kept it for more than a frame, so that
 // the page stays responsive while the machine runs ahead of real time.

@@ -1,5 +1,6 @@
 #include "web/web_frontend.h"
 
+#include <chrono>
 #include <string>
 
 #include "host/display_frame.h"
@@ -12,6 +13,9 @@ namespace web {
 
 namespace {
 
+// A frame costs the browser an upload of the canvas and a composite of the page: it draws at
+// most 30 a second.
+constexpr std::chrono::milliseconds kFrameInterval(33);
 constexpr size_t kTextPageBytes = 80 * 25 * 2;
 constexpr size_t kGraphicsBytes = 320 * 200;
 
@@ -49,10 +53,13 @@ bool WebFrontend::PollInput(platform::Keyboard& keyboard) {
 }
 
 void WebFrontend::Present(const platform::Machine& machine, bool blink_visible) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - drawn_at_ < kFrameInterval) return;
   std::vector<uint8_t> shown;
   CaptureShown(machine, blink_visible, shown);
   if (shown == shown_) return;
   shown_ = std::move(shown);
+  drawn_at_ = now;
 
   const host::Frame frame = host::RenderDisplay(machine, blink_visible);
   rgba_.resize(frame.pixels.size() * 4);

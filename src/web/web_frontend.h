@@ -3,6 +3,7 @@
 // colour registers), the text page mirrored as text, standard output under the screen.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -13,12 +14,14 @@ namespace web {
 class WebFrontend : public host::LiveFrontend {
  public:
   bool PollInput(platform::Keyboard& keyboard) override;
-  // Draws only when what the VGA shows has changed since the last frame.
+  // Draws only when what the VGA shows has changed since the last frame, at most 30 frames a
+  // second.
   void Present(const platform::Machine& machine, bool blink_visible) override;
   void WriteStdout(std::string_view bytes) override;
 
  private:
   std::vector<uint8_t> shown_;  // what the last frame was drawn from
+  std::chrono::steady_clock::time_point drawn_at_;
   std::vector<uint8_t> rgba_;
   std::vector<uint8_t> mirrored_;  // the text page the mirror shows
   bool mirror_graphics_ = false;

@@ -54,7 +54,7 @@ class CardFrameQueue {
 }
 
 if (typeof registerProcessor === 'function') {
-  const kQuantaPerReport = 8;
+  const kQuantaPerReport = 16;
 
   class CardOutput extends AudioWorkletProcessor {
     constructor() {

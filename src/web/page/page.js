@@ -178,8 +178,17 @@ const ZundaPage = (() => {
     screenContext.putImageData(image, 0, 0);
   }
 
+  // One element a line, so that a change rewrites only the lines it touches.
   function showScreenText(text) {
-    screenText.textContent = text;
+    const lines = text.split(/(?<=\n)/);
+    while (screenText.childElementCount > lines.length) screenText.lastElementChild.remove();
+    while (screenText.childElementCount < lines.length) {
+      screenText.appendChild(document.createElement('span'));
+    }
+    lines.forEach((line, i) => {
+      const element = screenText.children[i];
+      if (element.textContent !== line) element.textContent = line;
+    });
   }
 
   function writeStdout(bytes) {
