@@ -67,6 +67,12 @@ inline uint8_t ReadGf1Byte(uint8_t reg) {
   return pc::InByte(ds.GusPorts.DataHighPort);
 }
 
+// Reads 8-bit register reg until a bit of mask is set, at most max_reads times; the last byte.
+inline uint8_t PollGf1Byte(uint8_t reg, uint8_t mask, uint32_t max_reads) {
+  return pc::PollUntilAnySet(ds.GusPorts.RegisterSelectPort, reg, ds.GusPorts.DataHighPort, mask,
+                             max_reads);
+}
+
 inline uint16_t ReadGf1Word(uint8_t reg) {
   pc::OutByte(ds.GusPorts.RegisterSelectPort, reg);
   return pc::InWord(ds.GusPorts.DataLowPort);

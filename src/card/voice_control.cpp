@@ -44,9 +44,7 @@ void WriteVoiceAddress(uint8_t high_reg, uint8_t low_reg, uint32_t address) {
 }
 
 void WaitForRampEnd() {
-  for (uint32_t poll = 0; poll < kRampPollLimit; ++poll) {
-    if (ReadGf1Byte(gf1_register::kRampControlRead) & kRampEnded) return;
-  }
+  PollGf1Byte(gf1_register::kRampControlRead, kRampEnded, kRampPollLimit);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ void Gf1Card::RenderUpTo(platform::Nanoseconds now) {
   while (due > 0) {
     const auto frames = static_cast<uint32_t>(std::min<int64_t>(due, Mixer::kBlockFrames));
     if (reset_.sounding()) {
-      mixer_.Mix(active, memory_.bytes(), frames, !mix_control_.line_out_muted(), block_.data());
+      mixer_.Mix(active, memory_, frames, !mix_control_.line_out_muted(), block_.data());
     } else {
       std::fill_n(block_.data(), 2 * frames, int16_t{0});
     }
@@ -178,6 +178,16 @@ void Gf1Card::RenderForRead(platform::Nanoseconds now) {
     if (now < ramp_poll_quiet_until_) return;
   }
   RenderUpTo(now);
+}
+
+platform::Nanoseconds Gf1Card::RoundsQuietUntil(const platform::PollRound& round,
+                                                platform::Nanoseconds now) {
+  constexpr uint8_t kRampControlRead = reg::kReadForm | reg::kRampControl;
+  const bool ramp_poll = round.select_port == base_ + kRegisterSelect &&
+                         round.data_port == base_ + kDataHigh && round.select == kRampControlRead &&
+                         register_select_ == kRampControlRead && !irq_latch_armed_ &&
+                         ramp_poll_voice_ == voice_select_ % kVoices;
+  return ramp_poll ? ramp_poll_quiet_until_ : now;
 }
 
 void Gf1Card::WriteRegister(uint16_t data) {

@@ -72,6 +72,10 @@ class Gf1Card : public platform::PortDevice {
   void WriteByte(uint16_t port, uint8_t value, platform::Nanoseconds now) override;
   uint16_t ReadWord(uint16_t port, platform::Nanoseconds now) override;
   void WriteWord(uint16_t port, uint16_t value, platform::Nanoseconds now) override;
+  // Rounds that poll 8Dh of the selected voice (select, then a byte at base + 105h) read the
+  // same byte until the frame that ends its ramp is due.
+  platform::Nanoseconds RoundsQuietUntil(const platform::PollRound& round,
+                                         platform::Nanoseconds now) override;
 
  private:
   Voice& selected_voice() { return voices_[voice_select_ % kVoices]; }

@@ -22,11 +22,22 @@ int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
   LiveFrontend& frontend = host.frontend;
   machine.SetStdoutSink([&frontend](std::string_view bytes) { frontend.WriteStdout(bytes); });
 
+  const std::unique_ptr<KeyDriver> driver = host.driver ? host.driver(machine) : nullptr;
+  // The keys typed on the host: to the driver while there is one.
+  platform::Keyboard typed;
+
   int stop_requests = 0;
   bool break_pending = false;
   auto poll = [&] {
     const int requests = (host.take_stop_requests ? host.take_stop_requests() : 0) +
-                         (frontend.PollInput(machine.keyboard()) ? 1 : 0);
+                         (frontend.PollInput(typed) ? 1 : 0);
+    while (const auto key = typed.Pop()) {
+      if (driver) {
+        driver->TypeKey(*key);
+      } else {
+        machine.keyboard().Push(*key);
+      }
+    }
     if (requests > 0) {
       stop_requests += requests;
       break_pending = true;
@@ -53,7 +64,7 @@ int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
   // Otherwise, with the card silent, it is loading and may run ahead of real time.
   std::vector<platform::Machine::ServiceCall> services;
   uint8_t last_dos_function = 0;
-  machine.SetServiceRecorder(&services);
+  machine.AddServiceRecorder(&services);
   hooks.may_run_ahead = [&] {
     for (const auto& call : services) {
       if (call.interrupt == 0x21) last_dos_function = static_cast<uint8_t>(call.ax >> 8);
@@ -66,7 +77,7 @@ int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
   Pacer pacer(machine, std::move(hooks));
   pacer.Start();
   const platform::Machine::RunResult result = machine.Run(program);
-  machine.SetServiceRecorder(nullptr);
+  machine.RemoveServiceRecorder(&services);
   pc.SetAudioSink(nullptr);
   return result.powered_off ? kPoweredOffStatus : result.exit_code;
 }

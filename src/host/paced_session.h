@@ -6,8 +6,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "host/host_options.h"
+#include "host/key_driver.h"
 #include "host/live_audio_sink.h"
 #include "host/live_frontend.h"
 #include "host/pacer.h"
@@ -23,6 +25,9 @@ struct PacedHost {
   std::function<int()> take_stop_requests;
   // How the host waits (Pacer::Hooks::sleep); may be empty.
   std::function<void(Pacer::Clock::duration)> sleep;
+  // Builds the run's driver once the PC is assembled, before the program starts; may be empty
+  // (the keys go to the program).
+  std::function<std::unique_ptr<KeyDriver>(platform::Machine&)> driver;
 };
 
 // Returns the program's exit code, or kPoweredOffStatus when the machine was switched off.

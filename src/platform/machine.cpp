@@ -66,7 +66,14 @@ void DosBreakTerminates() {
 
 class Machine::PowerOffEvent : public Event {
  public:
-  void Fire(Nanoseconds) override { throw PowerOffSignal{}; }
+  explicit PowerOffEvent(Machine& machine) : machine_(machine) {}
+  void Fire(Nanoseconds) override {
+    machine_.powered_off_ = true;
+    throw PowerOffSignal{};
+  }
+
+ private:
+  Machine& machine_;
 };
 
 Machine::Machine(const MachineConfig& config)
@@ -80,7 +87,7 @@ Machine::Machine(const MachineConfig& config)
       files_(std::make_unique<DosFileSystem>(config.drive_c, config.start_directory.empty()
                                                                  ? config.drive_c
                                                                  : config.start_directory)),
-      power_off_(std::make_unique<PowerOffEvent>()) {
+      power_off_(std::make_unique<PowerOffEvent>(*this)) {
   InstallBios();
   BuildEnvironment();
 }
@@ -142,17 +149,40 @@ void Machine::WaitForEvent() {
   DeliverInterrupts();
 }
 
+uint64_t Machine::PassQuietRounds(const PollRound& round, uint8_t value, uint64_t max_rounds) {
+  if (!config_.pass_quiet_rounds) return 0;
+  const Nanoseconds start = scheduler_.Now();
+  const Nanoseconds quiet = std::min(bus_.RoundsQuietUntil(round, start), scheduler_.NextDue());
+  if (quiet <= start || max_rounds == 0) return 0;
+  // Round k after this one reads at start + k x round_ns, which must come before `quiet`.
+  const Nanoseconds cost = config_.port_cost_ns;
+  const Nanoseconds round_ns = 2 * cost;
+  const uint64_t rounds =
+      round_ns == 0
+          ? max_rounds
+          : std::min<uint64_t>(max_rounds, static_cast<uint64_t>((quiet - 1 - start) / round_ns));
+  bus_.RecordRounds(round, value, start, cost, rounds);
+  scheduler_.RunUntil(start + static_cast<Nanoseconds>(rounds) * round_ns);
+  return rounds;
+}
+
 void Machine::BusPoint(Nanoseconds cost) {
+  if (powered_off_) return;
   scheduler_.RunUntil(scheduler_.Now() + cost);
   if (interrupt_flag) DeliverInterrupts();
 }
 
 void Machine::DeliverInterrupts() {
-  while (interrupt_flag && pic_.HasDeliverable()) {
+  // The handler's IRET sets the flag again, also when a power-off unwinds through it.
+  struct Iret {
+    bool& flag;
+    ~Iret() { flag = true; }
+  };
+  while (interrupt_flag && !powered_off_ && pic_.HasDeliverable()) {
     const uint8_t vector = pic_.Acknowledge();
+    const Iret iret{interrupt_flag};
     interrupt_flag = false;
     if (const pc::InterruptHandler handler = vectors[vector]) handler();
-    interrupt_flag = true;
   }
 }
 

@@ -32,6 +32,9 @@ namespace platform {
 struct MachineConfig {
   // Machine time that one port access takes (an ISA bus cycle).
   Nanoseconds port_cost_ns = 1000;
+  // Busy waits pass over the rounds that cannot read differently in one step (off: every
+  // round is made, access by access; the outcome is the same).
+  bool pass_quiet_rounds = true;
   // Host folder served as drive C:, and the host directory current when the program starts
   // (empty: the root of drive C).
   std::filesystem::path drive_c = "/";
@@ -69,20 +72,27 @@ class Machine {
   // off, and unbinds it.
   RunResult Run(const std::function<void()>& program_main);
   // Switches the machine off at machine time `when` (the program is stopped wherever it is).
+  // From then on the machine is inert: its clock stands, its ports float and no interrupt is
+  // delivered, so nothing of the program runs while the power-off unwinds it.
   void PowerOffAt(Nanoseconds when);
+  bool powered_off() const { return powered_off_; }
 
   // Observers.
   void SetStdoutSink(std::function<void(std::string_view)> sink) { stdout_sink_ = std::move(sink); }
-  // Every DOS and BIOS call from now on is appended to *log (nullptr stops recording).
+  // Every DOS and BIOS call from now on is appended to *log, until the log is removed. Several
+  // logs may record at once (a key typist and a pacer, say).
   struct ServiceCall {
     Nanoseconds time;
     uint8_t interrupt;  // 21h DOS, 10h BIOS video
     uint16_t ax;        // function (AH) and subfunction or argument (AL)
     bool operator==(const ServiceCall&) const = default;
   };
-  void SetServiceRecorder(std::vector<ServiceCall>* log) { service_log_ = log; }
+  void AddServiceRecorder(std::vector<ServiceCall>* log) { service_logs_.push_back(log); }
+  void RemoveServiceRecorder(std::vector<ServiceCall>* log) { std::erase(service_logs_, log); }
   void RecordService(uint8_t interrupt, uint16_t ax) {
-    if (service_log_ != nullptr) service_log_->push_back(ServiceCall{now(), interrupt, ax});
+    for (std::vector<ServiceCall>* log : service_logs_) {
+      log->push_back(ServiceCall{now(), interrupt, ax});
+    }
   }
   using RowStepObserver =
       std::function<void(Nanoseconds, uint8_t order, uint8_t row, uint8_t tempo)>;
@@ -113,6 +123,11 @@ class Machine {
   void BusPoint(Nanoseconds cost);
   // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait).
   void WaitForEvent();
+  // Right after a busy wait's `round` read `value`: passes over as many of the next rounds, at
+  // most max_rounds, as the device vouches read `value` again and come before the next
+  // scheduled event, moving the clock by their bus cycles in one step; returns how many. Those
+  // rounds would fire no event, deliver no interrupt and change no device.
+  uint64_t PassQuietRounds(const PollRound& round, uint8_t value, uint64_t max_rounds);
   bool interrupt_flag = true;
   std::array<pc::InterruptHandler, 256> vectors{};
 
@@ -145,9 +160,10 @@ class Machine {
   DosMemory dos_memory_;
   std::unique_ptr<DosFileSystem> files_;
   std::unique_ptr<PowerOffEvent> power_off_;
+  bool powered_off_ = false;
   std::function<void(std::string_view)> stdout_sink_;
   RowStepObserver row_step_observer_;
-  std::vector<ServiceCall>* service_log_ = nullptr;
+  std::vector<std::vector<ServiceCall>*> service_logs_;
 };
 
 // The machine that pc.h acts on. Run binds and unbinds it; tests may bind one to call program

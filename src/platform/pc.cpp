@@ -44,6 +44,7 @@ void PokeByte(FarPtr p, uint8_t value) {
 
 uint8_t InByte(uint16_t port) {
   Machine& m = BoundMachine();
+  if (m.powered_off()) return 0xFF;
   m.scheduler().RunUntil(m.now() + m.config().port_cost_ns);
   const uint8_t value = m.bus().ReadByte(port, m.now());
   m.BusPoint(0);
@@ -52,6 +53,7 @@ uint8_t InByte(uint16_t port) {
 
 uint16_t InWord(uint16_t port) {
   Machine& m = BoundMachine();
+  if (m.powered_off()) return 0xFFFF;
   m.scheduler().RunUntil(m.now() + m.config().port_cost_ns);
   const uint16_t value = m.bus().ReadWord(port, m.now());
   m.BusPoint(0);
@@ -60,6 +62,7 @@ uint16_t InWord(uint16_t port) {
 
 void OutByte(uint16_t port, uint8_t value) {
   Machine& m = BoundMachine();
+  if (m.powered_off()) return;
   m.scheduler().RunUntil(m.now() + m.config().port_cost_ns);
   m.bus().WriteByte(port, value, m.now());
   m.BusPoint(0);
@@ -67,9 +70,24 @@ void OutByte(uint16_t port, uint8_t value) {
 
 void OutWord(uint16_t port, uint16_t value) {
   Machine& m = BoundMachine();
+  if (m.powered_off()) return;
   m.scheduler().RunUntil(m.now() + m.config().port_cost_ns);
   m.bus().WriteWord(port, value, m.now());
   m.BusPoint(0);
+}
+
+uint8_t PollUntilAnySet(uint16_t select_port, uint8_t select, uint16_t data_port, uint8_t mask,
+                        uint32_t max_rounds) {
+  const platform::PollRound round{select_port, select, data_port};
+  uint8_t value = 0;
+  for (uint64_t made = 0; made < max_rounds;) {
+    OutByte(select_port, select);
+    value = InByte(data_port);
+    ++made;
+    if ((value & mask) != 0) break;
+    made += BoundMachine().PassQuietRounds(round, value, max_rounds - made);
+  }
+  return value;
 }
 
 void DisableInterrupts() {
@@ -90,8 +108,10 @@ InterruptsOff::InterruptsOff() : was_enabled_(InterruptsEnabled()) {
   DisableInterrupts();
 }
 
+// Not a bus point: a destructor may run while a power-off unwinds the program, and a pending
+// interrupt waits for the next bus point.
 InterruptsOff::~InterruptsOff() {
-  if (was_enabled_) EnableInterrupts();
+  BoundMachine().interrupt_flag = was_enabled_;
 }
 
 InterruptHandler GetVector(uint8_t vector) {

@@ -42,13 +42,22 @@ uint16_t InWord(uint16_t port);
 void OutByte(uint16_t port, uint8_t value);
 void OutWord(uint16_t port, uint16_t value);
 
+// Busy wait: writes `select` to select_port and reads a byte at data_port, round after round,
+// until the byte has a bit of `mask` set or max_rounds rounds are made; returns the last byte
+// read (0 when max_rounds is 0). Every round is those two port accesses with their bus points,
+// as the loop written out would make them; rounds that the device vouches read the same byte,
+// up to the next scheduled event, pass in one step of the clock.
+uint8_t PollUntilAnySet(uint16_t select_port, uint8_t select, uint16_t data_port, uint8_t mask,
+                        uint32_t max_rounds);
+
 // ---- Interrupt flag ----------------------------------------------------------------------------
 
 void DisableInterrupts();  // cli
 void EnableInterrupts();   // sti; a bus point
 bool InterruptsEnabled();
 
-// Disables interrupts for its lifetime and puts the previous state of the flag back.
+// Disables interrupts for its lifetime and puts the previous state of the flag back. Putting it
+// back is not a bus point: a request that arrived meanwhile is delivered at the next one.
 class InterruptsOff {
  public:
   InterruptsOff();

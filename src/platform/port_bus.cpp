@@ -16,6 +16,10 @@ void PortDevice::WriteWord(uint16_t port, uint16_t value, Nanoseconds now) {
   WriteByte(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8), now);
 }
 
+Nanoseconds PortDevice::RoundsQuietUntil(const PollRound&, Nanoseconds now) {
+  return now;
+}
+
 PortBus::PortBus() {
   devices_.push_back(nullptr);
 }
@@ -44,6 +48,24 @@ void PortBus::Release(PortDevice* device) {
 void PortBus::Record(Nanoseconds now, uint16_t port, uint8_t width, PortDirection dir,
                      uint16_t value) {
   if (recorder_ != nullptr) recorder_->push_back(PortAccess{now, port, width, dir, value});
+}
+
+Nanoseconds PortBus::RoundsQuietUntil(const PollRound& round, Nanoseconds now) {
+  const uint8_t owner = owner_[round.data_port];
+  PortDevice* device = devices_[owner];
+  if (device == nullptr || owner_[round.select_port] != owner) return now;
+  return device->RoundsQuietUntil(round, now);
+}
+
+void PortBus::RecordRounds(const PollRound& round, uint8_t value, Nanoseconds start,
+                           Nanoseconds cost, uint64_t count) {
+  if (recorder_ == nullptr) return;
+  for (uint64_t i = 0; i < count; ++i) {
+    start += cost;
+    Record(start, round.select_port, 8, PortDirection::kWrite, round.select);
+    start += cost;
+    Record(start, round.data_port, 8, PortDirection::kRead, value);
+  }
 }
 
 uint8_t PortBus::ReadByte(uint16_t port, Nanoseconds now) {

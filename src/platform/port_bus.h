@@ -1,5 +1,9 @@
 // The ISA I/O port bus. Devices claim port ranges when the machine is assembled; unclaimed ports
 // read FFh and ignore writes. An optional recorder logs every access for tests.
+//
+// Busy waits poll in rounds: a select value written to one port, then a byte read at another.
+// A device that knows its state may vouch that further rounds read the same byte and change
+// nothing until a given machine time, so the machine can pass over them in one step.
 #pragma once
 
 #include <array>
@@ -10,6 +14,13 @@
 
 namespace platform {
 
+// One round of a busy wait: `select` written to select_port, then one byte read at data_port.
+struct PollRound {
+  uint16_t select_port;
+  uint8_t select;
+  uint16_t data_port;
+};
+
 class PortDevice {
  public:
   virtual ~PortDevice() = default;
@@ -18,6 +29,10 @@ class PortDevice {
   // A 16-bit transfer; an 8-bit device sees two byte accesses, low byte at port, high at port + 1.
   virtual uint16_t ReadWord(uint16_t port, Nanoseconds now);
   virtual void WriteWord(uint16_t port, uint16_t value, Nanoseconds now);
+  // Asked right after `round` was made at `now` on this device (it owns both ports): the
+  // machine time before which every further round, with no other access in between, reads the
+  // byte this one read and leaves the device as it is. `now` makes no promise.
+  virtual Nanoseconds RoundsQuietUntil(const PollRound& round, Nanoseconds now);
 };
 
 enum class PortDirection : uint8_t { kRead, kWrite };
@@ -43,8 +58,16 @@ class PortBus {
   void WriteByte(uint16_t port, uint8_t value, Nanoseconds now);
   void WriteWord(uint16_t port, uint16_t value, Nanoseconds now);
 
+  // PortDevice::RoundsQuietUntil of the device that owns both ports of `round`; `now` when
+  // they belong to different devices or to none.
+  Nanoseconds RoundsQuietUntil(const PollRound& round, Nanoseconds now);
+
   // Every access from now on is appended to *log (nullptr stops recording).
   void SetRecorder(std::vector<PortAccess>* log) { recorder_ = log; }
+  // Logs `count` rounds passed over without their accesses, each of which read `value`: the
+  // accesses `cost` apart, the first `cost` after `start`.
+  void RecordRounds(const PollRound& round, uint8_t value, Nanoseconds start, Nanoseconds cost,
+                    uint64_t count);
 
  private:
   void Record(Nanoseconds now, uint16_t port, uint8_t width, PortDirection dir, uint16_t value);

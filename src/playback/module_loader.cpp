@@ -69,18 +69,6 @@ void ResetPlayPosition() {
   }
 }
 
-// A header the loader can take: counts inside the tables, at least one pattern, a first order
-// entry naming a loaded pattern, and a file long enough for the records and patterns.
-bool IsPlayableHeader(const ModuleHeaderRecord& h, uint32_t file_size) {
-  if (h.SampleCount > kMaxSamples || h.PatternCount == 0 || h.PatternCount > kMaxPatterns) {
-    return false;
-  }
-  if (h.OrderList[0] >= h.PatternCount) return false;
-  const uint32_t needed = kHeaderBytes + uint32_t{sizeof(SampleRecordBytes)} * h.SampleCount +
-                          uint32_t{kPatternBytes} * h.PatternCount;
-  return file_size >= needed;
-}
-
 void ReadSampleRecords(LoadWork& work) {
   uint32_t a = 0;
   for (uint8_t i = 0; i < ds.ModuleHeader.SampleCount; ++i) {
@@ -145,13 +133,27 @@ uint8_t PlayableOrderCount() {
 
 }  // namespace
 
+bool IsPlayableHeader(const ModuleHeaderRecord& h, uint32_t file_size) {
+  if (h.SampleCount > kMaxSamples || h.PatternCount == 0 || h.PatternCount > kMaxPatterns) {
+    return false;
+  }
+  if (h.OrderList[0] >= h.PatternCount) return false;
+  const uint32_t needed = kHeaderBytes + uint32_t{sizeof(SampleRecordBytes)} * h.SampleCount +
+                          uint32_t{kPatternBytes} * h.PatternCount;
+  return file_size >= needed;
+}
+
 bool LoadModule() {
   ResetPlayPosition();
   LoadWork work;
   if (!dos::Open(ds.SongFileName, &work.handle)) return false;
-  dos::Seek(work.handle, 2, 0, &ds.ModuleFileSize);
+  // A size DOS cannot give (a file of 4 GiB or more) would leave the last song's size here.
+  uint32_t size;
   uint32_t position;
-  dos::Seek(work.handle, 0, 0, &position);
+  if (!dos::Seek(work.handle, 2, 0, &size) || !dos::Seek(work.handle, 0, 0, &position)) {
+    return AbandonLoad(work);
+  }
+  ds.ModuleFileSize = size;
 
   ModuleHeaderRecord header{};
   dos::Read(work.handle, &header, kHeaderBytes);

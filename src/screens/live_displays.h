@@ -15,7 +15,8 @@ void DisplayTimerHandler();
 
 // Paints the eight level bars from ChannelLevels and shrinks each by one cell.
 void DrawChannelBars();
-// Redraws the ten pattern lines around RowOffset when it differs from ShownRow.
+// Redraws the ten pattern lines around RowOffset when it differs from ShownRow or OrderIndex
+// differs from ShownOrder. Runs before DrawPosition, which updates ShownOrder.
 void DrawPatternView();
 // The 13 name bytes of SampleInfo[sample] as the characters of channel's name field.
 void DrawSampleName(uint8_t sample, uint8_t channel);

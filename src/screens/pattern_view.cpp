@@ -67,9 +67,11 @@ void DrawSlot(uint16_t row, uint8_t channel, pc::FarPtr slot, bool current_line)
 
 // Lines 0-9 show rows R-5 .. R+4 of the playing pattern, R the row at RowOffset. Rows outside
 // 0..63, and every row of an order entry that names no loaded pattern, are blank and not read.
+// A new order entry redraws even at the same row: a song of one-row patterns never leaves row 0.
+// ShownOrder still holds the entry last drawn here, since DrawPosition runs after this.
 void DrawPatternView() {
   const PlayStateRecord& s = ds.PlayState;
-  if (s.RowOffset == ds.ShownRow) return;
+  if (s.RowOffset == ds.ShownRow && s.OrderIndex == ds.ShownOrder) return;
   ds.ShownRow = s.RowOffset;
   const uint8_t first_row = static_cast<uint8_t>(s.RowOffset / kRowBytes - kCurrentLine);
   const uint8_t pattern = OrderEntry(s.OrderIndex);

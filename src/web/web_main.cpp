@@ -17,7 +17,7 @@ int main() {
       host::MachineConfigFor(options, options.drive_c, std::string("220,1,1,11,7"));
   web::WebFrontend frontend;
   web::WebAudioSink audio;
-  const host::PacedHost paced{frontend, &audio, {}, web::Sleep};
+  const host::PacedHost paced{frontend, &audio, {}, web::Sleep, {}};
   for (;;) {
     host::RunPaced(options, config, ProgramMain, paced);
     web::ShowMessage("The player has ended. Press a key to start it again.");

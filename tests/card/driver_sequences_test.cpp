@@ -132,8 +132,10 @@ TEST_F(DriverSequences, ResetCardHoldsInterruptsOffUntilTheChipIsInReset) {
   ASSERT_GT(lines.size(), 4u);
   const auto first = Steps{}.Out(card_test::kMixPort, 0x0B).Reg8(0x4C, 0x00).lines;
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), first);
-  // The request that waited is taken right after the reset write.
-  EXPECT_EQ(lines[3], Describe(platform::PortAccess{0, card_test::kSelectPort, 8,
+  // The request that waited is taken at the first bus point after the guard: the delay's read
+  // that follows the reset write.
+  EXPECT_EQ(lines[3], "in 300");
+  EXPECT_EQ(lines[4], Describe(platform::PortAccess{0, card_test::kSelectPort, 8,
                                                     platform::PortDirection::kWrite, kAckSelect}));
 }
 

@@ -1,6 +1,8 @@
 // Volume ramps in machine time, observed the way the driver polls them (8Dh bit 0, 89h).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "card_rig.h"
 
 namespace gf1_test {
@@ -81,6 +83,74 @@ TEST(VolumeRamp, WaitsWhileTheChipDoesNotSound) {
   EXPECT_EQ(rig.Read16(0x89), 0x0400);
   rig.Write8(0x4C, 0x07);
   EXPECT_GT(WaitForRampEnd(rig), 0);
+}
+
+// The rounds of a poll of 8Dh read the same byte until the vouched time, and the end bit at it.
+TEST(VolumeRamp, APollIsVouchedForUntilTheFrameThatEndsTheRamp) {
+  const platform::PollRound poll{0x323, 0x8D, 0x325};
+  struct Case {
+    const char* name;
+    Ramp ramp;
+    platform::Nanoseconds polled_after;  // the ramp's start
+  };
+  const Case cases[] = {
+      {"the driver's slide", {0x0400, 0x04, 0xDE, 0x3F, 0x00}, 300'000},
+      {"every 8th frame, down", {0xDE00, 0x04, 0xDE, 0x7F, 0x40}, 300'000},
+      {"every 512th frame", {0x8000, 0x80, 0x84, 0xC1, 0x00}, 30 * kMillisecond},
+      {"starting past its end: the first update", {0xF000, 0x04, 0x80, 0x3F, 0x00}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const platform::Nanoseconds before : {1, 0}) {
+      CardRig rig;
+      rig.StartCard();
+      StartRamp(rig, c.ramp);
+      rig.Run(c.polled_after);
+      ASSERT_EQ(rig.Read8(0x8D) & 0x01, 0);
+      const platform::Nanoseconds quiet = rig.card.RoundsQuietUntil(poll, rig.now());
+      ASSERT_GT(quiet, rig.now());
+      ASSERT_LT(quiet, platform::kNever);
+      rig.scheduler.RunUntil(quiet - before);
+      EXPECT_EQ(rig.bus.ReadByte(0x325, rig.now()) & 0x01, before == 0 ? 0x01 : 0x00);
+    }
+  }
+}
+
+TEST(VolumeRamp, APollIsVouchedForOnlyWhileNothingElseCanChangeWhatItReads) {
+  const platform::PollRound poll{0x323, 0x8D, 0x325};
+  struct Case {
+    const char* name;
+    std::function<void(CardRig&)> after_first_poll;
+    bool vouched;
+  };
+  const Case cases[] = {
+      {"nothing in between", [](CardRig&) {}, true},
+      {"another register selected", [](CardRig& rig) { rig.Out(0x103, 0x89); }, false},
+      {"another voice selected", [](CardRig& rig) { rig.SelectVoice(1); }, false},
+      {"a register written", [](CardRig& rig) { rig.Write8(0x06, 0x3F); }, false},
+      {"the next write armed for the IRQ latch", [](CardRig& rig) { rig.Out(0x000, 0x48); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CardRig rig;
+    rig.StartCard();
+    StartRamp(rig, {0x0400, 0x04, 0xDE, 0x3F, 0x00});
+    rig.Read8(0x8D);
+    c.after_first_poll(rig);
+    if (c.vouched) {
+      EXPECT_GT(rig.card.RoundsQuietUntil(poll, rig.now()), rig.now());
+    } else {
+      EXPECT_EQ(rig.card.RoundsQuietUntil(poll, rig.now()), rig.now());
+    }
+    EXPECT_EQ(rig.card.RoundsQuietUntil({0x323, 0x8D, 0x324}, rig.now()), rig.now());
+  }
+  // Held with its DACs off, the ramp never moves: the poll is vouched for however long.
+  CardRig held;
+  held.StartCard();
+  held.Write8(0x4C, 0x01);
+  StartRamp(held, {0x0400, 0x04, 0xDE, 0x3F, 0x00});
+  held.Read8(0x8D);
+  EXPECT_EQ(held.card.RoundsQuietUntil(poll, held.now()), platform::kNever);
 }
 
 TEST(VolumeRamp, RisingVolumeRaisesTheOutput) {

@@ -148,5 +148,47 @@ TEST(Pic, PriorityMaskingAndTheCascadedIrq9) {
   EXPECT_EQ(tm->pic().master().isr, 0);
 }
 
+TEST(Interrupts, ARequestDuringAGuardWaitsForTheNextBusPoint) {
+  TestMachine tm;
+  g_timer_ticks = 0;
+  pc::SetVector(0x08, CountingTimerHandler);
+  {
+    pc::InterruptsOff guard;
+    while (!(tm->pic().master().irr & 1)) pc::InByte(0x300);
+  }
+  EXPECT_TRUE(pc::InterruptsEnabled());
+  EXPECT_EQ(g_timer_ticks, 0);  // putting the flag back is no bus point
+  pc::InByte(0x300);
+  EXPECT_EQ(g_timer_ticks, 1);
+}
+
+// Switches the machine off from inside the handler, at its first port access.
+void PowerOffInHandler() {
+  BoundMachine().PowerOffAt(BoundMachine().now());
+  ++g_timer_ticks;
+  pc::OutByte(0x20, 0x20);
+}
+
+TEST(Interrupts, APowerOffInAHandlerRestoresTheFlagAndLeavesTheMachineInert) {
+  TestMachine tm;
+  g_timer_ticks = 0;
+  pc::SetVector(0x08, PowerOffInHandler);
+  const Machine::RunResult result = tm->Run([] {
+    for (;;) pc::InByte(0x300);
+  });
+  EXPECT_TRUE(result.powered_off);
+  EXPECT_TRUE(pc::InterruptsEnabled());
+  EXPECT_EQ(g_timer_ticks, 1);
+  // Nothing runs any more: ports float, the clock stands, no request is delivered.
+  const Nanoseconds off = tm->now();
+  tm->vectors[0x09] = CountingTimerHandler;
+  tm->pic().SetLine(1, true);  // the keyboard's line is open
+  EXPECT_EQ(pc::InByte(0x21), 0xFF);
+  pc::EnableInterrupts();
+  dos::CurrentDrive();
+  EXPECT_EQ(tm->now(), off);
+  EXPECT_EQ(g_timer_ticks, 1);
+}
+
 }  // namespace
 }  // namespace platform

@@ -24,6 +24,7 @@
 #include "playback/module_loader.h"
 #include "playback/sequencer.h"
 #include "shell/data_segment.h"
+#include "support/corpus.h"
 #include "support/sample_hash.h"
 #include "support/test_machine.h"
 
@@ -209,24 +210,73 @@ TEST_F(OnTheCard, ABuiltSongPlaysItsRowsAudibly) {
   EXPECT_GT(PeakLeft(0, sink_.frames()), 1000);
 }
 
+// What a song played with AntiClick on leaves behind: every port access, the audio, the rows.
+struct PlayedSong {
+  std::vector<platform::PortAccess> trace;
+  std::vector<int16_t> samples;
+  std::vector<Nanoseconds> row_steps;
+};
+
+PlayedSong PlayWithAntiClick(const std::vector<uint8_t>& file, bool pass_quiet_rounds) {
+  platform::MachineConfig config;
+  config.pass_quiet_rounds = pass_quiet_rounds;
+  TestMachine tm(config);
+  gf1::Gf1Card card(tm->bus(), tm->scheduler(), tm->pic(), gf1::Gf1Config{0x220, 1024});
+  gf1::MemorySink sink;
+  card.SetSink(&sink);
+  FillGusPorts(0x220);
+  ds.CardIrq = kCardIrq;
+  ds.PlayerHalted = 1;
+  ds.AntiClick = 1;
+  pc::SetVector(kCardVector, PlayTimerHandler);
+  ResetCard();
+  EXPECT_TRUE(WriteAndLoad(tm, file));
+  PlayedSong played;
+  tm->SetRowStepObserver(
+      [&](Nanoseconds now, uint8_t, uint8_t, uint8_t) { played.row_steps.push_back(now); });
+  const auto& trace = tm.Record();
+  StartPlayTimer();
+  ds.PlayerHalted = 0;
+  const Nanoseconds end = tm->now() + 1000 * kMillisecond;
+  while (tm->now() < end) {
+    tm->scheduler().RunUntil(std::min(tm->scheduler().NextDue(), end));
+    tm->BusPoint(0);
+  }
+  card.RenderUpTo(tm->now());
+  played.trace = trace;
+  played.samples = sink.samples();
+  return played;
+}
+
+// Every row starts notes on all eight channels or changes their volumes, so the play-timer
+// handler spends most of its time waiting for ramps.
+TEST(AntiClickWaits, PassingOverQuietPollsChangesNoAccessSampleOrRowStep) {
+  ModuleBuilder b;
+  b.samples = {Looped(Sine(64, 100), 0, 6400), OneShot(Sine(48, 20))};
+  b.tempo_list[0] = 1;
+  for (int row = 0; row < 64; ++row) {
+    for (int channel = 0; channel < 8; ++channel) {
+      const auto volume = static_cast<uint8_t>((row * 3 + channel * 5) % 16);
+      b.patterns[0].at(row, channel) =
+          row % 3 == 2 ? VolumeOnly(volume)
+                       : Note(static_cast<uint8_t>(20 + (row + channel) % 24),
+                              static_cast<uint8_t>((row + channel) % 2), volume);
+    }
+  }
+  const std::vector<uint8_t> file = b.Build();
+  const PlayedSong every_round = PlayWithAntiClick(file, false);
+  const PlayedSong passed_over = PlayWithAntiClick(file, true);
+  EXPECT_GT(every_round.row_steps.size(), 10u);
+  EXPECT_EQ(passed_over.row_steps, every_round.row_steps);
+  EXPECT_EQ(passed_over.samples, every_round.samples);
+  EXPECT_EQ(passed_over.trace.size(), every_round.trace.size());
+  EXPECT_TRUE(passed_over.trace == every_round.trace);
+}
+
 // Bytes a header promises: the header, its sample records and its patterns.
 uint32_t PromisedBytes(const std::vector<uint8_t>& file) {
   if (file.size() < 497) return 497;
   return 497 + 25u * file[110] + 1536u * file[111];
-}
-
-// The .669 files of the shared corpus, sorted; empty when there is no corpus.
-std::vector<std::filesystem::path> CorpusFiles() {
-  const char* source = std::getenv("ZUNDA_SOURCE_DIR");
-  const auto corpus =
-      std::filesystem::path(source ? source : "") / ".." / "shared" / "corpus" / "669";
-  std::vector<std::filesystem::path> files;
-  if (source == nullptr || !std::filesystem::is_directory(corpus)) return files;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    if (entry.path().extension() == ".669") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
@@ -235,8 +285,8 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 }
 
 TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
-  const auto files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus";
+  const auto files = test_support::CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << test_support::NoCorpus();
   ds.AntiClick = 1;
   for (const auto& path : files) {
     SCOPED_TRACE(path.filename().string());
@@ -275,8 +325,8 @@ TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
 class CorpusGolden : public OnTheCard, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CorpusGolden, EveryCorpusSongRendersTheRecordedSamples) {
-  const auto files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus";
+  const auto files = test_support::CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << test_support::NoCorpus();
   const std::map<std::string, std::array<uint64_t, 2>> recorded = {
       {"crystals.669", {0x55ff5b8759ab3b35, 0x2793cf80a23e31d6}},
       {"play_669_low_freq.669", {0xd0d3551dc1bb2be3, 0x19e05ebea70b64f8}},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <tuple>
 
@@ -220,6 +221,30 @@ TEST_F(ModuleLoader, RefusesFilesItCannotPlay) {
     }
   }
   EXPECT_TRUE(WriteAndLoad(tm_, good.Build()));
+}
+
+// DOS gives a file's size in 32 bits: from 4 GiB on the size cannot be taken and the file is
+// refused like any other it cannot read, instead of keeping the last song's size.
+TEST_F(ModuleLoader, RefusesAFileWhoseSizeDosCannotGive) {
+  ModuleBuilder earlier;
+  earlier.trailing = std::vector<uint8_t>(5000, 0);  // a size that would let the next load pass
+  ASSERT_TRUE(WriteAndLoad(tm_, earlier.Build()));
+  FreePatterns();
+  const uint32_t earlier_size = ds.ModuleFileSize;
+  ModuleBuilder b;
+  b.samples = {OneShot(SampleBytes(100, 1))};
+  for (const auto& [size, loads] : {std::pair<uintmax_t, bool>{0xFFFFFFFFu, true},
+                                    std::pair<uintmax_t, bool>{0x100000000u, false},
+                                    std::pair<uintmax_t, bool>{0x140000000u, false}}) {
+    SCOPED_TRACE(size);
+    tm_.folder().WriteFile("SONG.669", b.Build());
+    std::filesystem::resize_file(tm_.folder().path() / "SONG.669", size);  // sparse
+    EXPECT_EQ(LoadModule(), loads);
+    EXPECT_EQ(ds.ModuleFileSize, loads ? 0xFFFFFFFFu : earlier_size);
+    EXPECT_EQ(HeldBlocks(), loads ? 1u : 0u);
+    if (loads) FreePatterns();
+    ds.ModuleFileSize = earlier_size;
+  }
 }
 
 TEST_F(ModuleLoader, TakesTheLimitsThemselves) {

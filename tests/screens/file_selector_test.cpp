@@ -147,6 +147,10 @@ TEST(FileSelector, EscWhilePlayingKeepsTheSongAndAFailingFileStopsIt) {
     EXPECT_EQ(ds.SongLoaded, 1);
     EXPECT_EQ(ds.PlayerHalted, 0);
     EXPECT_EQ(ds.SelectorRunning, 0);
+    EXPECT_EQ(pc.Row(3).substr(2, 15), "built in a test");
+    EXPECT_EQ(pc.Row(8).substr(29, 9), "SIG: 669 ");
+    EXPECT_EQ(pc.Row(3).substr(44, 12), "SAMPLE00.WAV");  // the live displays name it
+    EXPECT_EQ(pc.Row(19).substr(30, 2), "--");
   });
   pc.KeysFrom(3.5, {keys::kEnter, keys::kEsc});  // FILE again, then Esc
   pc.At(4.5, [&] {
@@ -161,12 +165,23 @@ TEST(FileSelector, EscWhilePlayingKeepsTheSongAndAFailingFileStopsIt) {
     EXPECT_EQ(ds.PlayerHalted, 1);
     EXPECT_EQ(ds.ListCursor, 1);
     row_steps_at_5 = row_steps;
+    // Nothing of the released song stays on screen; the list is as it was.
+    EXPECT_EQ(pc.Row(3).substr(14, 24), std::string(24, ' '));
+    EXPECT_EQ(pc.Row(8).substr(29, 9), "SIG: ----");
+    EXPECT_EQ(pc.Row(3).substr(44, 13), std::string(13, ' '));
+    EXPECT_EQ(pc.Row(19).substr(24, 8), std::string(8, ' '));  // channel 3 of the pattern view
+    EXPECT_EQ(WindowLine(pc, 1), "B.669        ");
+    EXPECT_EQ(WindowAttribute(pc, 1), 0x1F);
+    EXPECT_EQ(pc.Row(1).substr(3, 4), "FILE");
   });
   pc.KeysFrom(7.5, {keys::kEsc, keys::kRight, keys::kEnter});  // SINFO: unavailable
   pc.At(8.5, [&] {
     EXPECT_EQ(row_steps, row_steps_at_5);
     EXPECT_EQ(ds.DisplayMode, 1);
     EXPECT_EQ(pc.Row(1).substr(13, 5), "SINFO");
+    EXPECT_EQ(pc.Row(3).substr(2, 15), std::string(15, ' '));
+    EXPECT_EQ(pc.Row(8).substr(2, 7), "Nos: 00");
+    EXPECT_EQ(pc.Row(8).substr(29, 9), "SIG: ----");
   });
   pc.KeysFrom(9.0, {keys::kLeft, keys::kLeft, keys::kEnter});
   const auto result = pc.Run(30.0);

@@ -168,18 +168,24 @@ TEST_F(LiveDisplays, OrderAndPatternNumbers) {
   EXPECT_EQ(Text(9, 21, 2), "FF");
 }
 
-TEST_F(LiveDisplays, OrderChangeAtTheSameRowRedrawsOnlyThePositionBox) {
+// A song of one-row patterns plays row 0 of every entry: the view follows the entries.
+TEST_F(LiveDisplays, OrderChangeAtTheSameRowRedrawsThePatternViewAndThePositionBox) {
   PlayAt(0, 0);
   Tick();
-  std::vector<uint8_t> before(Page(), Page() + 4000);
+  EXPECT_EQ(Slot(5, 0), "01C-1F--");
+  EXPECT_EQ(Slot(5, 1), "--VOL9d5");
   PlayAt(1, 0);  // row 0 of pattern 1: RowOffset equals ShownRow
   Tick();
   EXPECT_EQ(Text(8, 21, 2), "01");
   EXPECT_EQ(Text(11, 2, 3), "\xB0\xB0\xB0");
   EXPECT_EQ(Text(11, 6, 1), "\xDB");  // 1 * 36 / 9 = 4
-  for (int row = 13; row <= 24; ++row) {
-    EXPECT_EQ(std::memcmp(Page() + row * 160, before.data() + row * 160, 160), 0) << row;
-  }
+  EXPECT_EQ(Slot(5, 0), "02C-27--");
+  EXPECT_EQ(Slot(5, 1), std::string(6, kEmpty) + "--");
+  EXPECT_EQ(Text(3, 44, 13), std::string("bass loop 2") + std::string(2, kEmpty));
+  EXPECT_EQ(ds.ChannelLevels[0], 7 + 4);
+  PlayAt(2, 0);  // back to pattern 0
+  Tick();
+  EXPECT_EQ(Slot(5, 0), "01C-1F--");
 }
 
 TEST_F(LiveDisplays, NothingRedrawnWithoutAChange) {
