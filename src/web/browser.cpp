@@ -14,6 +14,9 @@ EM_JS(int, zunda_take_key, (char* buffer, int size), {
 EM_JS(void, zunda_draw_frame, (const uint8_t* rgba, int width, int height), {
   ZundaPage.drawFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
+EM_JS(int, zunda_page_visible, (), {
+  return document.visibilityState === 'visible';
+});
 EM_JS(void, zunda_show_screen_text, (const char* text), {
   ZundaPage.showScreenText(UTF8ToString(text));
 });
@@ -77,6 +80,10 @@ bool TakeKey(std::string& key, bool& ctrl) {
 
 void DrawFrame(const uint8_t* rgba, int width, int height) {
   zunda_draw_frame(rgba, width, height);
+}
+
+bool PageVisible() {
+  return zunda_page_visible() != 0;
 }
 
 void ShowScreenText(const std::string& text) {

@@ -22,6 +22,8 @@ void YieldWhenBusy();
 bool TakeKey(std::string& key, bool& ctrl);
 // Shows a frame of RGBA bytes, row by row from the top.
 void DrawFrame(const uint8_t* rgba, int width, int height);
+// False while the page is in a background tab or a minimised window.
+bool PageVisible();
 // The text mirror of the screen, and the one-line message under it.
 void ShowScreenText(const std::string& text);
 void ShowMessage(const std::string& text);

@@ -54,7 +54,7 @@ bool WebFrontend::PollInput(platform::Keyboard& keyboard) {
 
 void WebFrontend::Present(const platform::Machine& machine, bool blink_visible) {
   const auto now = std::chrono::steady_clock::now();
-  if (now - drawn_at_ < kFrameInterval) return;
+  if (now - drawn_at_ < kFrameInterval || !PageVisible()) return;
   std::vector<uint8_t> shown;
   CaptureShown(machine, blink_visible, shown);
   if (shown == shown_) return;

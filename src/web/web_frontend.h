@@ -15,7 +15,7 @@ class WebFrontend : public host::LiveFrontend {
  public:
   bool PollInput(platform::Keyboard& keyboard) override;
   // Draws only when what the VGA shows has changed since the last frame, at most 30 frames a
-  // second.
+  // second, and not while the page is hidden.
   void Present(const platform::Machine& machine, bool blink_visible) override;
   void WriteStdout(std::string_view bytes) override;
 

@@ -14,7 +14,7 @@ const kSongText = ['Dropped into the page', 'through its file input', 'by the br
 // The demo song with its three lines of song text replaced (36 characters each, after the
 // two-byte marker), so that the screen tells it from the demo.
 function songWithText(lines) {
-  const song = readFileSync(join(repoRoot, 'build', 'release', 'demo', 'DEMO.669'));
+  const song = readFileSync(join(repoRoot, 'build', 'web-wasm', 'demo', 'DEMO.669'));
   lines.forEach((line, i) => song.write(line.padEnd(36), 2 + i * 36, 'latin1'));
   return song;
 }
