@@ -1,7 +1,12 @@
 #include "host/live_session.h"
 
-#include <iostream>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <string>
 
+#include "host/card_irq.h"
 #include "host/paced_session.h"
 #include "host/play_list.h"
 #include "host/sdl_audio_sink.h"
@@ -9,12 +14,38 @@
 
 namespace host {
 
-int RunLive(const HostOptions& options, const platform::MachineConfig& config,
-            const std::function<void()>& program, LiveFrontend& frontend,
-            const std::vector<std::filesystem::path>& songs) {
+namespace {
+
+std::string Chomp(std::string line) {
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+std::optional<std::string> UltrasndOf(const platform::MachineConfig& config) {
+  for (const auto& [name, value] : config.environment) {
+    if (name == "ULTRASND") return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
+                    const std::function<void()>& program, LiveFrontend& frontend,
+                    const std::vector<std::filesystem::path>& songs) {
   StopSignals signals;
   std::unique_ptr<SdlAudioSink> audio;
-  if (options.pc.card) audio = SdlAudioSink::Open(std::cerr);
+  if (options.pc.card) {
+    std::ostringstream audio_fault;
+    audio = SdlAudioSink::Open(audio_fault);
+    if (!audio) frontend.ShowNotice(Chomp(audio_fault.str()));
+    if (const auto fault = CardIrqFault(UltrasndOf(config))) {
+      frontend.ShowNotice("zunda: " + *fault + ", so songs load but never play");
+      frontend.ShowNotice(
+          "zunda: the card interrupts on IRQ 2, 3, 5, 7, 11, 12 or 15 (ULTRASND's "
+          "fourth field)");
+    }
+  }
   PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}, {}};
   if (!songs.empty()) {
     host.driver = [&](platform::Machine& machine) {
@@ -23,7 +54,18 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
       return std::unique_ptr<KeyDriver>(std::move(list));
     };
   }
-  return RunPaced(options.pc, config, program, host);
+  const int status = RunPaced(options.pc, config, program, host);
+  return LiveOutcome{status, signals.last_signal()};
+}
+
+int ExitStatusAfter(const LiveOutcome& outcome) {
+  if (outcome.stop_signal == 0) return outcome.status;
+  if (outcome.stop_signal != SIGQUIT) {
+    std::fflush(nullptr);
+    std::signal(outcome.stop_signal, SIG_DFL);
+    std::raise(outcome.stop_signal);
+  }
+  return 128 + outcome.stop_signal;
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "host/paced_session.h"
 
+#include <iostream>
 #include <vector>
 
 #include "host/assembled_pc.h"
@@ -14,6 +15,10 @@ namespace {
 constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
 
 }  // namespace
+
+void LiveFrontend::ShowNotice(std::string_view line) {
+  std::cerr << line << '\n';
+}
 
 int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
              const std::function<void()>& program, const PacedHost& host) {

@@ -5,7 +5,6 @@
 
 #include "host/display_frame.h"
 #include "host/text_snapshot.h"
-#include "platform/vga.h"
 #include "web/browser.h"
 #include "web/web_keys.h"
 
@@ -16,26 +15,6 @@ namespace {
 // A frame costs the browser an upload of the canvas and a composite of the page: it draws at
 // most 30 a second.
 constexpr std::chrono::milliseconds kFrameInterval(33);
-constexpr size_t kTextPageBytes = 80 * 25 * 2;
-constexpr size_t kGraphicsBytes = 320 * 200;
-
-// Everything a frame is drawn from: the mode, the blink phase and the displayed memory (with
-// the colour registers in mode 13h).
-void CaptureShown(const platform::Machine& machine, bool blink_visible,
-                  std::vector<uint8_t>& shown) {
-  const uint8_t mode = machine.vga().mode();
-  shown.assign({mode, static_cast<uint8_t>(blink_visible)});
-  if (mode == 0x13) {
-    const uint8_t* pixels = machine.memory() + platform::Vga::kGraphicsBase;
-    shown.insert(shown.end(), pixels, pixels + kGraphicsBytes);
-    for (const platform::Rgb6& colour : machine.vga().dac()) {
-      shown.insert(shown.end(), {colour.red, colour.green, colour.blue});
-    }
-  } else {
-    const uint8_t* page = machine.displayed_text_page();
-    shown.insert(shown.end(), page, page + kTextPageBytes);
-  }
-}
 
 }  // namespace
 
@@ -55,8 +34,7 @@ bool WebFrontend::PollInput(platform::Keyboard& keyboard) {
 void WebFrontend::Present(const platform::Machine& machine, bool blink_visible) {
   const auto now = std::chrono::steady_clock::now();
   if (now - drawn_at_ < kFrameInterval || !PageVisible()) return;
-  std::vector<uint8_t> shown;
-  CaptureShown(machine, blink_visible, shown);
+  std::vector<uint8_t> shown = host::DisplayInputs(machine, blink_visible);
   if (shown == shown_) return;
   shown_ = std::move(shown);
   drawn_at_ = now;
@@ -86,6 +64,10 @@ void WebFrontend::Present(const platform::Machine& machine, bool blink_visible) 
   if (characters == mirrored_) return;
   mirrored_ = std::move(characters);
   ShowScreenText(host::PageText(machine));
+}
+
+void WebFrontend::ShowNotice(std::string_view line) {
+  ShowMessage(std::string(line));
 }
 
 void WebFrontend::WriteStdout(std::string_view bytes) {

@@ -18,9 +18,11 @@ class WebFrontend : public host::LiveFrontend {
   // second, and not while the page is hidden.
   void Present(const platform::Machine& machine, bool blink_visible) override;
   void WriteStdout(std::string_view bytes) override;
+  // In the message line under the screen.
+  void ShowNotice(std::string_view line) override;
 
  private:
-  std::vector<uint8_t> shown_;  // what the last frame was drawn from
+  std::vector<uint8_t> shown_;  // the display inputs of the last frame
   std::chrono::steady_clock::time_point drawn_at_;
   std::vector<uint8_t> rgba_;
   std::vector<uint8_t> mirrored_;  // the text page the mirror shows
