@@ -1,6 +1,7 @@
 // The player in a web page: the program on its PC, paced like the live front-ends, with drive
 // C: the page's in-memory folder /c (the demo song and backdrop, and what the user adds).
 // When the program ends, a key starts it again.
+#include <iostream>
 #include <string>
 
 #include "host/assembled_pc.h"
@@ -14,7 +15,7 @@ int main() {
   host::PcOptions options;
   options.drive_c = "/c";
   const platform::MachineConfig config =
-      host::MachineConfigFor(options, options.drive_c, std::string("220,1,1,11,7"));
+      host::MachineConfigFor(options, options.drive_c, std::string("220,1,1,11,7"), std::cerr);
   web::WebFrontend frontend;
   web::WebAudioSink audio;
   const host::PacedHost paced{frontend, &audio, {}, web::Sleep, {}};
