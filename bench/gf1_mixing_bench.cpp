@@ -1,10 +1,12 @@
-// Mixing speed of the GF1 card: frames rendered per second of host time with 8 or 14 voices
-// looping at different pitches, with and without volume ramps updating every frame. The
+// Mixing speed of the GF1 card into an audio sink, as when rendering: frames per second of host
+// time with 8 or 14 voices looping at different pitches, with and without volume ramps updating
+// every frame, and the cost of a voice-frame by the length of the loops the voices play. The
 // real-time factor is frames per second over the 44.1 kHz mixing rate.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
+#include "dropping_sink.h"
 #include "gf1/gf1_card.h"
 #include "platform/pic.h"
 #include "platform/port_bus.h"
@@ -17,7 +19,7 @@ constexpr platform::Nanoseconds kChunk = 10'000'000;  // machine time rendered p
 
 class Bench {
  public:
-  Bench() : card_(bus_, scheduler_, pic_, gf1::Gf1Config{}) {}
+  Bench() : card_(bus_, scheduler_, pic_, gf1::Gf1Config{}) { card_.SetSink(&sink_); }
 
   void Write8(uint8_t number, uint8_t value) {
     bus_.WriteByte(kBase + 0x103, number, now_);
@@ -37,8 +39,9 @@ class Bench {
     Write16(static_cast<uint8_t>(high_register + 1), static_cast<uint16_t>(address << 9));
   }
 
-  // Voices 0..count-1 loop over their own 8 KiB of noise at different pitches.
-  void StartVoices(int count) {
+  // Voices 0..count-1 loop over their own 8 KiB of noise, by default at different pitches
+  // over 7.5 KiB loops; `frequency` and `loop_bytes` give them all one pitch and loop length.
+  void StartVoices(int count, uint16_t frequency = 0, uint32_t loop_bytes = 0x1E00) {
     uint32_t noise = 12345;
     for (uint32_t a = 0; a < 0x20000; ++a) {
       noise = noise * 1103515245 + 12345;
@@ -50,12 +53,12 @@ class Bench {
     for (int v = 0; v < count; ++v) {
       const uint32_t start = static_cast<uint32_t>(v) * 0x2000;
       bus_.WriteByte(kBase + 0x102, static_cast<uint8_t>(v), now_);
-      Write16(0x01, static_cast<uint16_t>(0x0100 + v * 0x0123));
+      Write16(0x01, frequency != 0 ? frequency : static_cast<uint16_t>(0x0100 + v * 0x0123));
       Write16(0x09, 0xC000);
       Write8(0x0C, static_cast<uint8_t>(v));
       WriteAddress(0x0A, start);
       WriteAddress(0x02, start + 0x100);
-      WriteAddress(0x04, start + 0x1F00);
+      WriteAddress(0x04, start + 0x100 + loop_bytes);
       Write8(0x00, 0x08);
     }
   }
@@ -77,12 +80,14 @@ class Bench {
     scheduler_.RunUntil(now_);
     card_.RenderUpTo(now_);
   }
+  size_t frames() const { return sink_.frames(); }
 
  private:
   platform::PortBus bus_;
   platform::Scheduler scheduler_;
   platform::PicPair pic_{bus_};
   gf1::Gf1Card card_;
+  bench::DroppingSink sink_;
   platform::Nanoseconds now_ = 0;
 };
 
@@ -91,18 +96,35 @@ void BM_Gf1Mixing(benchmark::State& state) {
   const bool ramps = state.range(1) != 0;
   Bench bench;
   bench.StartVoices(voices);
-  int64_t frames = 0;
+  const size_t first = bench.frames();
   for (auto _ : state) {
     if (ramps) bench.RestartRamps(voices);
     bench.RenderChunk();
-    frames += 441;
   }
-  state.counters["frames_per_s"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["realtime_x"] =
-      benchmark::Counter(static_cast<double>(frames) / 44100, benchmark::Counter::kIsRate);
+  const auto frames = static_cast<double>(bench.frames() - first);
+  state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["realtime_x"] = benchmark::Counter(frames / 44100, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Gf1Mixing)->ArgNames({"voices", "ramps"})->ArgsProduct({{8, 14}, {0, 1}});
+
+// 14 voices playing loops of 32 bytes to 7.5 KiB at one or six samples a frame: host time per
+// voice-frame. Short loops pass their end every few frames.
+void BM_Gf1LoopLength(benchmark::State& state) {
+  constexpr int kVoices = 14;
+  Bench bench;
+  bench.StartVoices(kVoices, static_cast<uint16_t>(state.range(1)),
+                    static_cast<uint32_t>(state.range(0)));
+  const size_t first = bench.frames();
+  for (auto _ : state) bench.RenderChunk();
+  const auto voice_frames = static_cast<double>(bench.frames() - first) * kVoices;
+  state.counters["ns_per_voice_frame"] =
+      benchmark::Counter(voice_frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["realtime_x"] =
+      benchmark::Counter(voice_frames / kVoices / 44100, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Gf1LoopLength)
+    ->ArgNames({"loop_bytes", "fc"})
+    ->ArgsProduct({{32, 256, 0x1E00}, {0x0400, 0x1800}});
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "card/card_ports.h"
 #include "card/card_reset.h"
 #include "card/play_timer.h"
+#include "dropping_sink.h"
 #include "gf1/gf1_card.h"
 #include "platform/machine.h"
 #include "playback/module_loader.h"
@@ -29,15 +30,6 @@ std::filesystem::path CorpusDir() {
   return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::path(ZUNDA_CORPUS_DIR);
 }
 
-class DroppingSink : public gf1::AudioSink {
- public:
-  void WriteFrames(const int16_t*, size_t frames, uint32_t) override { frames_ += frames; }
-  size_t frames() const { return frames_; }
-
- private:
-  size_t frames_ = 0;
-};
-
 void BM_SongRender(benchmark::State& state) {
   const std::filesystem::path corpus = CorpusDir();
   if (!std::filesystem::is_regular_file(corpus / "crystals.669")) {
@@ -52,7 +44,7 @@ void BM_SongRender(benchmark::State& state) {
     config.start_directory = corpus;
     platform::Machine machine(config);
     platform::MachineBinding binding(machine);
-    DroppingSink sink;
+    bench::DroppingSink sink;
     gf1::Gf1Card card(machine.bus(), machine.scheduler(), machine.pic(), gf1::Gf1Config{});
     card.SetSink(&sink);
     ResetDataSegment();

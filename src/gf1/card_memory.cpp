@@ -18,6 +18,7 @@ void CardMemory::Poke(uint32_t address, uint8_t value) {
   if (address >= installed_bytes_) return;
   bytes_[address] = value;
   if (address == 0) bytes_[kAddressSpace] = value;
+  ++generation_;
 }
 
 }  // namespace gf1

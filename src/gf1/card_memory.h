@@ -20,6 +20,8 @@ class CardMemory {
   uint8_t Peek(uint32_t address) const { return bytes_[address & kAddressMask]; }
   void Poke(uint32_t address, uint8_t value);
   uint32_t installed_bytes() const { return installed_bytes_; }
+  // Changes with every byte stored, so a copy of some bytes can tell whether it still holds.
+  uint32_t generation() const { return generation_; }
 
   // The whole 1 MiB address space (zero above the installed memory), for the mixer, followed by
   // a copy of byte 0, so the byte after any address is bytes()[address + 1].
@@ -27,6 +29,7 @@ class CardMemory {
 
  private:
   uint32_t installed_bytes_;
+  uint32_t generation_ = 0;
   platform::ZeroedBytes bytes_;
 };
 

@@ -64,7 +64,7 @@ void Gf1Card::RenderUpTo(platform::Nanoseconds now) {
   while (due > 0) {
     const auto frames = static_cast<uint32_t>(std::min<int64_t>(due, Mixer::kBlockFrames));
     if (reset_.sounding()) {
-      mixer_.Mix(active, memory_.bytes(), frames, !mix_control_.line_out_muted(), block_.data());
+      mixer_.Mix(active, memory_, frames, !mix_control_.line_out_muted(), block_.data());
     } else {
       std::fill_n(block_.data(), 2 * frames, int16_t{0});
     }

@@ -124,11 +124,18 @@ int32_t Voice::SampleNow(const uint8_t* memory) const {
   return SampleAt(memory, position_);
 }
 
-void Voice::RenderSamples(const uint8_t* memory, int32_t* samples, uint32_t frames) {
+void Voice::RenderSamples(const CardMemory& card_memory, int32_t* samples, uint32_t frames) {
+  const uint8_t* memory = card_memory.bytes();
   while (frames > 0) {
     if (position_held()) {
       std::fill_n(samples, frames, SampleNow(memory));
       return;
+    }
+    if (in_short_loop()) {
+      const uint32_t run = RenderShortLoop(card_memory, samples, frames);
+      samples += run;
+      frames -= run;
+      continue;
     }
     const uint32_t to_end = FramesToEnd(frames);
     const uint32_t run = std::min(frames, to_end);
@@ -140,6 +147,29 @@ void Voice::RenderSamples(const uint8_t* memory, int32_t* samples, uint32_t fram
     frames -= run;
     if (to_end == run) PassEnd();
   }
+}
+
+bool Voice::in_short_loop() const {
+  const uint32_t loop_start = loop_start_.position();
+  const uint32_t end = end_.position();
+  return control_.looping() && loop_start <= position_ && position_ < end &&
+         ((loop_start | end) & kFractionMask) == 0 &&
+         end - loop_start < UnrolledLoop::kMinEntries << kFractionBits;
+}
+
+uint32_t Voice::RenderShortLoop(const CardMemory& memory, int32_t* samples, uint32_t frames) {
+  const uint32_t loop_start = loop_start_.position();
+  const uint32_t length = end_.position() - loop_start;
+  unrolled_loop_.Prepare(memory, loop_start >> kFractionBits, length >> kFractionBits);
+  // The position from the loop's start; the copy repeats the loop, so the position runs on
+  // over it unwrapped, and wraps once at the end of the run.
+  const uint32_t from_start = position_ - loop_start;
+  const uint32_t step = frequency_ >> 1;
+  const auto run = static_cast<uint32_t>(
+      std::min<uint64_t>(frames, (unrolled_loop_.positions() - 1 - from_start) / step + 1));
+  unrolled_loop_.RenderRun(from_start, step, samples, run);
+  position_ = loop_start + static_cast<uint32_t>((from_start + uint64_t{run} * step) % length);
+  return run;
 }
 
 uint32_t Voice::RampUpdatesToBound() const {

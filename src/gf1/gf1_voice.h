@@ -17,6 +17,9 @@
 
 #include <cstdint>
 
+#include "gf1/card_memory.h"
+#include "gf1/sample_run.h"
+
 namespace gf1 {
 
 // Voice control, 00h. Bit 0: stopped (set by the chip at a one-shot's end); bit 1: stop.
@@ -70,8 +73,9 @@ class Voice {
   // The sample under the position in 1/512 units, interpolated towards the next byte.
   int32_t SampleNow(const uint8_t* memory) const;
   // Writes the samples of the next `frames` frames and advances the position past them,
-  // splitting the frames at End so the inner loop has no end test.
-  void RenderSamples(const uint8_t* memory, int32_t* samples, uint32_t frames);
+  // splitting the frames at End so the inner loop has no end test; a short loop plays from
+  // its unrolled copy, whose runs pass End many times.
+  void RenderSamples(const CardMemory& memory, int32_t* samples, uint32_t frames);
   // While a ramp runs: writes the left and right gains of the next `frames` frames, stepping
   // the ramp, and returns true. Otherwise returns false: gain_left() and gain_right() hold for
   // every frame.
@@ -97,6 +101,12 @@ class Voice {
   // after the last of them), or kNoEnd when that is more than `frames` away.
   uint32_t FramesToEnd(uint32_t frames) const;
   void PassEnd();
+  // True while the position lies inside a loop of fewer than UnrolledLoop::kMinEntries whole
+  // bytes (bounds without fraction).
+  bool in_short_loop() const;
+  // Renders the frames of `frames` whose positions stay inside the unrolled copy of the loop,
+  // at least one; returns how many.
+  uint32_t RenderShortLoop(const CardMemory& memory, int32_t* samples, uint32_t frames);
   void AdvancePosition(uint64_t frames);
   void AdvanceRamp(uint64_t frames);
   // The bound the running ramp heads for, in V units.
@@ -119,6 +129,7 @@ class Voice {
   RampControl ramp_control_;
 
   uint32_t ramp_countdown_ = 1;  // frames until the next ramp update
+  UnrolledLoop unrolled_loop_;
   uint32_t pan_left_q16_ = 0;
   uint32_t pan_right_q16_ = 0;
   int32_t gain_left_ = 0;  // volume x pan, Q15

@@ -30,7 +30,7 @@ void AddScaled(const int32_t* samples, const int32_t* gains, double* sum, uint32
 
 }  // namespace
 
-void Mixer::AddVoice(Voice& voice, const uint8_t* memory, uint32_t frames) {
+void Mixer::AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames) {
   voice.RenderSamples(memory, samples_.data(), frames);
   if (voice.RenderRampGains(gain_left_.data(), gain_right_.data(), frames)) {
     AddScaled(samples_.data(), gain_left_.data(), left_.data(), frames);
@@ -41,7 +41,7 @@ void Mixer::AddVoice(Voice& voice, const uint8_t* memory, uint32_t frames) {
   }
 }
 
-void Mixer::Mix(std::span<Voice> voices, const uint8_t* memory, uint32_t frames, bool audible,
+void Mixer::Mix(std::span<Voice> voices, const CardMemory& memory, uint32_t frames, bool audible,
                 int16_t* out) {
   frames = std::min(frames, kBlockFrames);
   std::fill_n(left_.begin(), frames, 0.0);
@@ -50,7 +50,7 @@ void Mixer::Mix(std::span<Voice> voices, const uint8_t* memory, uint32_t frames,
   int64_t steady_right = 0;
   for (Voice& voice : voices) {
     if (voice.steady()) {
-      const int32_t sample = voice.SampleNow(memory);
+      const int32_t sample = voice.SampleNow(memory.bytes());
       steady_left += sample * voice.gain_left();
       steady_right += sample * voice.gain_right();
     } else {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 
+#include "gf1/card_memory.h"
 #include "gf1/gf1_voice.h"
 
 namespace gf1 {
@@ -24,11 +25,11 @@ class Mixer {
 
   // Renders `frames` (at most kBlockFrames) frames of `voices` into `out` (interleaved stereo),
   // advancing the voices. With `audible` false the voices advance but the output is silence.
-  void Mix(std::span<Voice> voices, const uint8_t* memory, uint32_t frames, bool audible,
+  void Mix(std::span<Voice> voices, const CardMemory& memory, uint32_t frames, bool audible,
            int16_t* out);
 
  private:
-  void AddVoice(Voice& voice, const uint8_t* memory, uint32_t frames);
+  void AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames);
 
   std::array<double, kBlockFrames> left_{};
   std::array<double, kBlockFrames> right_{};

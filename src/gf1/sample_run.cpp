@@ -11,10 +11,12 @@ namespace gf1 {
 
 namespace {
 
-// The byte under `position` and the next one, as one little-endian word.
-inline int16_t BytePair(const uint8_t* memory, uint32_t position) {
+// The byte pair under `position`: card memory's byte and the next (kStride 1), or an entry of
+// an unrolled loop (kStride 2), as one little-endian word.
+template <size_t kStride>
+inline int16_t BytePair(const uint8_t* base, uint32_t position) {
   int16_t pair;
-  std::memcpy(&pair, memory + (position >> kFractionBits), sizeof pair);
+  std::memcpy(&pair, base + kStride * (position >> kFractionBits), sizeof pair);
   return pair;
 }
 
@@ -27,10 +29,9 @@ inline __m128i Weights(__m128i positions) {
 }
 #endif
 
-}  // namespace
-
-void RenderSampleRun(const uint8_t* memory, uint32_t position, uint32_t step, int32_t* samples,
-                     uint32_t frames) {
+template <size_t kStride>
+void RenderRun(const uint8_t* base, uint32_t position, uint32_t step, int32_t* samples,
+               uint32_t frames) {
   uint32_t i = 0;
 #if defined(__SSE2__)
   // Eight frames a pass: each frame's byte pair is loaded as one word; the bytes are widened to
@@ -42,10 +43,10 @@ void RenderSampleRun(const uint8_t* memory, uint32_t position, uint32_t step, in
   const __m128i four_steps = _mm_set1_epi32(static_cast<int32_t>(4 * step));
   for (; i + 8 <= frames; i += 8) {
     const __m128i pairs = _mm_setr_epi16(
-        BytePair(memory, position), BytePair(memory, position + step),
-        BytePair(memory, position + 2 * step), BytePair(memory, position + 3 * step),
-        BytePair(memory, position + 4 * step), BytePair(memory, position + 5 * step),
-        BytePair(memory, position + 6 * step), BytePair(memory, position + 7 * step));
+        BytePair<kStride>(base, position), BytePair<kStride>(base, position + step),
+        BytePair<kStride>(base, position + 2 * step), BytePair<kStride>(base, position + 3 * step),
+        BytePair<kStride>(base, position + 4 * step), BytePair<kStride>(base, position + 5 * step),
+        BytePair<kStride>(base, position + 6 * step), BytePair<kStride>(base, position + 7 * step));
     position += 8 * step;
     const __m128i low = _mm_srai_epi16(_mm_unpacklo_epi8(pairs, pairs), 8);
     const __m128i high = _mm_srai_epi16(_mm_unpackhi_epi8(pairs, pairs), 8);
@@ -59,12 +60,43 @@ void RenderSampleRun(const uint8_t* memory, uint32_t position, uint32_t step, in
   }
 #endif
   for (; i < frames; ++i) {
-    const size_t address = position >> kFractionBits;
-    const int32_t s0 = static_cast<int8_t>(memory[address]);
-    const int32_t s1 = static_cast<int8_t>(memory[address + 1]);
+    const auto pair = static_cast<uint16_t>(BytePair<kStride>(base, position));
+    const int32_t s0 = static_cast<int8_t>(pair & 0xFF);
+    const int32_t s1 = static_cast<int8_t>(pair >> 8);
     samples[i] = s0 * 512 + (s1 - s0) * static_cast<int32_t>(position & kFractionMask);
     position += step;
   }
+}
+
+}  // namespace
+
+void RenderSampleRun(const uint8_t* memory, uint32_t position, uint32_t step, int32_t* samples,
+                     uint32_t frames) {
+  RenderRun<1>(memory, position, step, samples, frames);
+}
+
+void UnrolledLoop::Prepare(const CardMemory& memory, uint32_t first, uint32_t length) {
+  if (!pairs_.empty() && first == first_ && length == length_ &&
+      memory.generation() == generation_) {
+    return;
+  }
+  first_ = first;
+  length_ = length;
+  generation_ = memory.generation();
+  const uint32_t passes = (kMinEntries + length - 1) / length;
+  pairs_.resize(size_t{passes} * length);
+  for (uint32_t k = 0; k < length; ++k) {
+    pairs_[k] = BytePair<1>(memory.bytes(), (first + k) << kFractionBits);
+  }
+  for (uint32_t pass = 1; pass < passes; ++pass) {
+    std::memcpy(pairs_.data() + size_t{pass} * length, pairs_.data(), length * sizeof pairs_[0]);
+  }
+}
+
+void UnrolledLoop::RenderRun(uint32_t position, uint32_t step, int32_t* samples,
+                             uint32_t frames) const {
+  gf1::RenderRun<2>(reinterpret_cast<const uint8_t*>(pairs_.data()), position, step, samples,
+                    frames);
 }
 
 }  // namespace gf1

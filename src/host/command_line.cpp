@@ -1,8 +1,11 @@
 #include "host/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
+#include "gf1/sound_file_sink.h"
 #include "host/machine_seconds.h"
 
 namespace host {
@@ -35,13 +38,24 @@ std::optional<TimedFile> ParseTimedFile(const std::string& text) {
   return TimedFile{*time, text.substr(equals + 1)};
 }
 
-bool HasSuffix(const std::string& path, std::string_view suffix) {
-  if (path.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    const char c = path[path.size() - suffix.size() + i];
-    if ((c >= 'A' && c <= 'Z' ? c + 32 : c) != suffix[i]) return false;
+std::string LowerCaseSuffix(const std::string& path) {
+  std::string suffix = std::filesystem::path(path).extension().string();
+  for (char& c : suffix) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  return suffix.empty() ? suffix : suffix.substr(1);
+}
+
+// ".wav, .flac, ..." as this libsndfile writes them.
+std::string SoundSuffixList() {
+  std::string list;
+  for (const std::string& suffix : gf1::WritableSoundSuffixes()) {
+    list += (list.empty() ? "." : ", .") + suffix;
   }
-  return true;
+  return list;
+}
+
+bool IsSoundSuffix(const std::string& suffix) {
+  const std::vector<std::string> suffixes = gf1::WritableSoundSuffixes();
+  return std::find(suffixes.begin(), suffixes.end(), suffix) != suffixes.end();
 }
 
 const CLI::Validator kCardPort(
@@ -67,11 +81,18 @@ const CLI::Validator kSeconds(
 
 const CLI::Validator kAudioFile(
     [](std::string& text) {
-      return HasSuffix(text, ".wav") || HasSuffix(text, ".flac")
+      return IsSoundSuffix(LowerCaseSuffix(text))
                  ? std::string{}
-                 : "\"" + text + "\" must end in .wav or .flac";
+                 : "\"" + text + "\" must end in one of " + SoundSuffixList();
     },
     "FILE");
+
+const CLI::Validator kAudioFormat(
+    [](std::string& text) {
+      return IsSoundSuffix(text) ? std::string{}
+                                 : "\"" + text + "\" is not one of " + SoundSuffixList();
+    },
+    "FORMAT");
 
 }  // namespace
 
@@ -80,13 +101,24 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   CLI::App app{
       "ZUNDA Norkel: a 669 module player on an emulated PC with a GF1 sound card.\n"
       "Plays live in the terminal (default) or a window, or runs headless for tests "
-      "and batch rendering.",
+      "and batch rendering.\n\n"
+      "  zunda [--window] [options] [FOLDER | SONG.669...]\n"
+      "  zunda --render SONG.669 --output FILE [render options]\n"
+      "  zunda --render SONG.669... --output-dir DIR [--format F] [-j N] [render options]\n"
+      "  zunda --headless [options] [headless outputs]\n\n"
+      "A FOLDER is where the player starts (FILE lists it; its first BMP is the SCOPE "
+      "backdrop). SONG.669 files play one after the other, each once through to its loop "
+      "point, loaded through the player's own menus; then the player leaves through EXIT. "
+      "Press n to skip to the next song; loading a song through FILE ends the list. "
+      "Any key leaves SCOPE.",
       "zunda"};
   app.set_version_flag("--version", "zunda " ZUNDA_VERSION);
+  app.get_formatter()->column_width(26);
   HostOptions options;
   PcOptions& pc = options.pc;
   bool headless = false;
   bool window = false;
+  bool render = false;
   bool no_card = false;
   std::string card_port = "220";
   std::string end;
@@ -95,17 +127,25 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   std::string keys;
   std::string audio;
   std::string events;
-  std::string render_song;
+  std::vector<std::string> paths;
   std::string render_seconds;
   std::string anticlick = "on";
 
+  app.add_option("paths", paths,
+                 "A folder to start in, or songs to play one after the other (with --render: "
+                 "the songs to render)");
   CLI::Option* headless_flag =
       app.add_flag("--headless", headless, "Run without display, keyboard or pacing");
-  app.add_flag("--window", window, "Play in a window instead of the terminal")
-      ->excludes(headless_flag);
+  CLI::Option* window_flag =
+      app.add_flag("--window", window, "Play in a window instead of the terminal")
+          ->excludes(headless_flag);
+  CLI::Option* repeat_flag =
+      app.add_flag("--repeat", options.play.repeat,
+                   "Play the songs named on the command line again and again")
+          ->excludes(headless_flag);
 
   app.add_option("--drive-c", pc.drive_c,
-                 "Host folder mounted as drive C: (default /); the current directory must lie "
+                 "Host folder mounted as drive C: (default /); the start folder must lie "
                  "inside it")
       ->check(CLI::ExistingDirectory);
   CLI::Option* no_card_flag = app.add_flag("--no-card", no_card, "The machine has no sound card");
@@ -135,27 +175,42 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
       app.add_option("--png", pngs, "At machine time T write a PNG of the display (repeatable)")
           ->check(kTimedFile)
           ->allow_extra_args(false));
-  headless_option(app.add_option("--audio", audio, "The card's output as .wav or .flac")
+  headless_option(app.add_option("--audio", audio,
+                                 "The card's output, in the format the suffix names (" +
+                                     SoundSuffixList() + ")")
                       ->check(kAudioFile)
                       ->excludes(no_card_flag));
   headless_option(app.add_option("--events", events, "Log of the row steps"));
 
   CLI::Option* render_flag =
-      app.add_option("--render", render_song,
-                     "Render SONG.669 to --output: loaded through the player's file selector, "
-                     "from its start until it loops")
-          ->check(CLI::ExistingFile)
+      app.add_flag("--render", render,
+                   "Render the songs to sound files: each loaded through the player's file "
+                   "selector on its own machine, from its start until it loops")
           ->excludes(headless_flag)
-          ->excludes("--window")
+          ->excludes(window_flag)
+          ->excludes(repeat_flag)
           ->excludes("--drive-c")
           ->excludes(no_card_flag);
   CLI::Option* output_option =
-      app.add_option("--output", options.render.output, "The rendered audio: .wav or .flac")
+      app.add_option("--output", options.render.output,
+                     "One song's audio, in the format the suffix names (" + SoundSuffixList() + ")")
           ->check(kAudioFile)
           ->needs(render_flag);
-  render_flag->needs(output_option);
+  CLI::Option* output_dir_option = app.add_option("--output-dir", options.render.output_dir,
+                                                  "Each song's audio to DIR/NAME.FORMAT")
+                                       ->check(CLI::ExistingDirectory)
+                                       ->needs(render_flag)
+                                       ->excludes(output_option);
+  app.add_option("--format", options.render.format,
+                 "With --output-dir: " + SoundSuffixList() + " (default wav)")
+      ->check(kAudioFormat)
+      ->needs(output_dir_option);
+  app.add_option("-j,--jobs", options.render.jobs,
+                 "With --output-dir: songs rendered at once (default: one a core)")
+      ->check(CLI::Range(1, 1024))
+      ->needs(output_dir_option);
   app.add_option("--seconds", render_seconds,
-                 "Render this many seconds of the song instead of once through")
+                 "Render this many seconds of each song instead of once through")
       ->check(kSeconds)
       ->needs(render_flag);
   app.add_option("--anticlick", anticlick,
@@ -165,15 +220,32 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
 
   try {
     app.parse(argc, argv);
+    if (render && options.render.output.empty() && options.render.output_dir.empty()) {
+      throw CLI::ValidationError("--render", "give --output FILE or --output-dir DIR");
+    }
+    if (render && paths.empty()) {
+      throw CLI::ValidationError("--render", "name the songs to render");
+    }
+    if (!options.render.output.empty() && paths.size() > 1) {
+      throw CLI::ValidationError("--output", "takes one song; give --output-dir DIR for several");
+    }
+    if (headless && !paths.empty()) {
+      throw CLI::ValidationError("--headless",
+                                 "takes no folders or songs; start it in a folder with "
+                                 "--drive-c and a key script");
+    }
+    if (options.play.repeat && paths.empty()) {
+      throw CLI::ValidationError("--repeat", "needs the songs to play");
+    }
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);
     return CommandLine{std::nullopt, status == 0 ? 0 : kHostErrorStatus};
   }
 
-  options.frontend = headless               ? Frontend::kHeadless
-                     : window               ? Frontend::kWindow
-                     : !render_song.empty() ? Frontend::kRender
-                                            : Frontend::kTerminal;
+  options.frontend = headless ? Frontend::kHeadless
+                     : window ? Frontend::kWindow
+                     : render ? Frontend::kRender
+                              : Frontend::kTerminal;
   pc.card = !no_card;
   pc.card_port = *ParseCardPort(card_port);
   HeadlessOptions& outputs = options.headless;
@@ -183,7 +255,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   for (const std::string& text : pngs) outputs.pngs.push_back(*ParseTimedFile(text));
   if (!audio.empty()) outputs.audio_path = audio;
   if (!events.empty()) outputs.events_path = events;
-  options.render.song = render_song;
+  std::vector<std::filesystem::path>& named = render ? options.render.songs : options.play.paths;
+  named.assign(paths.begin(), paths.end());
   if (!render_seconds.empty()) options.render.length = ParseSeconds(render_seconds);
   options.render.anticlick = anticlick == "on";
   return CommandLine{std::move(options), 0};

@@ -5,11 +5,14 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include "host/assembled_pc.h"
 #include "host/command_line.h"
 #include "host/headless_runner.h"
 #include "host/live_session.h"
+#include "host/play_paths.h"
 #include "host/render_mode.h"
 #include "host/terminal_frontend.h"
 #include "host/window_frontend.h"
@@ -24,8 +27,11 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
     return RunRender(options, program, std::cerr, isatty(STDERR_FILENO) != 0);
   }
   try {
+    std::optional<StartPlan> plan;
+    if (!options.play.paths.empty()) plan = PlanStart(options.play, options.pc.drive_c);
     std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
+    const std::filesystem::path current =
+        plan ? plan->start_directory : std::filesystem::current_path(error);
     if (error) throw AssemblyError("the current directory cannot be read: " + error.message());
     const auto ultrasnd = HostUltrasnd();
     if (!ultrasnd && options.frontend != Frontend::kHeadless) {
@@ -37,9 +43,11 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
       case Frontend::kHeadless:
         return RunHeadless(options, config, program, std::cout, std::cerr);
       case Frontend::kTerminal:
-        return RunLive(options, config, program, *OpenTerminalFrontend());
+        return RunLive(options, config, program, *OpenTerminalFrontend(),
+                       plan ? plan->songs : std::vector<std::filesystem::path>{});
       case Frontend::kWindow:
-        return RunLive(options, config, program, *OpenWindowFrontend());
+        return RunLive(options, config, program, *OpenWindowFrontend(),
+                       plan ? plan->songs : std::vector<std::filesystem::path>{});
       case Frontend::kRender:
         break;
     }

@@ -1,5 +1,5 @@
 // The host's options: which front-end runs, the PC assembled around the program, the outputs
-// of a headless run and the song of a render.
+// of a headless run, the songs of a render and the paths the live player starts with.
 #pragma once
 
 #include <cstdint>
@@ -37,12 +37,23 @@ struct HeadlessOptions {
   std::optional<std::string> events_path;
 };
 
-// A batch render: the song loaded through the player's menus, its audio written to a file.
+// A batch render: each song loaded through the player's menus on its own PC, its audio written
+// to a file.
 struct RenderOptions {
-  std::filesystem::path song;
-  std::string output;                           // .wav or .flac
+  std::vector<std::filesystem::path> songs;
+  std::string output;      // one song: this file, in the format its suffix names
+  std::string output_dir;  // or each song to DIR/NAME.format
+  std::string format = "wav";
+  unsigned jobs = 0;                            // songs rendered at once; 0: one a core
   std::optional<platform::Nanoseconds> length;  // empty: once through the order list
   bool anticlick = true;                        // REMOVE DERUVEZERO as the player starts
+};
+
+// What the live player starts with: the paths named on the command line, a folder to start in
+// or songs to play one after the other.
+struct PlayOptions {
+  std::vector<std::filesystem::path> paths;
+  bool repeat = false;  // the list starts again after its last song
 };
 
 enum class Frontend { kTerminal, kWindow, kHeadless, kRender };
@@ -52,6 +63,7 @@ struct HostOptions {
   PcOptions pc;
   HeadlessOptions headless;
   RenderOptions render;
+  PlayOptions play;
 };
 
 }  // namespace host

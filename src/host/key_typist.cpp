@@ -10,19 +10,24 @@ constexpr uint8_t kConsoleInput = 0x08;
 }  // namespace
 
 KeyTypist::KeyTypist(platform::Machine& machine, std::vector<platform::KeyCode> keys,
-                     WaitingAgain waiting_after_last)
+                     WaitingAgain waiting_after_last, LastKey last_key)
     : machine_(machine),
       keys_(std::move(keys)),
-      waiting_after_last_(std::move(waiting_after_last)) {
-  machine_.SetServiceRecorder(&calls_);
+      waiting_after_last_(std::move(waiting_after_last)),
+      last_key_(last_key) {
+  machine_.AddServiceRecorder(&calls_);
 }
 
 KeyTypist::~KeyTypist() {
   machine_.scheduler().Cancel(this);
-  machine_.SetServiceRecorder(nullptr);
+  machine_.RemoveServiceRecorder(&calls_);
 }
 
-void KeyTypist::Start() {
+void KeyTypist::Start(bool program_waits) {
+  if (program_waits) {
+    last_dos_function_ = kConsoleInput;
+    console_reads_ = reads_needed_;
+  }
   machine_.scheduler().Schedule(this, machine_.now() + kPollPeriod);
 }
 
@@ -37,10 +42,11 @@ void KeyTypist::Update() {
       continue;
     }
     ++console_reads_;
-    if (typed_all() && worked_after_last_) {
+    const bool taken = last_key_ == LastKey::kMayMakeNone && console_reads_ >= reads_needed_;
+    if (typed_all() && (worked_after_last_ || taken)) {
       done_ = true;
       calls_.clear();
-      machine_.SetServiceRecorder(nullptr);
+      machine_.RemoveServiceRecorder(&calls_);
       machine_.scheduler().Cancel(this);
       waiting_after_last_(call.time);
       return;

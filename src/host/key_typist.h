@@ -21,19 +21,24 @@ class KeyTypist : public platform::Event {
   static constexpr platform::Nanoseconds kPollPeriod = 1'000'000;
 
   // Called once, with the time at which the program, having worked on the last key (at least
-  // one DOS call other than console input), waits for console input again. The typist then
-  // stops.
+  // one DOS call other than console input, unless the typist is told that the last key needs
+  // none), waits for console input again. The typist then stops.
   using WaitingAgain = std::function<void(platform::Nanoseconds)>;
+
+  // Whether the program's work on the last key shows in its DOS calls (a load does; a move of
+  // the menu bar does not).
+  enum class LastKey { kMakesDosCalls, kMayMakeNone };
 
   // Records the machine's DOS calls while it types.
   KeyTypist(platform::Machine& machine, std::vector<platform::KeyCode> keys,
-            WaitingAgain waiting_after_last);
+            WaitingAgain waiting_after_last, LastKey last_key = LastKey::kMakesDosCalls);
   ~KeyTypist() override;
   KeyTypist(const KeyTypist&) = delete;
   KeyTypist& operator=(const KeyTypist&) = delete;
 
-  // Starts looking; the first key goes in at the program's first wait.
-  void Start();
+  // Starts looking; the first key goes in at the program's first wait, or at once when the
+  // program waits for console input already (its call came before the typist was made).
+  void Start(bool program_waits = false);
   // Takes in the DOS calls made since the last look.
   void Update();
 
@@ -45,6 +50,7 @@ class KeyTypist : public platform::Event {
   platform::Machine& machine_;
   std::vector<platform::KeyCode> keys_;
   WaitingAgain waiting_after_last_;
+  LastKey last_key_;
   size_t next_ = 0;
   std::vector<platform::Machine::ServiceCall> calls_;
   uint8_t last_dos_function_ = 0;

@@ -1,49 +1,19 @@
 #include "host/live_session.h"
 
-#include <atomic>
-#include <csignal>
 #include <iostream>
 #include <vector>
 
 #include "host/assembled_pc.h"
 #include "host/headless_runner.h"
 #include "host/pacer.h"
+#include "host/play_list.h"
 #include "host/sdl_audio_sink.h"
 #include "host/silence_probe.h"
+#include "host/stop_signals.h"
 
 namespace host {
 
 namespace {
-
-std::atomic<int> g_stop_signals{0};
-
-extern "C" void CountStopSignal(int) {
-  g_stop_signals.fetch_add(1);
-}
-
-// Installs the stop-signal handlers for its lifetime.
-class StopSignals {
- public:
-  StopSignals() {
-    g_stop_signals = 0;
-    struct sigaction action {};
-    action.sa_handler = CountStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &previous_[i]);
-  }
-  ~StopSignals() {
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
-  // Stop requests that arrived since the last call.
-  int Take() { return g_stop_signals.exchange(0); }
-
- private:
-  static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction previous_[3];
-};
 
 // The VGA blinks attribute bit 7 at about 1.9 Hz: 16 frames on, 16 off.
 constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
@@ -51,16 +21,31 @@ constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
 }  // namespace
 
 int RunLive(const HostOptions& options, const platform::MachineConfig& config,
-            const std::function<void()>& program, LiveFrontend& frontend) {
+            const std::function<void()>& program, LiveFrontend& frontend,
+            const std::vector<std::filesystem::path>& songs) {
   AssembledPc pc(options.pc, config);
   platform::Machine& machine = pc.machine();
   machine.SetStdoutSink([&frontend](std::string_view bytes) { frontend.WriteStdout(bytes); });
+  std::unique_ptr<PlayList> list;
+  if (!songs.empty()) {
+    list = std::make_unique<PlayList>(machine, config.drive_c, songs, options.play.repeat);
+    list->Start();
+  }
+  // The keys typed on the host: to the play list while it drives the player.
+  platform::Keyboard typed;
 
   StopSignals signals;
   int stop_requests = 0;
   bool break_pending = false;
   auto poll = [&] {
-    const int requests = signals.Take() + (frontend.PollInput(machine.keyboard()) ? 1 : 0);
+    const int requests = signals.Take() + (frontend.PollInput(typed) ? 1 : 0);
+    while (const auto key = typed.Pop()) {
+      if (list) {
+        list->TypeKey(*key);
+      } else {
+        machine.keyboard().Push(*key);
+      }
+    }
     if (requests > 0) {
       stop_requests += requests;
       break_pending = true;
@@ -88,7 +73,7 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
   // Otherwise, with the card silent, it is loading and may run ahead of real time.
   std::vector<platform::Machine::ServiceCall> services;
   uint8_t last_dos_function = 0;
-  machine.SetServiceRecorder(&services);
+  machine.AddServiceRecorder(&services);
   hooks.may_run_ahead = [&] {
     for (const auto& call : services) {
       if (call.interrupt == 0x21) last_dos_function = static_cast<uint8_t>(call.ax >> 8);
@@ -101,7 +86,7 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
   Pacer pacer(machine, std::move(hooks));
   pacer.Start();
   const platform::Machine::RunResult result = machine.Run(program);
-  machine.SetServiceRecorder(nullptr);
+  machine.RemoveServiceRecorder(&services);
   pc.SetAudioSink(nullptr);
   return result.powered_off ? kPoweredOffStatus : result.exit_code;
 }

@@ -13,7 +13,7 @@ constexpr char kErasedLine[] = "\r\x1b[K";
 
 }  // namespace
 
-void RenderProgress::Show(double fraction, platform::Nanoseconds audio) {
+void RenderProgress::Show(double fraction, const std::string& detail) {
   if (!terminal_ || Clock::now() < next_) return;
   next_ = Clock::now() + kInterval;
   std::string line = kErasedLine;
@@ -24,9 +24,15 @@ void RenderProgress::Show(double fraction, platform::Nanoseconds audio) {
     line += '[' + std::string(full, '#') + std::string(kBarCells - full, '.') + "] ";
     line += std::to_string(static_cast<int>(shown * 100)) + "% ";
   }
-  line += FormatPlayingTime(audio);
+  line += detail;
   out_ << line << std::flush;
   shown_ = true;
+}
+
+void RenderProgress::Print(const std::string& line) {
+  Clear();
+  out_ << line << std::flush;
+  next_ = Clock::now();
 }
 
 void RenderProgress::Clear() {

@@ -1,5 +1,5 @@
 // The progress of a render on standard error: a bar redrawn in place, only when that is a
-// terminal, at most ten times a second of wall time.
+// terminal, at most ten times a second of wall time; lines printed meanwhile go above it.
 #pragma once
 
 #include <chrono>
@@ -17,8 +17,10 @@ class RenderProgress {
   RenderProgress(const RenderProgress&) = delete;
   RenderProgress& operator=(const RenderProgress&) = delete;
 
-  // fraction: 0..1 of the render (negative: not known); audio: rendered so far.
-  void Show(double fraction, platform::Nanoseconds audio);
+  // fraction: 0..1 of the render (negative: not known); detail follows the bar.
+  void Show(double fraction, const std::string& detail);
+  // Writes a whole line (its end included) above the bar, which the next Show draws again.
+  void Print(const std::string& line);
   // Removes the bar.
   void Clear();
 

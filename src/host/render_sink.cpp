@@ -23,6 +23,11 @@ void RenderSink::EndAt(platform::Nanoseconds end) {
   end_frame_ = FramesDueBy(end);
 }
 
+platform::Nanoseconds RenderSink::EndAfter(int64_t frames) {
+  end_frame_ = *start_frame_ + frames;
+  return clock_.DueTime(*end_frame_);
+}
+
 void RenderSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t rate_hz) {
   if (rate_hz != rate_hz_) {
     throw std::runtime_error("the card changed its mixing rate during the render");

@@ -26,6 +26,9 @@ class RenderSink : public gf1::AudioSink {
   void StartAt(platform::Nanoseconds start);
   // Frames due after `end` are dropped. Call it before the card renders past `end`.
   void EndAt(platform::Nanoseconds end);
+  // After StartAt: exactly `frames` frames are passed on, the rest dropped. Returns the machine
+  // time by which the last of them is due. Call it before the card renders past that.
+  platform::Nanoseconds EndAfter(int64_t frames);
 
   // Frames passed on so far.
   int64_t frames_written() const { return written_; }

@@ -79,16 +79,20 @@ class Machine {
 
   // Observers.
   void SetStdoutSink(std::function<void(std::string_view)> sink) { stdout_sink_ = std::move(sink); }
-  // Every DOS and BIOS call from now on is appended to *log (nullptr stops recording).
+  // Every DOS and BIOS call from now on is appended to *log, until the log is removed. Several
+  // logs may record at once (a key typist and a pacer, say).
   struct ServiceCall {
     Nanoseconds time;
     uint8_t interrupt;  // 21h DOS, 10h BIOS video
     uint16_t ax;        // function (AH) and subfunction or argument (AL)
     bool operator==(const ServiceCall&) const = default;
   };
-  void SetServiceRecorder(std::vector<ServiceCall>* log) { service_log_ = log; }
+  void AddServiceRecorder(std::vector<ServiceCall>* log) { service_logs_.push_back(log); }
+  void RemoveServiceRecorder(std::vector<ServiceCall>* log) { std::erase(service_logs_, log); }
   void RecordService(uint8_t interrupt, uint16_t ax) {
-    if (service_log_ != nullptr) service_log_->push_back(ServiceCall{now(), interrupt, ax});
+    for (std::vector<ServiceCall>* log : service_logs_) {
+      log->push_back(ServiceCall{now(), interrupt, ax});
+    }
   }
   using RowStepObserver =
       std::function<void(Nanoseconds, uint8_t order, uint8_t row, uint8_t tempo)>;
@@ -159,7 +163,7 @@ class Machine {
   bool powered_off_ = false;
   std::function<void(std::string_view)> stdout_sink_;
   RowStepObserver row_step_observer_;
-  std::vector<ServiceCall>* service_log_ = nullptr;
+  std::vector<std::vector<ServiceCall>*> service_logs_;
 };
 
 // The machine that pc.h acts on. Run binds and unbinds it; tests may bind one to call program

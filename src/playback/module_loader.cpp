@@ -59,18 +59,6 @@ void ResetPlayPosition() {
   }
 }
 
-// A header the loader can take: counts inside the tables, at least one pattern, a first order
-// entry naming a loaded pattern, and a file long enough for the records and patterns.
-bool IsPlayableHeader(const ModuleHeaderRecord& h, uint32_t file_size) {
-  if (h.SampleCount > kMaxSamples || h.PatternCount == 0 || h.PatternCount > kMaxPatterns) {
-    return false;
-  }
-  if (h.OrderList[0] >= h.PatternCount) return false;
-  const uint32_t needed = kHeaderBytes + uint32_t{sizeof(SampleRecordBytes)} * h.SampleCount +
-                          uint32_t{kPatternBytes} * h.PatternCount;
-  return file_size >= needed;
-}
-
 // Records beyond the song's count keep nothing of an earlier song: no name, no sound.
 void ReadSampleRecords(LoadWork& work) {
   uint64_t a = 0;
@@ -155,6 +143,16 @@ uint8_t PlayableOrderCount() {
 }
 
 }  // namespace
+
+bool IsPlayableHeader(const ModuleHeaderRecord& h, uint32_t file_size) {
+  if (h.SampleCount > kMaxSamples || h.PatternCount == 0 || h.PatternCount > kMaxPatterns) {
+    return false;
+  }
+  if (h.OrderList[0] >= h.PatternCount) return false;
+  const uint32_t needed = kHeaderBytes + uint32_t{sizeof(SampleRecordBytes)} * h.SampleCount +
+                          uint32_t{kPatternBytes} * h.PatternCount;
+  return file_size >= needed;
+}
 
 bool LoadModule() {
   ResetPlayPosition();

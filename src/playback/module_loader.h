@@ -2,6 +2,15 @@
 // memory, in one pass over the file named by SongFileName.
 #pragma once
 
+#include <cstdint>
+
+#include "playback/playback_data.h"
+
+// A header the loader takes: counts inside the tables, at least one pattern, a first order
+// entry naming a loaded pattern, and a file of file_size bytes long enough for the records and
+// patterns.
+bool IsPlayableHeader(const ModuleHeaderRecord& header, uint32_t file_size);
+
 // True when the song is loaded; false leaves nothing taken (file closed, blocks freed).
 bool LoadModule();
 // Gives back the pattern blocks of the loaded song.

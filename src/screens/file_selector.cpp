@@ -15,9 +15,7 @@
 
 namespace {
 
-constexpr uint8_t kWindowLines = 17;
-constexpr uint16_t kWindowOffset = 482;  // row 3, column 1
-constexpr uint8_t kNameWidth = 13;
+constexpr uint16_t kWindowOffset = kSelectorRow * 160 + kSelectorColumn * 2;
 constexpr size_t kPathLimit = 80;
 
 FileEntryRecord* Entry(uint16_t index) {
@@ -94,8 +92,8 @@ void MoveUp() {
 }
 
 void MoveDown() {
-  if (ds.ListCursor == kWindowLines - 1) {
-    if (ds.ListTop + kWindowLines < ds.FileCount) ++ds.ListTop;
+  if (ds.ListCursor == kSelectorLines - 1) {
+    if (ds.ListTop + kSelectorLines < ds.FileCount) ++ds.ListTop;
   } else if (ds.ListCursor + 1 < ds.FileCount) {
     ++ds.ListCursor;
   }
@@ -111,17 +109,19 @@ void BuildFileList() {
 }
 
 void DrawFileList() {
-  for (uint8_t i = 0; i < kWindowLines; ++i) {
+  for (uint8_t i = 0; i < kSelectorLines; ++i) {
     const auto offset = static_cast<uint16_t>(kWindowOffset + 160 * i);
     const uint16_t index = static_cast<uint16_t>(ds.ListTop + i);
     if (index >= ds.FileCount) {
-      WriteField(BlankName, offset, 0x7F, kNameWidth);
+      WriteField(BlankName, offset, kSelectorFile, kSelectorNameWidth);
       continue;
     }
     const FileEntryRecord* e = Entry(index);
     const bool cursor = i == ds.ListCursor;
-    const uint8_t attribute = e->IsDirectory ? (cursor ? 0x1E : 0x7E) : (cursor ? 0x1F : 0x7F);
-    WriteField(e->FileName, offset, attribute, kNameWidth);
+    const uint8_t attribute = e->IsDirectory
+                                  ? (cursor ? kSelectorCursorDirectory : kSelectorDirectory)
+                                  : (cursor ? kSelectorCursorFile : kSelectorFile);
+    WriteField(e->FileName, offset, attribute, kSelectorNameWidth);
   }
 }
 

@@ -2,6 +2,19 @@
 // subdirectories and 669 files; Enter changes directory or loads and starts a song.
 #pragma once
 
+#include <cstdint>
+
+// The window: 17 lines of 13-character names from row 3, column 1. Directories are shown in
+// yellow, files in white; the cursor's line on blue, the others on grey.
+inline constexpr uint8_t kSelectorLines = 17;
+inline constexpr uint8_t kSelectorRow = 3;
+inline constexpr uint8_t kSelectorColumn = 1;
+inline constexpr uint8_t kSelectorNameWidth = 13;
+inline constexpr uint8_t kSelectorDirectory = 0x7E;
+inline constexpr uint8_t kSelectorFile = 0x7F;
+inline constexpr uint8_t kSelectorCursorDirectory = 0x1E;
+inline constexpr uint8_t kSelectorCursorFile = 0x1F;
+
 void FileSelector();
 void OpenFileList();
 void BuildFileList();

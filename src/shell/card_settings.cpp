@@ -124,7 +124,7 @@ uint8_t ReadCardSettings() {
   const int comma = FindComma(v, 0);
   const Field port = Slice(v, 0, comma < 0 ? 0 : comma);
   ds.GusPorts.BasePort = ParseHexPort(port.text);
-  WriteFieldLine("Port: ", port.text, "h");
+  WriteFieldLine(kPortLineLabel, port.text, "h");
 
   int start = 0;
   for (int i = 0; i < 3; ++i) {
@@ -134,7 +134,7 @@ uint8_t ReadCardSettings() {
   const int end = FindComma(v, start);
   const Field irq = end < 0 ? Field{} : Slice(v, start, end);
   ds.CardIrq = static_cast<uint8_t>(ParseDecimalIrq(irq.text));
-  WriteFieldLine("IRQ : ", irq.text, "");
+  WriteFieldLine(kIrqLineLabel, irq.text, "");
 
   FindBackdrop();
   return 1;

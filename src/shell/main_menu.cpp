@@ -13,16 +13,12 @@
 
 namespace {
 
-struct MenuField {
-  uint8_t column;
-  uint8_t width;
-};
-
-constexpr MenuField kMenuFields[6] = {{0, 9}, {11, 9}, {22, 9}, {33, 17}, {71, 4}, {76, 4}};
-constexpr uint8_t kMenuRow = 1;
-constexpr uint8_t kAntiClickItem = 4;
-
-enum MenuItemNumber : uint8_t { kFile = 1, kSinfo, kScope, kRemoveDeruvezero, kInfo, kExit };
+// The attribute of an item: REMOVE DERUVEZERO blinks while AntiClick is on.
+uint8_t ItemAttribute(uint8_t item, uint8_t attribute) {
+  return item == kMenuRemoveDeruvezero && ds.AntiClick == 1
+             ? static_cast<uint8_t>(attribute | kAntiClickOnBit)
+             : attribute;
+}
 
 void PaintItem(uint8_t item, uint8_t attribute) {
   const MenuField& f = kMenuFields[item - 1];
@@ -45,19 +41,19 @@ void RestoreMainScreen() {
 
 void RunItem() {
   switch (ds.MenuItem) {
-    case kFile:
+    case kMenuFile:
       ds.DisplayMode = 0;
       FileSelector();
       ds.DisplayMode = 1;
       return;
-    case kSinfo:
+    case kMenuSinfo:
       if (ds.PlayerHalted != 0) return;
       ds.DisplayMode = 0;
       ShowScreen(2);
       SampleInfoScreen();
       RestoreMainScreen();
       return;
-    case kScope:
+    case kMenuScope:
       ds.DisplayMode = 0;
       bios::SetVideoMode(0x13);
       LoadBackdrop();
@@ -68,16 +64,16 @@ void RunItem() {
       bios::SelectDisplayPage(1);
       RestoreMainScreen();
       return;
-    case kRemoveDeruvezero:
+    case kMenuRemoveDeruvezero:
       ds.AntiClick ^= 1;
       DrawMenuBar();
       return;
-    case kInfo:
+    case kMenuInfo:
       ds.DisplayMode = 0;
       InfoPages();
       RestoreMainScreen();
       return;
-    case kExit:
+    case kMenuExit:
       ds.DisplayMode = 0;
       ds.PlayerHalted = 1;
       ds.MenuRunning = 0;
@@ -91,10 +87,10 @@ void RunItem() {
 }  // namespace
 
 void DrawMenuBar() {
-  for (uint8_t item = 1; item <= 6; ++item) {
-    PaintItem(item, item == kAntiClickItem && ds.AntiClick == 1 ? 0xE0 : 0x60);
+  for (uint8_t item = 1; item <= kMenuItems; ++item) {
+    PaintItem(item, ItemAttribute(item, kMenuItemAttribute));
   }
-  PaintItem(ds.MenuItem, ds.MenuItem == kAntiClickItem && ds.AntiClick == 1 ? 0xEF : 0x6F);
+  PaintItem(ds.MenuItem, ItemAttribute(ds.MenuItem, kChosenItemAttribute));
 }
 
 void MainMenu() {
@@ -112,10 +108,10 @@ void MainMenu() {
         JumpToOrder(static_cast<uint8_t>(ds.PlayState.OrderIndex + 1));
       }
     } else if (KeyStringIs(kKeyLeft)) {
-      ds.MenuItem = ds.MenuItem == 1 ? 6 : static_cast<uint8_t>(ds.MenuItem - 1);
+      ds.MenuItem = ds.MenuItem == 1 ? kMenuItems : static_cast<uint8_t>(ds.MenuItem - 1);
       DrawMenuBar();
     } else if (KeyStringIs(kKeyRight)) {
-      ds.MenuItem = ds.MenuItem == 6 ? 1 : static_cast<uint8_t>(ds.MenuItem + 1);
+      ds.MenuItem = ds.MenuItem == kMenuItems ? 1 : static_cast<uint8_t>(ds.MenuItem + 1);
       DrawMenuBar();
     } else if (KeyStringIs(kKeyEnter)) {
       RunItem();

@@ -13,6 +13,7 @@
 #include "host/headless_runner.h"
 #include "shell/program_main.h"
 #include "sound_file.h"
+#include "support/corpus.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -24,11 +25,8 @@ fs::path TestSong() {
 #ifdef ZUNDA_DEMO_SONG
   if (fs::exists(ZUNDA_DEMO_SONG)) return ZUNDA_DEMO_SONG;
 #endif
-  if (const char* source = std::getenv("ZUNDA_SOURCE_DIR")) {
-    const fs::path corpus = fs::path(source) / ".." / "shared" / "corpus" / "669" / "crystals.669";
-    if (fs::exists(corpus)) return corpus;
-  }
-  return {};
+  const fs::path corpus = test_support::CorpusFolder() / "crystals.669";
+  return fs::exists(corpus) ? corpus : fs::path();
 }
 
 struct RowStep {

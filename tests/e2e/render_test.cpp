@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,21 +47,51 @@ double SongSeconds(int patterns, int rows) {
   return (patterns * rows + 1) * 6 * kTickSeconds;  // the first step after six ticks
 }
 
+// ULTRASND as a test needs it, and as it was again afterwards.
+class ScopedUltrasnd {
+ public:
+  explicit ScopedUltrasnd(const char* value) {
+    if (const char* old = std::getenv("ULTRASND")) old_ = old;
+    if (value != nullptr) {
+      setenv("ULTRASND", value, 1);
+    } else {
+      unsetenv("ULTRASND");
+    }
+  }
+  ~ScopedUltrasnd() {
+    if (old_) {
+      setenv("ULTRASND", old_->c_str(), 1);
+    } else {
+      unsetenv("ULTRASND");
+    }
+  }
+  ScopedUltrasnd(const ScopedUltrasnd&) = delete;
+  ScopedUltrasnd& operator=(const ScopedUltrasnd&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
 class RenderTest : public testing::Test {
  protected:
+  // extra: --seconds in milliseconds, --anticlick on|off.
   int Render(const std::filesystem::path& song, const std::string& output,
              std::vector<const char*> extra = {}, bool progress = false) {
+    host::HostOptions options = Options(extra);
+    options.render.songs = {song};
+    options.render.output = (folder_.path() / output).string();
+    diagnostics_.str("");
+    return host::RunRender(options, ProgramMain, diagnostics_, progress);
+  }
+  static host::HostOptions Options(const std::vector<const char*>& extra) {
     host::HostOptions options;
     options.frontend = host::Frontend::kRender;
-    options.render.song = song;
-    options.render.output = (folder_.path() / output).string();
     for (size_t i = 0; i + 1 < extra.size(); i += 2) {
       const std::string option = extra[i];
       if (option == "--seconds") options.render.length = std::stoll(extra[i + 1]) * 1'000'000;
       if (option == "--anticlick") options.render.anticlick = std::string(extra[i + 1]) == "on";
     }
-    diagnostics_.str("");
-    return host::RunRender(options, ProgramMain, diagnostics_, progress);
+    return options;
   }
   std::filesystem::path Path(const char* name) const { return folder_.path() / name; }
 
@@ -94,10 +128,31 @@ TEST_F(RenderTest, OnceThroughFromTheStartOfPlayToTheLoopInTheSameBytesEveryTime
 
 TEST_F(RenderTest, SecondsGiveExactlyThatMuchAudioAndPlayOnPastTheLoop) {
   folder_.WriteFile("s.669", Song(1, 2));
-  ASSERT_EQ(Render(Path("s.669"), "s.wav", {"--seconds", "1500"}), 0) << diagnostics_.str();
-  EXPECT_EQ(e2e::ReadSoundFile(Path("s.wav")).frames(), 66150u);
+  // Past the loop, and shorter than the wait for the first row step (six ticks, 60 ms).
+  const struct {
+    const char* milliseconds;
+    size_t frames;
+  } cases[] = {{"1500", 66150}, {"100", 4410}, {"50", 2205}, {"23", 1014}, {"1", 44}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Render(Path("s.669"), "s.wav", {"--seconds", c.milliseconds}), 0)
+        << diagnostics_.str();
+    EXPECT_EQ(e2e::ReadSoundFile(Path("s.wav")).frames(), c.frames) << c.milliseconds;
+  }
 }
 
+TEST_F(RenderTest, TheSpeedIsTheAudioOverTheWallTime) {
+  folder_.WriteFile("s.669", Song(1, 2));
+  ASSERT_EQ(Render(Path("s.669"), "s.wav", {"--seconds", "20000"}), 0) << diagnostics_.str();
+  std::smatch m;
+  const std::string text = diagnostics_.str();
+  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(: 0:20\.000 .* in ([0-9.]+) s, ([0-9]+)x)")))
+      << text;
+  const double wall = std::stod(m[1]);
+  const double factor = std::stod(m[2]);
+  // The wall time is shown to the hundredth, the factor to the unit.
+  EXPECT_LE(factor, 20 / std::max(wall - 0.005, 1e-3) + 0.5) << text;
+  EXPECT_GE(factor, 20 / (wall + 0.005) - 0.5) << text;
+}
 TEST_F(RenderTest, AntiClickOnWaitsForTheRampsAndSoPlaysSlower) {
   folder_.WriteFile("s.669", Song(2, 8));
   ASSERT_EQ(Render(Path("s.669"), "on.wav"), 0) << diagnostics_.str();
@@ -108,11 +163,14 @@ TEST_F(RenderTest, AntiClickOnWaitsForTheRampsAndSoPlaysSlower) {
 
 TEST_F(RenderTest, TheProgressBarIsRedrawnInPlaceAndASummaryFollows) {
   folder_.WriteFile("s.669", Song(2, 8));
-  ASSERT_EQ(Render(Path("s.669"), "s.wav", {}, true), 0);
-  const std::string text = diagnostics_.str();
-  EXPECT_THAT(text, HasSubstr("\r\x1b[Kzunda: rendering ["));
-  EXPECT_THAT(text, HasSubstr("%"));
-  EXPECT_THAT(text, testing::EndsWith("x real time\n"));
+  for (const std::vector<const char*>& extra :
+       {std::vector<const char*>{}, std::vector<const char*>{"--seconds", "3000"}}) {
+    ASSERT_EQ(Render(Path("s.669"), "s.wav", extra, true), 0);
+    const std::string text = diagnostics_.str();
+    EXPECT_THAT(text, HasSubstr("\r\x1b[Kzunda: rendering ["));
+    EXPECT_THAT(text, HasSubstr("%"));
+    EXPECT_THAT(text, testing::EndsWith("x real time\n"));
+  }
   ASSERT_EQ(Render(Path("s.669"), "quiet.wav"), 0);
   EXPECT_EQ(diagnostics_.str().find('\r'), std::string::npos);
 }
@@ -126,22 +184,72 @@ TEST_F(RenderTest, SongsThatDoNotRenderLeaveNoFileAndSayWhy) {
   const struct {
     const char* song;
     const char* output;
+    const char* ultrasnd;
     const char* message;
   } cases[] = {
-      {"cut.669", "out.wav", "cut.669 does not load: the player stays in its file selector"},
-      {"song.mod", "out.wav", "song.mod is not in the player's file selector"},
-      {"missing.669", "out.wav", "is not a file"},
-      {"ok.669", "no/such/folder/out.wav", "no/such/folder"},
+      {"cut.669", "out.wav", nullptr, "cut.669 is not a 669 module"},
+      {"song.mod", "out.wav", nullptr, "song.mod is not in the player's file selector"},
+      {"missing.669", "out.wav", nullptr, "missing.669: no such file"},
+      {"ok.669", "no/such/folder/out.wav", nullptr, "no/such/folder"},
+      {"ok.669", "out.wav", "220,1,1,9,7",
+       "the card's IRQ 9 has no interrupt line, so nothing plays: give ULTRASND an IRQ of 2, 3, "
+       "5, 7, 11, 12, 15"},
+      {"ok.669", "out.wav", "240,1,1,11,7",
+       "no card answers at port 240h, where ULTRASND says the card is: the machine's card is at "
+       "220h"},
   };
   for (const auto& c : cases) {
+    const ScopedUltrasnd ultrasnd(c.ultrasnd);
     EXPECT_EQ(Render(Path(c.song), c.output), host::kHostErrorStatus) << c.song;
     EXPECT_THAT(diagnostics_.str(), HasSubstr(c.message));
+    EXPECT_THAT(diagnostics_.str(), testing::Not(HasSubstr("does not load")));
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
       left.push_back(entry.path().filename().string());
     }
     EXPECT_THAT(left, testing::UnorderedElementsAre("cut.669", "song.mod", "ok.669")) << c.song;
   }
+}
+
+TEST_F(RenderTest, ACollectionRendersEachSongOnItsOwnAndReportsTheOneThatFails) {
+  folder_.WriteFile("a.669", Song(1, 4));
+  folder_.WriteFile("more/b.669", Song(2, 8));
+  std::vector<uint8_t> truncated = Song(2, 8);
+  truncated.resize(700);
+  folder_.WriteFile("bad.669", truncated);
+  folder_.WriteFile("c.669", Song(1, 2));
+  folder_.MakeDirectory("out");
+  host::HostOptions options = Options({"--anticlick", "off"});
+  options.render.songs = {Path("a.669"), Path("more/b.669"), Path("bad.669"), Path("c.669")};
+  options.render.output_dir = Path("out").string();
+  options.render.format = "flac";
+  options.render.jobs = 3;
+  EXPECT_EQ(host::RunRender(options, ProgramMain, diagnostics_, true), host::kHostErrorStatus);
+  const std::string text = diagnostics_.str();
+  EXPECT_THAT(text, HasSubstr("bad.669 is not a 669 module"));
+  EXPECT_THAT(text, HasSubstr("of 4 songs"));  // the bar of the whole run
+  EXPECT_THAT(text, HasSubstr("zunda: rendered 3 of 4 songs to " + Path("out").string()));
+  EXPECT_THAT(text, testing::EndsWith("; failed: bad.669\n"));
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("out"))) {
+    written.push_back(entry.path().filename().string());
+  }
+  EXPECT_THAT(written, testing::UnorderedElementsAre("a.flac", "b.flac", "c.flac"));
+  // Each file is what the song renders to on its own.
+  for (const char* song : {"a.669", "more/b.669", "c.669"}) {
+    ASSERT_EQ(Render(Path(song), "alone.wav", {"--anticlick", "off"}), 0);
+    const std::string stem = std::filesystem::path(song).stem().string();
+    EXPECT_EQ(e2e::ReadSoundFile(Path("out") / (stem + ".flac")).samples,
+              e2e::ReadSoundFile(Path("alone.wav")).samples)
+        << song;
+  }
+
+  // Two songs that would write the same file stop the run before it starts.
+  options.render.songs = {Path("a.669"), Path("more/b.669"), Path("b.669")};
+  folder_.WriteFile("b.669", Song(1, 2));
+  diagnostics_.str("");
+  EXPECT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), host::kHostErrorStatus);
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("would both be written to"));
 }
 
 }  // namespace

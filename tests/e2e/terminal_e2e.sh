@@ -5,45 +5,11 @@
 # closing line and exit status 0.
 #
 #   terminal_e2e.sh ZUNDA SONG.669      (exit 77: skipped)
-set -u
-zunda=$1
-song=$2
-if ! command -v tmux >/dev/null 2>&1; then echo "skipped: tmux is not installed"; exit 77; fi
-if [ ! -f "$song" ]; then echo "skipped: no song at $song"; exit 77; fi
-
-work=$(mktemp -d)
-socket="zunda-e2e-$$"
-tmux_() { tmux -L "$socket" "$@"; }
-cleanup() { tmux_ kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
+. "$(dirname "$0")/tmux_pane.sh"
 cp "$song" "$work/SONG.669"
 backdrop="$(dirname "$song")/BACKDROP.BMP"
 [ -f "$backdrop" ] && cp "$backdrop" "$work/"
 
-fail() {
-  echo "FAIL: $1"
-  echo "--- pane:"; tmux_ capture-pane -p -t e2e 2>/dev/null
-  exit 1
-}
-pane() { tmux_ capture-pane -p -t e2e; }
-# wait_for TEXT [SECONDS]: until the pane shows TEXT.
-wait_for() {
-  tries=$(( ${2:-10} * 10 ))
-  while [ "$tries" -gt 0 ]; do
-    pane | grep -qF -- "$1" && return 0
-    sleep 0.1; tries=$((tries - 1))
-  done
-  fail "\"$1\" did not appear"
-}
-wait_gone() {
-  tries=$(( ${2:-10} * 10 ))
-  while [ "$tries" -gt 0 ]; do
-    pane | grep -qF -- "$1" || return 0
-    sleep 0.1; tries=$((tries - 1))
-  done
-  fail "\"$1\" did not go"
-}
-keys() { tmux_ send-keys -t e2e "$@"; }
 
 tmux_ new-session -d -s e2e -x 80 -y 25 -c "$work" \
   "ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy '$zunda' --drive-c '$work'; echo \"exit status \$?\"; sleep 60"

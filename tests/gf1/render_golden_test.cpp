@@ -100,6 +100,35 @@ void TwentyVoices(CardRig& rig) {
   }
 }
 
+// Fourteen voices on loops of 1 to 1024 bytes at many pitches, from before or inside the loop;
+// in the noise, the byte after each loop differs from its first. The last has fractional
+// bounds; two ramp.
+void ShortLoops(CardRig& rig) {
+  struct Loop {
+    uint32_t bytes;
+    uint16_t frequency;
+    bool from_inside;
+  };
+  const Loop loops[] = {
+      {1, 0x0400, false},   {2, 0x1800, true},    {3, 0x00C2, false},  {7, 0xFFFE, true},
+      {16, 0x0555, false},  {32, 0x0400, true},   {33, 0x3000, false}, {100, 0x0200, true},
+      {255, 0x2001, true},  {511, 0x07FF, false}, {512, 0x0400, true}, {1000, 0x1234, false},
+      {1023, 0x0C00, true}, {64, 0x0401, true},
+  };
+  for (uint8_t v = 0; v < 14; ++v) {
+    const Loop& loop = loops[v];
+    const uint32_t loop_start = 0x1000 + v * 0x1100u;
+    const uint32_t start = loop.from_inside ? loop_start + loop.bytes / 2 : loop_start - 40;
+    rig.Play(v, {start, loop_start, loop_start + loop.bytes, true, loop.frequency,
+                 static_cast<uint16_t>(0xC000 + v * 0x280), static_cast<uint8_t>(v)});
+  }
+  rig.SelectVoice(13);
+  rig.Write16(0x03, static_cast<uint16_t>(((0x1000 + 13 * 0x1100) << 9) | 0x00A0));
+  rig.Write16(0x05, static_cast<uint16_t>(((0x1000 + 13 * 0x1100 + 64) << 9) | 0x0160));
+  StartRamp(rig, 5, {0x3F, 0x04, 0xF0, 0x40});
+  StartRamp(rig, 10, {0x41, 0x10, 0xF8, 0x00});
+}
+
 uint64_t RenderHash(gf1::Gf1Config config, const std::function<void(CardRig&)>& script) {
   CardRig rig(config);
   test_support::SampleHash hash;
@@ -148,6 +177,32 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
          rig.Run(17 * kMillisecond);
        },
        0xef4edcf6aa7a3b69},
+      {"short loops of 1 to 1024 bytes at many pitches",
+       {},
+       [&](CardRig& rig) {
+         FillMemory(rig, top);
+         rig.sink.Clear();
+         ShortLoops(rig);
+         rig.Run(31 * kMillisecond);
+       },
+       0x3f43068d61fb95e5},
+      {"short loops rewritten while they play, and the byte after one",
+       {},
+       [&](CardRig& rig) {
+         FillMemory(rig, top);
+         rig.sink.Clear();
+         ShortLoops(rig);
+         for (uint8_t pass = 0; pass < 3; ++pass) {
+           rig.Run(4 * kMillisecond);
+           for (uint32_t a = 0; a < 16; ++a) {
+             rig.Poke(0x1000 + 5 * 0x1100 + a, static_cast<uint8_t>(pass * 50 + a * 9));
+           }
+           rig.Poke(0x1000 + 1 * 0x1100 + 2, static_cast<uint8_t>(0x70 - pass * 0x30));
+           rig.Poke(0x1000 + 2 * 0x1100, static_cast<uint8_t>(0x81 + pass));
+         }
+         rig.Run(4 * kMillisecond);
+       },
+       0x53c4fc4ed6be320d},
       {"twenty voices, muted a while, then reset",
        {},
        [&](CardRig& rig) {
@@ -177,6 +232,17 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
          rig.Run(12 * kMillisecond);
        },
        0x9bc0fa1494157b5d},
+      {"256 KiB: short loops across the installed top",
+       {0x220, 256},
+       [&](CardRig& rig) {
+         FillMemory(rig, 0x40000);
+         rig.sink.Clear();
+         rig.Play(0, {0x3FFF0, 0x3FFF0, 0x40010, true, 0x0455, 0xF000, 7});
+         rig.Play(1, {0x3FFE0, 0x3FFFC, 0x40000, true, 0x1C00, 0xF000, 2});
+         rig.Play(2, {0xFFFE0, 0xFFFE0, 0xFFFFF, true, 0x0701, 0xF000, 12});
+         rig.Run(12 * kMillisecond);
+       },
+       0x79fbe7a93f90a769},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -48,7 +51,42 @@ TEST(SoundFileSink, RefusesFilesItCannotWrite) {
   test_support::TempFolder folder;
   EXPECT_THROW(gf1::SoundFileSink(folder.path() / "missing" / "out.wav", 44100),
                std::runtime_error);
-  EXPECT_THROW(gf1::SoundFileSink(folder.path() / "out.mp3", 44100), std::runtime_error);
+  EXPECT_THROW(gf1::SoundFileSink(folder.path() / "out.aiff", 44100), std::runtime_error);
+}
+
+double Rms(const std::vector<int16_t>& samples, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+  return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+// The lossy formats keep a tone's level and length; Opus at 48 kHz, the others at the card's.
+TEST(SoundFileSink, LossyFormatsKeepTheLevelAndTheLength) {
+  test_support::TempFolder folder;
+  constexpr int kFrames = 44100;
+  std::vector<int16_t> frames;
+  for (int i = 0; i < kFrames; ++i) {
+    const auto v = static_cast<int16_t>(3000 * std::sin(2 * M_PI * 440 * i / 44100.0));
+    frames.insert(frames.end(), {v, v});
+  }
+  const double level = Rms(frames, 0, frames.size());
+  const std::vector<std::string> suffixes = gf1::WritableSoundSuffixes();
+  for (const char* suffix : {"ogg", "opus", "mp3"}) {
+    if (std::find(suffixes.begin(), suffixes.end(), suffix) == suffixes.end()) continue;
+    SCOPED_TRACE(suffix);
+    const auto path = folder.path() / (std::string("tone.") + suffix);
+    {
+      gf1::SoundFileSink sink(path, 44100);
+      sink.WriteFrames(frames.data(), kFrames, 44100);
+    }
+    SF_INFO info{};
+    const std::vector<int16_t> back = ReadBack(path, info);
+    const int rate = std::string(suffix) == "opus" ? 48000 : 44100;
+    EXPECT_EQ(info.samplerate, rate);
+    EXPECT_NEAR(static_cast<double>(info.frames), rate, rate / 100.0);
+    ASSERT_GT(back.size(), 4000u);
+    EXPECT_NEAR(Rms(back, 2000, back.size() - 2000), level, level * 0.05);
+  }
 }
 
 }  // namespace

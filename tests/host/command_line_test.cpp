@@ -80,22 +80,31 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--headless", "--screen", "1.5"}, "not SECONDS=FILE"},
       {{"--headless", "--png", "x=a.png"}, "not SECONDS=FILE"},
       {{"--headless", "--end", "soon"}, "not a time in seconds"},
-      {{"--headless", "--audio", "out.mp3"}, "must end in .wav or .flac"},
+      {{"--headless", "--audio", "out.xyz"}, "must end in one of .wav, .flac"},
       {{"--headless", "--no-card", "--audio", "out.wav"}, "--no-card"},
       {{"--headless", "--keys", "/nonexistent/keys.txt"}, "--keys"},
       {{"--headless", "--drive-c", "/nonexistent/folder"}, "--drive-c"},
       {{"--screen", "1=a.txt"}, "--headless"},
       {{"--window", "--headless"}, "--headless"},
-      {{"--render", "/nonexistent/song.669", "--output", "a.wav"}, "--render"},
-      {{"--render", "/dev/null"}, "--output"},
+      {{"--render", "/dev/null"}, "give --output FILE or --output-dir DIR"},
+      {{"--render", "--output", "a.wav"}, "name the songs"},
+      {{"--render", "a.669", "b.669", "--output", "a.wav"}, "give --output-dir DIR for several"},
+      {{"--render", "a.669", "--output", "a.wav", "--output-dir", "/"}, "--output"},
+      {{"--render", "a.669", "--output-dir", "/nonexistent/folder"}, "--output-dir"},
+      {{"--render", "a.669", "--output-dir", "/", "--format", "aiff"}, "is not one of .wav"},
+      {{"--render", "a.669", "--output-dir", "/", "-j", "0"}, "--jobs"},
+      {{"--render", "a.669", "--output", "a.wav", "--format", "wav"}, "--output-dir"},
       {{"--output", "a.wav"}, "--render"},
-      {{"--render", "/dev/null", "--output", "a.mp3"}, "must end in .wav or .flac"},
+      {{"--render", "/dev/null", "--output", "a.xyz"}, "must end in one of .wav, .flac"},
       {{"--render", "/dev/null", "--output", "a.wav", "--seconds", "1e3"}, "not a time"},
       {{"--render", "/dev/null", "--output", "a.wav", "--anticlick", "yes"}, "--anticlick"},
       {{"--render", "/dev/null", "--output", "a.wav", "--headless"}, "--headless"},
       {{"--render", "/dev/null", "--output", "a.wav", "--drive-c", "/"}, "--drive-c"},
       {{"--render", "/dev/null", "--output", "a.wav", "--no-card"}, "--no-card"},
       {{"--seconds", "3"}, "--render"},
+      {{"--headless", "a.669"}, "takes no folders or songs"},
+      {{"--repeat"}, "needs the songs"},
+      {{"--render", "a.669", "--output", "a.wav", "--repeat"}, "--repeat"},
   };
   for (const auto& c : cases) {
     const Parsed parsed = Parse(c.args);
@@ -110,7 +119,7 @@ TEST(CommandLineTest, ReadsARender) {
   ASSERT_TRUE(plain.command_line.options) << plain.err;
   EXPECT_EQ(plain.command_line.options->frontend, Frontend::kRender);
   const RenderOptions& defaults = plain.command_line.options->render;
-  EXPECT_EQ(defaults.song, "/dev/null");
+  EXPECT_EQ(defaults.songs, std::vector<std::filesystem::path>{"/dev/null"});
   EXPECT_EQ(defaults.output, "out.flac");
   EXPECT_FALSE(defaults.length);
   EXPECT_TRUE(defaults.anticlick);
@@ -122,13 +131,40 @@ TEST(CommandLineTest, ReadsARender) {
   EXPECT_EQ(options.render.length, 90'500'000'000);
   EXPECT_FALSE(options.render.anticlick);
   EXPECT_EQ(options.pc.card_port, 0x240);
+
+  const Parsed batch =
+      Parse({"--render", "a.669", "b.669", "--output-dir", "/", "--format", "flac", "-j", "3"});
+  ASSERT_TRUE(batch.command_line.options) << batch.err;
+  const RenderOptions& collection = batch.command_line.options->render;
+  EXPECT_EQ(collection.songs, (std::vector<std::filesystem::path>{"a.669", "b.669"}));
+  EXPECT_EQ(collection.output_dir, "/");
+  EXPECT_EQ(collection.format, "flac");
+  EXPECT_EQ(collection.jobs, 3u);
+  EXPECT_EQ(Parse({"--render", "a.669", "--output-dir", "/"}).command_line.options->render.format,
+            "wav");
+}
+
+TEST(CommandLineTest, PathsAreForTheLivePlayer) {
+  const Parsed list = Parse({"a.669", "--window", "b.669", "--repeat"});
+  ASSERT_TRUE(list.command_line.options) << list.err;
+  const HostOptions& options = *list.command_line.options;
+  EXPECT_EQ(options.frontend, Frontend::kWindow);
+  EXPECT_EQ(options.play.paths, (std::vector<std::filesystem::path>{"a.669", "b.669"}));
+  EXPECT_TRUE(options.play.repeat);
+  EXPECT_TRUE(options.render.songs.empty());
+  const Parsed folder = Parse({"songs"});
+  ASSERT_TRUE(folder.command_line.options) << folder.err;
+  EXPECT_EQ(folder.command_line.options->frontend, Frontend::kTerminal);
+  EXPECT_FALSE(folder.command_line.options->play.repeat);
 }
 
 TEST(CommandLineTest, HelpAndVersionExitZero) {
   const Parsed help = Parse({"--help"});
   EXPECT_FALSE(help.command_line.options);
   EXPECT_EQ(help.command_line.exit_status, 0);
-  for (const char* option : {"--card-memory", "--render", "--output", "--seconds", "--anticlick"}) {
+  for (const char* option :
+       {"--card-memory", "--render", "--output", "--output-dir", "--format", "--jobs", "--seconds",
+        "--anticlick", "--repeat", "FOLDER", "SONG.669", "Any key leaves SCOPE", "Press n"}) {
     EXPECT_THAT(help.out, HasSubstr(option));
   }
   const Parsed version = Parse({"--version"});

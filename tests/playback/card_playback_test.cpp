@@ -24,6 +24,7 @@
 #include "playback/module_loader.h"
 #include "playback/sequencer.h"
 #include "shell/data_segment.h"
+#include "support/corpus.h"
 #include "support/sample_hash.h"
 #include "support/test_machine.h"
 
@@ -304,28 +305,14 @@ uint32_t PromisedBytes(const std::vector<uint8_t>& file) {
   return 497 + 25u * file[110] + 1536u * file[111];
 }
 
-// The .669 files of the shared corpus, sorted; empty when there is no corpus.
-std::vector<std::filesystem::path> CorpusFiles() {
-  const char* source = std::getenv("ZUNDA_SOURCE_DIR");
-  const auto corpus =
-      std::filesystem::path(source ? source : "") / ".." / "shared" / "corpus" / "669";
-  std::vector<std::filesystem::path> files;
-  if (source == nullptr || !std::filesystem::is_directory(corpus)) return files;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    if (entry.path().extension() == ".669") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
-  const auto files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus";
+  const auto files = test_support::CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << test_support::NoCorpus();
   ds.AntiClick = 1;
   for (const auto& path : files) {
     SCOPED_TRACE(path.filename().string());
@@ -366,8 +353,8 @@ TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
 class CorpusGolden : public OnTheCard, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CorpusGolden, EveryCorpusSongRendersTheRecordedSamples) {
-  const auto files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus";
+  const auto files = test_support::CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << test_support::NoCorpus();
   const std::map<std::string, std::array<uint64_t, 2>> recorded = {
       {"crystals.669", {0x55ff5b8759ab3b35, 0x2793cf80a23e31d6}},
       {"play_669_low_freq.669", {0x6be779134bae8289, 0x3fb245e9c21e709b}},

@@ -229,11 +229,11 @@ TEST_F(ModuleLoader, AHugeSampleIsPassedOverNotRead) {
               static_cast<std::streamsize>(tail.size()));
   }
   std::vector<platform::Machine::ServiceCall> services;
-  tm_->SetServiceRecorder(&services);
+  tm_->AddServiceRecorder(&services);
   auto& log = tm_.Record();
   std::strcpy(ds.SongFileName, "SONG.669");
   ASSERT_TRUE(LoadModule());
-  tm_->SetServiceRecorder(nullptr);
+  tm_->RemoveServiceRecorder(&services);
   const auto reads = std::count_if(services.begin(), services.end(),
                                    [](const auto& call) { return call.ax == 0x3F00; });
   EXPECT_EQ(reads, 5);  // header, two records, the pattern, the second sample's data

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "playback/module_loader.h"
 #include "screen_fixture.h"
 #include "shell/data_segment.h"
+#include "support/corpus.h"
 
 namespace screens_test {
 namespace {
@@ -62,10 +62,8 @@ TEST_F(SongPanel, SignatureIsTheWholeWord) {
 
 // A real module from the shared corpus, loaded by the loader: its header's bytes on screen.
 TEST_F(SongPanel, RealModuleHeader) {
-  const char* source = std::getenv("ZUNDA_SOURCE_DIR");
-  const auto file = std::filesystem::path(source ? source : "") / ".." / "shared" / "corpus" /
-                    "669" / "crystals.669";
-  if (source == nullptr || !std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
+  const auto file = test_support::CorpusFolder() / "crystals.669";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << test_support::NoCorpus();
   std::ifstream in(file, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   tm_.folder().WriteFile("SONG.669", bytes);

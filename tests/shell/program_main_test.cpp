@@ -52,7 +52,7 @@ TEST(ProgramMain, WithoutUltrasndTheScreenAndDirectoryStayAndTheExitCodeIs0) {
   options.start_directory = "songs";
   TestPc pc(options);
   std::vector<platform::Machine::ServiceCall> calls;
-  pc.machine().SetServiceRecorder(&calls);
+  pc.machine().AddServiceRecorder(&calls);
   const auto result = pc.Run(5.0);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(pc.stdout_text(),
@@ -71,7 +71,7 @@ TEST(ProgramMain, WithoutACardTheThreeLinesFollowTheSettingsAndPage1IsNeverShown
   options.card = false;
   TestPc pc(options);
   std::vector<platform::Machine::ServiceCall> calls;
-  pc.machine().SetServiceRecorder(&calls);
+  pc.machine().AddServiceRecorder(&calls);
   const auto result = pc.Run(5.0);
   EXPECT_FALSE(result.powered_off);
   EXPECT_EQ(result.exit_code, 0);
@@ -111,7 +111,7 @@ TEST(ProgramMain, ShutdownGivesBackTimerRateThenCardThenVectorsThenMasks) {
   std::vector<platform::Machine::ServiceCall> calls;
   pc.At(2.5, [&] {
     pc.machine().bus().SetRecorder(&recorded);
-    pc.machine().SetServiceRecorder(&calls);
+    pc.machine().AddServiceRecorder(&calls);
   });
   pc.KeyAt(3.0, keys::kEnter);
   const auto masks_before =
@@ -167,7 +167,7 @@ TEST(ProgramMain, AnIrqWithoutAVectorHooksNothing) {
     options.ultrasnd = ultrasnd;
     TestPc pc(options);
     std::vector<platform::Machine::ServiceCall> calls;
-    pc.machine().SetServiceRecorder(&calls);
+    pc.machine().AddServiceRecorder(&calls);
     const auto vectors_before = pc.machine().vectors;
     pc.KeyAt(1.0, keys::kSpace);
     pc.KeysFrom(2.0, {keys::kLeft, keys::kEnter});

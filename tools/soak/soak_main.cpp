@@ -7,7 +7,6 @@
 // while the main menu waits, resident memory growing. Prints the machine time, the wall time
 // and the resident memory after the first load and at the end.
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +18,7 @@
 
 #include "module_builder.h"
 #include "shell/data_segment.h"
+#include "support/corpus.h"
 #include "support/test_pc.h"
 
 namespace {
@@ -225,23 +225,22 @@ int main(int argc, char** argv) {
   app.add_option("--minutes", minutes, "machine time to run, in minutes")
       ->check(CLI::PositiveNumber);
   app.add_option("--seed", seed, "seed of the random keys");
-  app.add_option("--corpus", corpora, "folders of 669 files to load (missing ones are skipped)");
+  app.add_option("--corpus", corpora,
+                 "folders of 669 files to load (default: ZUNDA_CORPUS_DIR, or the corpus beside "
+                 "the checkout; missing ones are skipped)");
   app.add_option("--rss-growth-limit", rss_growth_limit_kib,
                  "KiB the resident memory may grow from the first load to the end (0: no check)");
   CLI11_PARSE(app, argc, argv);
 
   Soak soak(seed, minutes * 60);
   for (const auto& [name, bytes] : GeneratedSongs()) soak.AddSong(name, bytes);
+  if (corpora.empty()) corpora.push_back(test_support::CorpusFolder().string());
   int n = 0;
   for (const std::string& folder : corpora) {
-    std::error_code ec;
-    std::vector<fs::path> files;
-    if (!fs::is_directory(folder, ec))
-      std::fprintf(stderr, "no corpus folder %s\n", folder.c_str());
-    for (const auto& e : fs::directory_iterator(folder, ec)) {
-      if (e.path().extension() == ".669") files.push_back(e.path());
+    const std::vector<fs::path> files = test_support::CorpusFiles(folder);
+    if (files.empty()) {
+      std::printf("skipped: %s\n", test_support::NoCorpus(folder).c_str());
     }
-    std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
       const std::string name = "SONG" + std::to_string(n) + ".669";
       if (n++ % 2 == 0) {

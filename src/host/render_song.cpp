@@ -1,0 +1,193 @@
+#include "host/render_song.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "gf1/sound_file_sink.h"
+#include "host/assembled_pc.h"
+#include "host/card_settings_lines.h"
+#include "host/key_typist.h"
+#include "host/loop_watch.h"
+#include "host/player_screen.h"
+#include "host/render_progress.h"
+#include "host/render_sink.h"
+#include "host/song_file_check.h"
+#include "host/song_keys.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+using platform::Nanoseconds;
+
+namespace {
+
+constexpr Nanoseconds kSecond = platform::kNanosecondsPerSecond;
+// Power-on to the song's start: the boot, one key a millisecond, the load. Far more than enough.
+constexpr Nanoseconds kSetupLimit = 120 * kSecond;
+// After the load the first row step comes within TempoTicks[Tempo] + 1 <= 48 ticks of 9.92 ms.
+constexpr Nanoseconds kFirstRowLimit = kSecond;
+// A song plays through its order list within 128 orders x 64 rows x 48 ticks (about 65 min).
+constexpr Nanoseconds kSongLimit = 70 * 60 * kSecond;
+
+// The player's card settings when the host gives none: the card's port, IRQ 11.
+std::string DefaultUltrasnd(uint16_t port) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%X,1,1,11,7", unsigned{port});
+  return text;
+}
+
+std::string Hex(uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%X", unsigned{value});
+  return text;
+}
+
+// Entries of the song's order list, from its header, for the progress bar (0: unknown).
+int OrderListLength(const fs::path& song) {
+  constexpr std::streamoff kOrderList = 113;
+  constexpr int kOrders = 128;
+  std::ifstream file(song, std::ios::binary);
+  file.seekg(kOrderList);
+  int length = 0;
+  for (char order; length < kOrders && file.get(order) && static_cast<uint8_t>(order) != 0xFF;) {
+    ++length;
+  }
+  return file ? length : 0;
+}
+
+// The program's last line of standard output, for a fault message.
+std::string LastLine(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  const size_t start = text.find_last_of("\r\n");
+  return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+// Why the player ended before it played the song.
+std::string EndedEarly(const std::string& program_stdout, uint16_t card_port,
+                       const std::string& name) {
+  const CardSettingsLines settings = ReadCardSettingsLines(program_stdout);
+  if (settings.port && *settings.port != card_port) {
+    return "no card answers at port " + Hex(*settings.port) +
+           "h, where ULTRASND says the card is: the machine's card is at " + Hex(card_port) +
+           "h (set ULTRASND to " + DefaultUltrasnd(card_port) + ", or give --card-port " +
+           Hex(*settings.port) + ")";
+  }
+  const std::string said = LastLine(program_stdout);
+  return "the player ended before it played " + name +
+         (said.empty() ? std::string{} : ": \"" + said + "\"");
+}
+
+}  // namespace
+
+RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
+                        const fs::path& output, const std::function<void()>& program,
+                        const RenderProgressFn& progress) {
+  const RenderOptions& render = options.render;
+  if (const auto problem = SongFileProblem(song_path)) throw RenderFault(*problem);
+  std::error_code error;
+  const fs::path song = fs::canonical(song_path, error);
+  if (error) throw RenderFault(song_path.string() + " cannot be read: " + error.message());
+  const fs::path folder = song.parent_path();
+  const std::string name = song.filename().string();
+
+  std::optional<size_t> index;
+  {
+    platform::DosFileSystem files(folder, folder);
+    index = SelectorIndex(files, name);
+  }
+  if (!index) {
+    throw RenderFault(name + " is not in the player's file selector (it lists the first " +
+                      std::to_string(kSelectorEntries) + " directories and *.669 files)");
+  }
+
+  PcOptions pc_options = options.pc;
+  pc_options.drive_c = folder;
+  const std::optional<std::string> ultrasnd = HostUltrasnd();
+  const platform::MachineConfig config = MachineConfigFor(
+      pc_options, folder, ultrasnd ? ultrasnd : DefaultUltrasnd(pc_options.card_port));
+  AssembledPc pc(pc_options, config);
+  platform::Machine& machine = pc.machine();
+  if (pc.card() == nullptr) throw RenderFault("rendering needs the sound card");
+
+  std::unique_ptr<gf1::SoundFileSink> file;
+  try {
+    file = std::make_unique<gf1::SoundFileSink>(output, pc.card()->mixing_rate_hz());
+  } catch (const std::runtime_error& fault) {
+    throw RenderFault(fault.what());
+  }
+  RenderSink audio(*file, pc.card()->mixing_rate_hz());
+  pc.SetAudioSink(&audio);
+  std::string program_stdout;
+  machine.SetStdoutSink([&](std::string_view bytes) { program_stdout.append(bytes); });
+
+  const int orders = OrderListLength(song);
+  std::optional<Nanoseconds> start;  // the player leaves its halted state
+  std::optional<Nanoseconds> end;    // the last frame of a given length is due
+  PlayerScreen screen_at_start = PlayerScreen::kOther;
+  bool playing = false;
+  bool looped = false;
+  LoopWatch loop;
+
+  KeyTypist typist(machine, SongLoadKeys(*index, render.anticlick), [&](Nanoseconds wait) {
+    start = wait;
+    screen_at_start = RecognizeScreen(machine).screen;
+    audio.StartAt(wait);
+    if (render.length) {
+      const auto frames = static_cast<int64_t>(
+          std::llround(static_cast<double>(*render.length) * audio.rate_hz() / kSecond));
+      end = audio.EndAfter(frames);
+    }
+    machine.PowerOffAt(std::max(machine.now(), wait + kFirstRowLimit));
+  });
+  machine.SetRowStepObserver([&](Nanoseconds now, uint8_t order, uint8_t row, uint8_t) {
+    typist.Update();
+    if (!start || looped) return;
+    const bool back = loop.Step(order, row);
+    if (!playing) {
+      playing = true;
+      machine.PowerOffAt(end ? std::max(now, *end) : *start + kSongLimit);
+    } else if (!end && back) {
+      looped = true;
+      audio.EndAt(now);
+      machine.PowerOffAt(now);
+      return;
+    }
+    const double fraction = end          ? static_cast<double>(now - *start) / (*end - *start)
+                            : orders > 0 ? (order + row / 64.0) / orders
+                                         : -1;
+    progress(fraction, now - *start);
+  });
+  typist.Start();
+  machine.PowerOffAt(kSetupLimit);
+
+  const platform::Machine::RunResult run = machine.Run(program);
+  pc.FlushAudio();
+  pc.SetAudioSink(nullptr);
+  machine.SetRowStepObserver(nullptr);
+
+  if (!run.powered_off) throw RenderFault(EndedEarly(program_stdout, pc_options.card_port, name));
+  if (!start) throw RenderFault("the player did not get to load " + name);
+  if (!playing) {
+    if (screen_at_start == PlayerScreen::kFileSelector) {
+      throw RenderFault(name + " does not load: the player stays in its file selector");
+    }
+    if (const auto missing = MissingInterruptLine(ReadCardSettingsLines(program_stdout))) {
+      throw RenderFault(*missing);
+    }
+    throw RenderFault("the player loaded " + name + " but played no row of it within " +
+                      FormatPlayingTime(kFirstRowLimit));
+  }
+  if (!end && !looped) {
+    throw RenderFault(name + " did not loop within " + FormatPlayingTime(kSongLimit) +
+                      "; give --seconds");
+  }
+  const int64_t frames = audio.frames_written();
+  return RenderResult{frames * kSecond / audio.rate_hz(), frames, audio.rate_hz(), looped};
+}
+
+}  // namespace host

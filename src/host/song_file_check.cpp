@@ -1,0 +1,28 @@
+#include "host/song_file_check.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "playback/module_loader.h"
+
+namespace host {
+
+std::optional<std::string> SongFileProblem(const std::filesystem::path& song) {
+  std::error_code error;
+  if (!std::filesystem::exists(song, error)) return song.string() + ": no such file";
+  if (!std::filesystem::is_regular_file(song, error)) return song.string() + " is not a file";
+  const auto size = std::filesystem::file_size(song, error);
+  std::ifstream file(song, std::ios::binary);
+  if (error || !file) return song.string() + " cannot be read";
+  ModuleHeaderRecord header{};
+  file.read(reinterpret_cast<char*>(&header), sizeof header);
+  if (file.gcount() != sizeof header || size > UINT32_MAX ||
+      !IsPlayableHeader(header, static_cast<uint32_t>(size))) {
+    return song.string() +
+           " is not a 669 module (its header does not describe a song the "
+           "file holds)";
+  }
+  return std::nullopt;
+}
+
+}  // namespace host

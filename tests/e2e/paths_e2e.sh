@@ -1,0 +1,61 @@
+#!/bin/sh
+# Paths on the built zunda's command line, in tmux as a user would give them: two songs play
+# with no key pressed (the second after the skip key n, each loaded through FILE; SINFO names
+# it), and the player leaves through EXIT after the last with status 0; a folder is where the
+# player starts (FILE lists it); a path it cannot play is refused in one line, status 1.
+#
+#   paths_e2e.sh ZUNDA SONG.669      (exit 77: skipped)
+. "$(dirname "$0")/tmux_pane.sh"
+mkdir -p "$work/one" "$work/two/deeper"
+cp "$song" "$work/one/FIRST.669"
+cp "$song" "$work/two/deeper/SECOND.669"
+
+start() {
+  tmux_ kill-session -t e2e 2>/dev/null
+  tmux_ new-session -d -s e2e -x 80 -y 25 -c "$work" \
+    "ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy '$zunda' --drive-c '$work' $*; echo \"exit status \$?\"; sleep 60"
+}
+# The song's name in SINFO (keys to run it), and back.
+sinfo_shows() {
+  name=$1; shift
+  keys "$@"
+  wait_for "$name"
+  keys Escape
+  wait_for "Nos:"
+}
+
+# Two songs: the first plays without a key.
+start one/FIRST.669 two/deeper/SECOND.669
+wait_for "Nos:"
+first=$(pane | sed -n '8,25p')
+sleep 1.5
+[ "$first" != "$(pane | sed -n '8,25p')" ] || fail "the first song does not play"
+sinfo_shows "FIRST.669" Right Enter
+keys n                          # the next song, from the SINFO item of the menu bar
+sleep 1
+sinfo_shows "SECOND.669" Enter  # the bar is where the user left it
+keys n                          # after the last: EXIT
+wait_for "exit status" 10
+pane | grep -qF "See ya!." || fail "no closing line"
+pane | grep -qF "exit status 0" || fail "exit status is not 0"
+
+# A folder: the player starts in it.
+start two/deeper
+wait_for "Press any key to continue"
+keys Space
+wait_for "SINFO"
+keys Enter
+wait_for "SECOND.669"
+keys Escape Left Enter
+wait_for "exit status 0" 10
+
+# Paths it cannot play stop it before it starts.
+printf 'not a module' >"$work/one/TEXT.669"
+for bad in one/MISSING.669 one/TEXT.669 "one/FIRST.669 two"; do
+  start $bad
+  wait_for "exit status 1" 10
+  pane | grep -qF "Welcome" && fail "the player started for $bad"
+  [ "$(pane | grep -c 'zunda: ')" -eq 1 ] || fail "not one line for $bad"
+done
+echo "passed"
+exit 0
