@@ -113,7 +113,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
       "Any key leaves SCOPE.",
       "zunda"};
   app.set_version_flag("--version", "zunda " ZUNDA_VERSION);
-  app.get_formatter()->column_width(26);
+  app.footer(
+      "Keys: Left, Right and Enter run the menu bar (FILE, SINFO, SCOPE, REMOVE DERUVEZERO, INFO, "
+      "EXIT); PgUp and PgDn move the song; n skips to the next song of a list; any key leaves "
+      "SCOPE; Ctrl-C leaves through the player's shutdown (exit status 128 + the signal).\n"
+      "SCOPE draws over the first *.BMP of the start folder if it is 320x200, 256 colours, "
+      "uncompressed; otherwise over black, in white.\n"
+      "The terminal shows 24-bit colour when COLORTERM is truecolor or 24bit, else 256 colours.\n"
+      "To put zunda on the PATH: cmake --install build/release --prefix ~/.local (then man "
+      "zunda).");
   HostOptions options;
   PcOptions& pc = options.pc;
   bool headless = false;
@@ -131,7 +139,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   std::string render_seconds;
   std::string anticlick = "on";
 
-  app.add_option("paths", paths,
+  app.add_option("FOLDER|SONG.669", paths,
                  "A folder to start in, or songs to play one after the other (with --render: "
                  "the songs to render)");
   CLI::Option* headless_flag =

@@ -1,6 +1,8 @@
 #include "host/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace host {
 
@@ -67,6 +69,19 @@ constexpr std::array<Utf8, 256> BuildUtf8Table() {
 
 constexpr std::array<Utf8, 256> kUtf8 = BuildUtf8Table();
 
+// Codes 01h..FFh by the character they show, for the way back.
+using CodeOf = std::pair<char32_t, uint8_t>;
+constexpr std::array<CodeOf, 255> BuildInverse() {
+  std::array<CodeOf, 255> inverse{};
+  for (unsigned code = 1; code < 256; ++code) {
+    inverse[code - 1] = {Unicode(code), static_cast<uint8_t>(code)};
+  }
+  std::sort(inverse.begin(), inverse.end());
+  return inverse;
+}
+
+constexpr std::array<CodeOf, 255> kInverse = BuildInverse();
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t code) {
@@ -75,6 +90,17 @@ char32_t Cp437ToUnicode(uint8_t code) {
 
 std::string_view Cp437ToUtf8(uint8_t code) {
   return std::string_view(kUtf8[code].bytes.data(), kUtf8[code].size);
+}
+
+std::optional<uint8_t> UnicodeToCp437(char32_t c) {
+  const auto found = std::lower_bound(kInverse.begin(), kInverse.end(), CodeOf{c, 0});
+  if (found == kInverse.end() || found->first != c) return std::nullopt;
+  return found->second;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  const Utf8 utf8 = Encode(c);
+  out.append(utf8.bytes.data(), utf8.size);
 }
 
 }  // namespace host

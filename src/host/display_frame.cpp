@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kCellWidth = 9;
 constexpr int kCellHeight = 16;
+constexpr int kTextPageBytes = 80 * 25 * 2;
 
 Frame RenderText(const platform::Machine& machine, bool blink_visible) {
   Frame frame{80 * kCellWidth, 25 * kCellHeight, {}};
@@ -51,6 +52,24 @@ Frame RenderMode13(const platform::Machine& machine) {
 uint32_t Rgb8(platform::Rgb6 colour) {
   auto scale = [](uint8_t v) { return uint32_t{v & 0x3Fu} * 255 / 63; };
   return scale(colour.red) << 16 | scale(colour.green) << 8 | scale(colour.blue);
+}
+
+std::vector<uint8_t> DisplayInputs(const platform::Machine& machine, bool blink_visible) {
+  std::vector<uint8_t> inputs{machine.vga().mode()};
+  if (machine.vga().mode() == 0x13) {
+    const uint8_t* pixels = machine.memory() + platform::Vga::kGraphicsBase;
+    inputs.insert(inputs.end(), pixels, pixels + 320 * 200);
+    for (const platform::Rgb6& colour : machine.vga().dac()) {
+      inputs.insert(inputs.end(), {colour.red, colour.green, colour.blue});
+    }
+    return inputs;
+  }
+  const uint8_t* page = machine.displayed_text_page();
+  inputs.insert(inputs.end(), page, page + kTextPageBytes);
+  bool blinks = false;
+  for (int i = 1; i < kTextPageBytes && !blinks; i += 2) blinks = (page[i] & 0x80) != 0;
+  inputs.push_back(blinks && blink_visible ? 1 : 0);
+  return inputs;
 }
 
 Frame RenderDisplay(const platform::Machine& machine, bool blink_visible) {

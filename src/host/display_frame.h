@@ -19,6 +19,11 @@ struct Frame {
 // 6-bit DAC components as 8-bit ones, v * 255 / 63.
 uint32_t Rgb8(platform::Rgb6 colour);
 
+// What a frame is drawn from: the mode, then the displayed text page (with the blink phase
+// when a cell blinks) or the 13h pixels and the colour registers. Equal inputs draw equal
+// frames, so a front-end may skip drawing when they have not changed.
+std::vector<uint8_t> DisplayInputs(const platform::Machine& machine, bool blink_visible);
+
 // blink_visible: the phase of the blink: true shows the characters of cells with attribute
 // bit 7 set, false draws them in their background colour.
 Frame RenderDisplay(const platform::Machine& machine, bool blink_visible);

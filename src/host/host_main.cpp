@@ -38,20 +38,19 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
       std::cerr << "zunda: ULTRASND is not set; the player reads the card's port and IRQ from it,"
                    " for example ULTRASND=220,1,1,11,7\n";
     }
-    const platform::MachineConfig config = MachineConfigFor(options.pc, current, ultrasnd);
-    switch (options.frontend) {
-      case Frontend::kHeadless:
-        return RunHeadless(options, config, program, std::cout, std::cerr);
-      case Frontend::kTerminal:
-        return RunLive(options, config, program, *OpenTerminalFrontend(),
-                       plan ? plan->songs : std::vector<std::filesystem::path>{});
-      case Frontend::kWindow:
-        return RunLive(options, config, program, *OpenWindowFrontend(),
-                       plan ? plan->songs : std::vector<std::filesystem::path>{});
-      case Frontend::kRender:
-        break;
+    const platform::MachineConfig config =
+        MachineConfigFor(options.pc, current, ultrasnd, std::cerr);
+    if (options.frontend == Frontend::kHeadless) {
+      return RunHeadless(options, config, program, std::cout, std::cerr);
     }
-    return kHostErrorStatus;
+    LiveOutcome outcome;
+    {
+      const std::unique_ptr<LiveFrontend> frontend =
+          options.frontend == Frontend::kWindow ? OpenWindowFrontend() : OpenTerminalFrontend();
+      outcome = RunLive(options, config, program, *frontend,
+                        plan ? plan->songs : std::vector<std::filesystem::path>{});
+    }
+    return ExitStatusAfter(outcome);
   } catch (const std::exception& error) {
     std::cerr << "zunda: " << error.what() << '\n';
     return kHostErrorStatus;

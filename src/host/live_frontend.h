@@ -20,6 +20,9 @@ class LiveFrontend {
   virtual void Present(const platform::Machine& machine, bool blink_visible) = 0;
   // Bytes the program wrote to standard output.
   virtual void WriteStdout(std::string_view bytes) = 0;
+  // A line the user must see (no audio device, a card that cannot interrupt), written by the
+  // host rather than the program. Goes to standard error.
+  virtual void ShowNotice(std::string_view line);
 };
 
 }  // namespace host

@@ -1,9 +1,15 @@
 #include "host/live_session.h"
 
+#include <csignal>
+#include <cstdio>
 #include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "host/assembled_pc.h"
+#include "host/card_irq.h"
 #include "host/headless_runner.h"
 #include "host/pacer.h"
 #include "host/play_list.h"
@@ -15,14 +21,30 @@ namespace host {
 
 namespace {
 
+std::string Chomp(std::string line) {
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+std::optional<std::string> UltrasndOf(const platform::MachineConfig& config) {
+  for (const auto& [name, value] : config.environment) {
+    if (name == "ULTRASND") return value;
+  }
+  return std::nullopt;
+}
+
 // The VGA blinks attribute bit 7 at about 1.9 Hz: 16 frames on, 16 off.
 constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
 
 }  // namespace
 
-int RunLive(const HostOptions& options, const platform::MachineConfig& config,
-            const std::function<void()>& program, LiveFrontend& frontend,
-            const std::vector<std::filesystem::path>& songs) {
+void LiveFrontend::ShowNotice(std::string_view line) {
+  std::cerr << line << '\n';
+}
+
+LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
+                    const std::function<void()>& program, LiveFrontend& frontend,
+                    const std::vector<std::filesystem::path>& songs) {
   AssembledPc pc(options.pc, config);
   platform::Machine& machine = pc.machine();
   machine.SetStdoutSink([&frontend](std::string_view bytes) { frontend.WriteStdout(bytes); });
@@ -64,7 +86,17 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
   hooks.present = [&] { frontend.Present(machine, machine.now() / kBlinkHalfPeriod % 2 == 0); };
 
   std::unique_ptr<SdlAudioSink> audio;
-  if (pc.card() != nullptr) audio = SdlAudioSink::Open(std::cerr);
+  if (pc.card() != nullptr) {
+    std::ostringstream audio_fault;
+    audio = SdlAudioSink::Open(audio_fault);
+    if (!audio) frontend.ShowNotice(Chomp(audio_fault.str()));
+    if (const auto fault = CardIrqFault(UltrasndOf(config))) {
+      frontend.ShowNotice("zunda: " + *fault + ", so songs load but never play");
+      frontend.ShowNotice(
+          "zunda: the card interrupts on IRQ 2, 3, 5, 7, 11, 12 or 15 (ULTRASND's "
+          "fourth field)");
+    }
+  }
   if (audio) hooks.audio_queued = [&audio] { return audio->queued(); };
   // Without a device the card still renders, so that its silence is known.
   SilenceProbe silence(audio.get());
@@ -88,7 +120,18 @@ int RunLive(const HostOptions& options, const platform::MachineConfig& config,
   const platform::Machine::RunResult result = machine.Run(program);
   machine.RemoveServiceRecorder(&services);
   pc.SetAudioSink(nullptr);
-  return result.powered_off ? kPoweredOffStatus : result.exit_code;
+  return LiveOutcome{result.powered_off ? kPoweredOffStatus : result.exit_code,
+                     signals.last_signal()};
+}
+
+int ExitStatusAfter(const LiveOutcome& outcome) {
+  if (outcome.stop_signal == 0) return outcome.status;
+  if (outcome.stop_signal != SIGQUIT) {
+    std::fflush(nullptr);
+    std::signal(outcome.stop_signal, SIG_DFL);
+    std::raise(outcome.stop_signal);
+  }
+  return 128 + outcome.stop_signal;
 }
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // A live run: the program on a PC paced to the wall clock, shown and fed by a front-end.
-// SIGINT, SIGTERM and SIGHUP, like a stop request of the front-end, send Ctrl-Break so that the
-// program runs its own shutdown; a second request switches the machine off.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT, like a stop request of the front-end, send Ctrl-Break so
+// that the program runs its own shutdown; a second request switches the machine off.
 #pragma once
 
 #include <filesystem>
@@ -13,11 +13,20 @@
 
 namespace host {
 
+struct LiveOutcome {
+  int status = 0;       // the program's exit code, or kPoweredOffStatus when switched off
+  int stop_signal = 0;  // the last signal that asked to stop, or 0
+};
+
 // songs: played one after the other (play_list.h), options.play.repeat cycling them; the user's
-// keys then go through the list. Returns the program's exit code, or kPoweredOffStatus when the
-// machine was switched off.
-int RunLive(const HostOptions& options, const platform::MachineConfig& config,
-            const std::function<void()>& program, LiveFrontend& frontend,
-            const std::vector<std::filesystem::path>& songs = {});
+// keys then go through the list.
+LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
+                    const std::function<void()>& program, LiveFrontend& frontend,
+                    const std::vector<std::filesystem::path>& songs = {});
+
+// The process's exit status after a live run whose front-end is closed: the program's status,
+// or, after a stop signal, the end that signal gives (128 + the signal; the process ends by
+// the signal itself where its default action makes no core file).
+int ExitStatusAfter(const LiveOutcome& outcome);
 
 }  // namespace host

@@ -8,7 +8,9 @@ namespace host {
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGQUIT (Ctrl-\) too: its default action would leave a terminal as a front-end set it and
+// drop a core file into the music folder.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction g_previous[std::size(kSignals)];
 std::atomic<int> g_requests{0};
 std::atomic<int> g_last_signal{0};

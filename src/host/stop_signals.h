@@ -1,4 +1,4 @@
-// SIGINT, SIGTERM and SIGHUP as stop requests: while a StopSignals lives, they are counted
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT as stop requests: while a StopSignals lives, they are counted
 // instead of ending the process, and the last one is remembered (an exit status of 128 + signal
 // tells scripts that the run was interrupted).
 #pragma once

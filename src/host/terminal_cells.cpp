@@ -1,6 +1,7 @@
 #include "host/terminal_cells.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "host/cp437.h"
@@ -25,28 +26,94 @@ void ComposeText(const platform::Machine& machine, bool blink_visible, TerminalP
   }
 }
 
-void ComposeMode13(const platform::Machine& machine, TerminalPicture& picture) {
-  // Half-block cells are about square, two to a character cell.
-  int width = picture.columns;
-  int height = width * 3 / 4;
-  if (height > picture.rows * 2) {
-    height = picture.rows * 2;
-    width = height * 4 / 3;
-  }
-  const int left = (picture.columns - width) / 2;
-  const int top = (picture.rows * 2 - height) / 4;
+// The colour index the oscilloscope draws in: the palette's brightest entry, the lowest of
+// equals, as the scope chooses it.
+uint8_t InkIndex(const platform::Machine& machine) {
   const auto& dac = machine.vga().dac();
+  int best = -1;
+  uint8_t ink = 15;
+  for (int i = 0; i < 256; ++i) {
+    const int sum = dac[i].red + dac[i].green + dac[i].blue;
+    if (sum > best) {
+      best = sum;
+      ink = static_cast<uint8_t>(i);
+    }
+  }
+  return ink;
+}
+
+// Sums of colours, for the mean colour of an area.
+struct ColourSum {
+  uint32_t red = 0, green = 0, blue = 0, count = 0;
+  void Add(uint32_t rgb) {
+    red += rgb >> 16;
+    green += (rgb >> 8) & 0xFF;
+    blue += rgb & 0xFF;
+    ++count;
+  }
+  void Add(const ColourSum& other) {
+    red += other.red;
+    green += other.green;
+    blue += other.blue;
+    count += other.count;
+  }
+  uint32_t Mean(uint32_t fallback) const {
+    if (count == 0) return fallback;
+    const uint32_t half = count / 2;
+    return (red + half) / count << 16 | (green + half) / count << 8 | (blue + half) / count;
+  }
+};
+
+// The dot of braille pattern U+2800 at column 0..1 and row 0..3 of the cell.
+constexpr uint8_t kBrailleDot[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+
+void ComposeMode13(const platform::Machine& machine, TerminalPicture& picture) {
+  // A character cell is about twice as high as wide: 4:3 is 8 columns to 3 rows.
+  int width = std::min(picture.columns, 320);
+  int height = width * 3 / 8;
+  if (height > picture.rows) {
+    height = std::min(picture.rows, 200);
+    width = height * 8 / 3;
+  }
+  if (width == 0 || height == 0) return;
+  const int left = (picture.columns - width) / 2;
+  const int top = (picture.rows - height) / 2;
   const uint8_t* pixels = machine.memory() + platform::Vga::kGraphicsBase;
-  auto colour_at = [&](int x, int y) {
-    if (y >= height) return uint32_t{0};
-    return Rgb8(dac[pixels[(y * 200 / height) * 320 + x * 320 / width]]);
-  };
-  for (int row = 0; row < (height + 1) / 2; ++row) {
-    for (int x = 0; x < width; ++x) {
-      TerminalCell& cell = picture.at(top + row, left + x);
-      cell.glyph = kUpperHalfBlock;
-      cell.foreground = colour_at(x, row * 2);
-      cell.background = colour_at(x, row * 2 + 1);
+  std::array<uint32_t, 256> colours;
+  for (int i = 0; i < 256; ++i) colours[i] = Rgb8(machine.vga().dac()[i]);
+  const uint8_t ink = InkIndex(machine);
+  // Each pixel falls in exactly one cell and one of its 2x4 dot places, so that no dot of the
+  // trace is lost however small the cells are. The picture around the dots shows as the mean
+  // of each half cell.
+  for (int row = 0; row < height; ++row) {
+    const int y0 = row * 200 / height;
+    const int y1 = (row + 1) * 200 / height;
+    for (int column = 0; column < width; ++column) {
+      const int x0 = column * 320 / width;
+      const int x1 = (column + 1) * 320 / width;
+      ColourSum halves[2];
+      uint8_t dots = 0;
+      for (int y = y0; y < y1; ++y) {
+        const int dot_row = (y - y0) * 4 / (y1 - y0);
+        for (int x = x0; x < x1; ++x) {
+          const uint8_t index = pixels[y * 320 + x];
+          if (index == ink) {
+            dots |= kBrailleDot[dot_row][(x - x0) * 2 / (x1 - x0)];
+          } else {
+            halves[dot_row / 2].Add(colours[index]);
+          }
+        }
+      }
+      TerminalCell& cell = picture.at(top + row, left + column);
+      if (dots != 0) {
+        ColourSum all = halves[0];
+        all.Add(halves[1]);
+        cell = TerminalCell{static_cast<char32_t>(kBrailleBase + dots), colours[ink],
+                            all.Mean(colours[ink])};
+      } else {
+        const uint32_t upper = halves[0].Mean(halves[1].Mean(0));
+        cell = TerminalCell{kUpperHalfBlock, upper, halves[1].Mean(upper)};
+      }
     }
   }
 }

@@ -1,7 +1,9 @@
 // The terminal's picture of the display, cell by cell, before any terminal library draws it:
-// text mode as the 80x25 page in the top left corner; mode 13h as half-block cells (upper half
-// the upper pixel, lower half the lower one) scaled to fill the terminal at 4:3; a terminal too
-// small for the text page gets a notice instead.
+// text mode as the 80x25 page in the top left corner; mode 13h scaled to fill the terminal at
+// 4:3, each cell a half block of the mean colours of its two halves, or, where the palette's
+// brightest colour (the oscilloscope's dots) falls in it, a braille pattern with a dot for each
+// place such a pixel falls on, over the mean of the rest; a terminal too small for the text
+// page gets a notice instead.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ struct TerminalPicture {
 };
 
 inline constexpr char32_t kUpperHalfBlock = U'\u2580';
+inline constexpr char32_t kBrailleBase = U'\u2800';
 
 TerminalPicture ComposeTerminal(const platform::Machine& machine, bool blink_visible, int columns,
                                 int rows);

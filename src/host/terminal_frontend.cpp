@@ -1,10 +1,17 @@
 #include "host/terminal_frontend.h"
 
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <thread>
+#include <vector>
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -12,12 +19,19 @@
 #include <unistd.h>
 
 #include "host/bios_keys.h"
+#include "host/terminal_capabilities.h"
 #include "host/terminal_cells.h"
+#include "host/terminal_charset.h"
 #include "host/terminal_palette.h"
+#include "host/terminal_rescue.h"
+#include "host/terminal_writer.h"
 
 namespace host {
 
 namespace {
+
+// How long a notice stays in sight before the full-screen display covers it.
+constexpr std::chrono::milliseconds kNoticeHold{1500};
 
 std::optional<platform::KeyCode> KeyForCurses(int key) {
   switch (key) {
@@ -54,6 +68,20 @@ std::optional<platform::KeyCode> KeyForCurses(int key) {
   return std::nullopt;
 }
 
+void WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string_view{} : std::string_view(value);
+}
+
 class TerminalFrontend : public LiveFrontend {
  public:
   TerminalFrontend() {
@@ -64,33 +92,54 @@ class TerminalFrontend : public LiveFrontend {
     }
     std::setlocale(LC_ALL, "");
     tcgetattr(STDIN_FILENO, &shell_modes_);
+    TerminalCharset charset;
+    charset.utf8 = TerminalShowsUtf8(STDIN_FILENO, STDOUT_FILENO);
     set_escdelay(25);
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) throw std::runtime_error("the terminal type is not known to curses");
+    if (TerminfoString("cup") == nullptr) {
+      endwin();
+      delscreen(screen_);
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes_);
+      throw std::runtime_error("the terminal type " + std::string(Environment("TERM")) +
+                               " cannot place the cursor; use --window or --headless");
+    }
     cbreak();
     noecho();
     nonl();
     curs_set(0);
-    start_color();
-    if (tigetflag("RGB") > 0 && COLORS >= 0x1000000) {
-      depth_ = TerminalDepth::kDirect;
-    } else if (COLORS >= 256) {
-      depth_ = TerminalDepth::k256;
+    if (!charset.utf8) {
+      if (const char* acsc = TerminfoString("acsc")) charset.line_drawing = LineDrawingSet(acsc);
+      charset.enter_line_drawing = TerminfoBytes("smacs");
+      charset.leave_line_drawing = TerminfoBytes("rmacs");
     }
+    const std::string_view term = Environment("TERM");
+    writer_.emplace(
+        TerminalColours(DepthForTerminal(term, tigetnum("colors"), Environment("COLORTERM")),
+                        PaletteForTerminal(term)),
+        std::move(charset));
     // Keys are read from a pad: reading it never redraws the screen, so input works the same
     // on the terminal's own screen as on the alternate one.
     input_ = newpad(1, 1);
     keypad(input_, TRUE);
     nodelay(input_, TRUE);
+    rescue_.emplace(shell_modes_, TerminfoBytes("sgr0") + TerminfoBytes("rmkx") +
+                                      TerminfoBytes("cnorm") + TerminfoBytes("rmcup"));
     LeaveAlternateScreen();
   }
 
   ~TerminalFrontend() override {
-    if (in_alternate_) endwin();
+    if (in_alternate_) {
+      WriteAll(TerminfoBytes("sgr0"));
+      endwin();
+    }
+    rescue_.reset();
     delwin(input_);
     delscreen(screen_);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes_);
     FlushStdout();
+    // The notices again, below everything else, where they are seen.
+    for (const std::string& notice : notices_) std::fprintf(stderr, "%s\n", notice.c_str());
   }
 
   TerminalFrontend(const TerminalFrontend&) = delete;
@@ -120,26 +169,14 @@ class TerminalFrontend : public LiveFrontend {
       if (in_alternate_) LeaveAlternateScreen();
       return;
     }
-    if (!in_alternate_) {
-      in_alternate_ = true;
-      redraw_ = true;
-      clearok(curscr, TRUE);
-    }
+    if (!in_alternate_) EnterAlternateScreen();
+    if (rescue_->TakeContinued()) redraw_ = true;
     int rows, columns;
     getmaxyx(stdscr, rows, columns);
     const TerminalPicture picture = ComposeTerminal(machine, blink_visible, columns, rows);
-    const bool full =
-        redraw_ || shown_.cells.size() != picture.cells.size() || shown_.columns != picture.columns;
+    WriteAll(writer_->Update(redraw_ ? nullptr : &shown_, picture));
     redraw_ = false;
-    for (int y = 0; y < picture.rows; ++y) {
-      for (int x = 0; x < picture.columns; ++x) {
-        const size_t i = static_cast<size_t>(y) * picture.columns + x;
-        if (!full && shown_.cells[i] == picture.cells[i]) continue;
-        Draw(y, x, picture.cells[i]);
-      }
-    }
     shown_ = picture;
-    refresh();
   }
 
   void WriteStdout(std::string_view bytes) override {
@@ -147,9 +184,35 @@ class TerminalFrontend : public LiveFrontend {
     if (!in_alternate_) FlushStdout();
   }
 
+  void ShowNotice(std::string_view line) override {
+    notices_.emplace_back(line);
+    if (in_alternate_) return;
+    std::fprintf(stderr, "%s\n", notices_.back().c_str());
+    notice_shown_ = std::chrono::steady_clock::now();
+  }
+
  private:
+  void EnterAlternateScreen() {
+    // A notice that has just been written is not covered at once.
+    if (notice_shown_) {
+      std::this_thread::sleep_until(*notice_shown_ + kNoticeHold);
+      notice_shown_.reset();
+    }
+    in_alternate_ = true;
+    redraw_ = true;
+    // Curses enters its screen (the alternate one, the cursor hidden) and clears it; the
+    // picture is written by the writer, not by curses.
+    clearok(curscr, TRUE);
+    refresh();
+    writer_->Forget();
+    rescue_->SetFullScreen(true);
+  }
+
   void LeaveAlternateScreen() {
+    WriteAll(TerminfoBytes("sgr0"));
     endwin();
+    rescue_->SetFullScreen(false);
+    writer_->Forget();
     in_alternate_ = false;
     termios modes = shell_modes_;
     modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
@@ -166,49 +229,17 @@ class TerminalFrontend : public LiveFrontend {
     pending_stdout_.clear();
   }
 
-  void Draw(int y, int x, const TerminalCell& cell) {
-    int foreground = TerminalColour(cell.foreground, depth_);
-    int background = TerminalColour(cell.background, depth_);
-    attr_t attributes = A_NORMAL;
-    if (depth_ == TerminalDepth::k16 && COLORS < 16) {
-      if (foreground >= 8) attributes |= A_BOLD;
-      foreground &= 7;
-      background &= 7;
-    }
-    int pair = Pair(foreground, background);
-    const wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), 0};
-    cchar_t character;
-    setcchar(&character, text, attributes, 0, &pair);
-    mvadd_wch(y, x, &character);
-  }
-
-  // Colour pairs are made as they are needed; when the terminal has no more, the cache starts
-  // again and the next picture is drawn in full (cells drawn with the old pairs may show wrong
-  // colours for one frame).
-  int Pair(int foreground, int background) {
-    const uint64_t key =
-        static_cast<uint64_t>(foreground) << 32 | static_cast<uint32_t>(background);
-    if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
-    if (next_pair_ >= COLOR_PAIRS) {
-      pairs_.clear();
-      next_pair_ = 1;
-      redraw_ = true;
-    }
-    init_extended_pair(next_pair_, foreground, background);
-    pairs_.emplace(key, next_pair_);
-    return next_pair_++;
-  }
-
   termios shell_modes_{};
   SCREEN* screen_ = nullptr;
   WINDOW* input_ = nullptr;
-  TerminalDepth depth_ = TerminalDepth::k16;
+  std::optional<TerminalWriter> writer_;
+  std::optional<TerminalRescue> rescue_;
   bool in_alternate_ = true;
   bool redraw_ = true;
   TerminalPicture shown_;
-  std::unordered_map<uint64_t, int> pairs_;
-  int next_pair_ = 1;
   std::string pending_stdout_;
+  std::vector<std::string> notices_;
+  std::optional<std::chrono::steady_clock::time_point> notice_shown_;
 };
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/bios_keys.h"
 #include "host/display_frame.h"
@@ -57,7 +60,13 @@ std::optional<platform::KeyCode> KeyForScancode(SDL_Scancode scancode) {
 class WindowFrontend : public LiveFrontend {
  public:
   WindowFrontend() {
+    // With no display named at all, SDL's probes would only add noise to the one line.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr) {
+      throw std::runtime_error(NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set"));
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("SDL video");
+    RefuseInvisibleDriver();
     window_ = SDL_CreateWindow("ZUNDA Norkel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                960, 720, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) Fail("the window");
@@ -78,6 +87,8 @@ class WindowFrontend : public LiveFrontend {
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) {
         stop = true;
+      } else if (event.type == SDL_WINDOWEVENT) {
+        redraw_ = true;  // exposed, resized, restored: the window's content may be gone
       } else if (event.type == SDL_KEYDOWN) {
         const SDL_Scancode scancode = event.key.keysym.scancode;
         if ((event.key.keysym.mod & KMOD_CTRL) != 0 &&
@@ -99,7 +110,13 @@ class WindowFrontend : public LiveFrontend {
     return stop;
   }
 
+  // Draws only when what the VGA shows has changed (a blink phase counts where a cell blinks),
+  // or the window asks for it: an idle player costs next to nothing.
   void Present(const platform::Machine& machine, bool blink_visible) override {
+    std::vector<uint8_t> inputs = DisplayInputs(machine, blink_visible);
+    if (!redraw_ && inputs == shown_) return;
+    redraw_ = false;
+    shown_ = std::move(inputs);
     const Frame frame = RenderDisplay(machine, blink_visible);
     if (texture_ == nullptr || frame.width != texture_width_ || frame.height != texture_height_) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -128,6 +145,23 @@ class WindowFrontend : public LiveFrontend {
   }
 
  private:
+  // Without a display SDL falls back to drivers that show nothing; unless the user asked for one
+  // of them by name, the player would run on unseen.
+  void RefuseInvisibleDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    if (name != "offscreen" && name != "dummy") return;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && name == asked) return;
+    Release();
+    throw std::runtime_error(NoDisplay("SDL found only its " + name + " video driver"));
+  }
+
+  static std::string NoDisplay(const std::string& why) {
+    return "no display to open a window on (" + why +
+           "): set DISPLAY or WAYLAND_DISPLAY, or play in the terminal without --window";
+  }
+
   [[noreturn]] void Fail(const char* what) {
     const std::string error = SDL_GetError();
     Release();
@@ -149,6 +183,8 @@ class WindowFrontend : public LiveFrontend {
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;
   int texture_height_ = 0;
+  bool redraw_ = true;
+  std::vector<uint8_t> shown_;  // the display inputs of the frame shown
 };
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <ctime>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -35,9 +34,25 @@ struct DosEntry {
   std::string name;  // "NAME.EXT" or "NAME"
   std::string host_name;
   uint8_t attribute = 0;
-  uint32_t size = 0;
-  uint16_t time = 0;
-  uint16_t date = 0;
+};
+
+// An open host file descriptor, closed with its owner.
+class HostFd {
+ public:
+  HostFd() = default;
+  explicit HostFd(int fd) : fd_(fd) {}
+  HostFd(HostFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  HostFd& operator=(HostFd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~HostFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
 };
 
 // DOS packed time and date of a host modification time (local time, years from 1980).
@@ -63,6 +78,7 @@ struct DosFileSystem::Impl {
   std::array<int, kMaxHandles> handles;
   struct Search {
     uint32_t id = 0;
+    HostFd directory;  // the searched host directory, where FindNext looks its matches up
     std::vector<DosEntry> entries;
   };
   std::array<Search, kSearchSlots> searches{};
@@ -72,37 +88,29 @@ struct DosFileSystem::Impl {
 
   fs::path HostDirectory() const { return current_host.empty() ? root : current_host.back(); }
 
-  // What a listing holds beyond the names, attributes and host names.
-  enum class Detail { kNone, kSizesAndTimes };
-
-  // The DOS view of one host directory, in the stable order. Without details the sizes and
-  // times are 0, and entries whose type the directory read gives are not looked up at all.
-  std::vector<DosEntry> List(const fs::path& host_dir, bool is_root,
-                             Detail detail = Detail::kSizesAndTimes) const {
-    const bool details = detail == Detail::kSizesAndTimes;
+  // The DOS view of one host directory, in the stable order: names and attributes. Entries
+  // whose type the directory read gives are not looked up; sizes and times are left to the
+  // search that returns them.
+  std::vector<DosEntry> List(const fs::path& host_dir, bool is_root) const {
     std::vector<DosEntry> entries;
-    struct stat dir_stat {};
-    uint16_t dir_time = 0, dir_date = 0;
-    if (details && stat(host_dir.c_str(), &dir_stat) == 0) {
-      PackTime(dir_stat.st_mtime, &dir_time, &dir_date);
-    }
     if (!is_root) {
-      entries.push_back(DosEntry{".", ".", kAttrDirectory(), 0, dir_time, dir_date});
-      entries.push_back(DosEntry{"..", "..", kAttrDirectory(), 0, dir_time, dir_date});
+      entries.push_back(DosEntry{".", ".", kAttrDirectory()});
+      entries.push_back(DosEntry{"..", "..", kAttrDirectory()});
     }
     // The names straight from the directory read, each with its type where the file system
-    // gives one; the entries are then looked up relative to the open directory.
+    // gives one; the others are looked up relative to the open directory.
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host_dir.c_str()), closedir);
     if (!dir) return entries;
     std::vector<std::pair<std::string, unsigned char>> host_names;
     while (const dirent* e = readdir(dir.get())) host_names.emplace_back(e->d_name, e->d_type);
     std::sort(host_names.begin(), host_names.end());
-    std::set<std::string> taken;
+    entries.reserve(entries.size() + host_names.size());
+    DirectoryNames names(host_names.size());
     for (const auto& [host_name, type] : host_names) {
       if (host_name.empty() || host_name[0] == '.') continue;
       const bool maybe_link = type == DT_LNK || type == DT_UNKNOWN;
       struct stat st {};
-      if (details || maybe_link) {
+      if (maybe_link) {
         if (fstatat(dirfd(dir.get()), host_name.c_str(), &st, 0) != 0) continue;
       } else {
         st.st_mode = type == DT_DIR ? S_IFDIR : type == DT_REG ? S_IFREG : 0;
@@ -114,14 +122,8 @@ struct DosFileSystem::Impl {
         const fs::path target = fs::canonical(host_dir / host_name, cec);
         if (cec || !Inside(root, target)) continue;
       }
-      DosEntry entry;
-      entry.host_name = host_name;
-      entry.name = DosNameFor(host_name, taken);
-      taken.insert(entry.name);
-      entry.attribute = is_dir ? kAttrDirectory() : dos::kAttrArchive;
-      entry.size = is_dir ? 0 : static_cast<uint32_t>(std::min<uint64_t>(st.st_size, 0xFFFFFFFFu));
-      if (details) PackTime(st.st_mtime, &entry.time, &entry.date);
-      entries.push_back(std::move(entry));
+      entries.push_back(
+          DosEntry{names.Add(host_name), host_name, is_dir ? kAttrDirectory() : dos::kAttrArchive});
     }
     return entries;
   }
@@ -193,7 +195,7 @@ struct DosFileSystem::Impl {
   std::optional<DosEntry> Find(const fs::path& dir, bool is_root, const std::string& name) const {
     const std::string wanted = NormaliseDosName(name);
     if (wanted.empty() || wanted == "." || wanted == "..") return std::nullopt;
-    for (DosEntry& e : List(dir, is_root, Detail::kNone)) {
+    for (DosEntry& e : List(dir, is_root)) {
       if (e.name == wanted) return std::move(e);
     }
     return std::nullopt;
@@ -320,16 +322,16 @@ bool DosFileSystem::Close(uint16_t handle) {
 }
 
 // The reserved bytes of a find record hold the search: the drive, the 11-character template,
-// the attribute mask, the next entry's index and the search's id.
+// the attribute mask, the next entry's index (32 bits: a host folder may hold any number of
+// entries) and the search's id.
 namespace {
 #pragma pack(push, 1)
 struct SearchState {
   uint8_t drive;
   char pattern[11];
   uint8_t attributes;
-  uint16_t next;
+  uint32_t next;
   uint32_t id;
-  uint8_t unused[2];
 };
 #pragma pack(pop)
 static_assert(sizeof(SearchState) == 21);
@@ -349,8 +351,9 @@ bool DosFileSystem::FindFirst(std::string_view pattern, uint8_t attributes,
   state.id = impl_->next_search_id++;
   Impl::Search& search = impl_->searches[state.id % kSearchSlots];
   search.id = state.id;
-  search.entries =
-      impl_->List(loc->hosts.empty() ? impl_->root : loc->hosts.back(), loc->hosts.empty());
+  const fs::path dir = loc->hosts.empty() ? impl_->root : loc->hosts.back();
+  search.directory = HostFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  search.entries = impl_->List(dir, loc->hosts.empty());
   std::memcpy(record->reserved, &state, sizeof state);
   return FindNext(record);
 }
@@ -366,10 +369,20 @@ bool DosFileSystem::FindNext(dos::FindRecord* record) {
     const DosEntry& e = search.entries[state.next++];
     if ((e.attribute & kSpecial & ~state.attributes) != 0) continue;
     if (!MatchesTemplate(e.name, tmpl)) continue;
+    // The size and time as they are now; an entry gone since the listing is passed over. "."
+    // and ".." carry the searched directory's time.
+    struct stat st {};
+    const bool is_dot = e.name == "." || e.name == "..";
+    if (fstatat(search.directory.get(), is_dot ? "." : e.host_name.c_str(), &st, 0) != 0) {
+      continue;
+    }
+    const bool is_dir = (e.attribute & dos::kAttrDirectory) != 0;
+    uint16_t time = 0, date = 0;
+    PackTime(st.st_mtime, &time, &date);
     record->attribute = e.attribute;
-    record->time = e.time;
-    record->date = e.date;
-    record->size = e.size;
+    record->time = time;
+    record->date = date;
+    record->size = is_dir ? 0 : static_cast<uint32_t>(std::min<uint64_t>(st.st_size, 0xFFFFFFFFu));
     std::memset(record->name, 0, sizeof record->name);
     std::memcpy(record->name, e.name.c_str(), std::min<size_t>(e.name.size(), 12));
     std::memcpy(record->reserved, &state, sizeof state);

@@ -3,11 +3,12 @@
 //
 // Names. Every host directory is seen as a list of DOS entries in a stable order: "." and ".."
 // first (subdirectories only), then the host entries sorted by host name (bytewise). A host name
-// that is a valid 8.3 name once put in capitals keeps that name; any other name (too long, two
-// dots, characters DOS cannot hold, or a clash with an earlier entry) gets a unique alias of the
-// form NAME~N.EXT built from its valid characters. Names beginning with a dot are not shown, nor
-// are entries that are neither regular files nor directories, nor symbolic links that lead
-// outside the mounted folder.
+// in UTF-8 is spelled in code page 437 (ASCII only when it has a character the code page lacks).
+// A name that is a valid 8.3 name once put in DOS capitals keeps that name; any other name (too
+// long, two dots, characters DOS cannot hold, or a clash with an earlier entry) gets a unique
+// alias of the form NAME~N.EXT built from its valid characters (dos_names.h). Names beginning
+// with a dot are not shown, nor are entries that are neither regular files nor directories, nor
+// symbolic links that lead outside the mounted folder.
 //
 // Paths. A DOS path ("C:\SONGS\A.669", "SONGS\A.669", "..\X", "\") is resolved component by
 // component against those lists, never handed to the host as text, so no path reaches outside

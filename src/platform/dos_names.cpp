@@ -1,8 +1,10 @@
 #include "platform/dos_names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
+#include <optional>
+
+#include "host/cp437.h"
 
 namespace platform {
 
@@ -48,10 +50,80 @@ std::string Padded(std::string_view name) {
 std::string Filtered(std::string_view part) {
   std::string out;
   for (const char c : part) {
-    const char u = Upper(c);
-    if (IsDosNameChar(u)) out += u;
+    if (IsDosNameChar(c)) out += c;
   }
   return out;
+}
+
+// DOS capitals of code page 437 from 80h to A5h: a lower-case letter with a capital of its own
+// in the code page becomes that capital, the other accented ones the plain ASCII capital.
+constexpr unsigned char kCapitals80[0x26] = {
+    0x80, 0x9A, 0x90, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49,
+    0x49, 0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99,
+    0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5,
+};
+
+char DosCapital(unsigned char c) {
+  if (c >= 0x80 && c < 0x80 + sizeof kCapitals80) return static_cast<char>(kCapitals80[c - 0x80]);
+  return Upper(static_cast<char>(c));
+}
+
+// The next character of UTF-8 text at *i, advancing *i; none when the bytes there are not a
+// well-formed UTF-8 character (overlong, a surrogate, beyond U+10FFFF, cut short).
+std::optional<char32_t> NextUtf8(std::string_view text, size_t* i) {
+  const auto lead = static_cast<unsigned char>(text[*i]);
+  if (lead < 0x80) {
+    ++*i;
+    return lead;
+  }
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || *i + length > text.size()) return std::nullopt;
+  char32_t c = lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[*i + k]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  *i += length;
+  return c;
+}
+
+// How DOS spells a host name, in capitals (see DirectoryNames); `whole` is false when
+// characters had to be left out.
+std::string Spelling(std::string_view host_name, bool* whole) {
+  *whole = true;
+  std::string cp437;
+  bool any_beyond_ascii = false;
+  bool every_one_has_a_glyph = true;
+  for (size_t i = 0; i < host_name.size();) {
+    const auto c = NextUtf8(host_name, &i);
+    if (!c) {
+      // Not UTF-8: every byte stands for itself, in ASCII capitals.
+      std::string bytes;
+      for (const char b : host_name) bytes.push_back(Upper(b));
+      return bytes;
+    }
+    if (*c < 0x80) {
+      cp437.push_back(Upper(static_cast<char>(*c)));
+      continue;
+    }
+    any_beyond_ascii = true;
+    const auto code = host::UnicodeToCp437(*c);
+    if (code) {
+      cp437.push_back(DosCapital(*code));
+    } else {
+      every_one_has_a_glyph = false;
+    }
+  }
+  if (!any_beyond_ascii || every_one_has_a_glyph) return cp437;
+  *whole = false;
+  std::string ascii;
+  for (const char b : cp437) {
+    if (static_cast<unsigned char>(b) < 0x80) ascii.push_back(b);
+  }
+  return ascii;
 }
 
 }  // namespace
@@ -76,28 +148,31 @@ std::string NormaliseDosName(std::string_view name) {
   return upper;
 }
 
-std::string DosNameFor(std::string_view host_name, const std::set<std::string>& taken) {
-  auto is_taken = [&](const std::string& n) { return taken.contains(n); };
-  std::string upper;
-  for (const char c : host_name) upper.push_back(Upper(c));
-  const std::string direct = NormaliseDosName(host_name);
-  if (!direct.empty() && direct == upper && !is_taken(direct)) return direct;
+std::string DirectoryNames::Add(std::string_view host_name) {
+  bool whole = true;
+  const std::string spelled = Spelling(host_name, &whole);
+  if (whole && NormaliseDosName(spelled) == spelled && given_.insert(spelled).second) {
+    return spelled;
+  }
   std::string_view base, ext;
-  Split(host_name, &base, &ext);
-  if (base.empty()) base = host_name;  // a name like ".profile" has no base before its point
+  Split(spelled, &base, &ext);
   std::string alias_base = Filtered(base);
   if (alias_base.empty()) alias_base.assign(1, '_');
-  std::string alias_ext = Filtered(ext).substr(0, 3);
-  for (unsigned n = 1;; ++n) {
+  const std::string alias_ext = Filtered(ext).substr(0, 3);
+  unsigned& next = next_alias_[alias_base.substr(0, 6) + '.' + alias_ext];
+  for (unsigned n = std::max(next, 1u);; ++n) {
     std::string tail = "~";
     tail.append(std::to_string(n));
-    std::string candidate = alias_base.substr(0, 8 - tail.size());
+    std::string candidate = alias_base.substr(0, 8 - std::min<size_t>(tail.size(), 8));
     candidate.append(tail);
     if (!alias_ext.empty()) {
       candidate.push_back('.');
       candidate.append(alias_ext);
     }
-    if (!is_taken(candidate)) return candidate;
+    if (given_.insert(candidate).second) {
+      next = n + 1;
+      return candidate;
+    }
   }
 }
 

@@ -1,9 +1,10 @@
 // DOS 8.3 names: checking, aliasing host names, and wildcard templates.
 #pragma once
 
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -11,9 +12,26 @@ namespace platform {
 // ` { } ~, and bytes 80h..FFh).
 bool IsDosNameChar(char c);
 
-// The DOS name of a host name: the name itself in capitals when that is a valid 8.3 name not in
-// `taken`; otherwise a unique alias NAME~N.EXT made of the name's valid characters.
-std::string DosNameFor(std::string_view host_name, const std::set<std::string>& taken);
+// The DOS names of one directory's host entries, given in listing order.
+//
+// A host name in UTF-8 is spelled in code page 437 when every character has a glyph there, in
+// DOS capitals (u-umlaut becomes U-umlaut, a-acute plain A); a UTF-8 name with any other
+// character is spelled with its ASCII characters only. Other bytes from 80h stand for
+// themselves. The DOS name is that spelling when it is a valid 8.3 name not given before;
+// otherwise the first free alias NAME~N.EXT made of its valid characters.
+class DirectoryNames {
+ public:
+  // `expected`: about how many names the directory holds.
+  explicit DirectoryNames(size_t expected = 0) { given_.reserve(expected); }
+  std::string Add(std::string_view host_name);
+
+ private:
+  std::unordered_set<std::string> given_;
+  // Per alias stem (the first six characters and the extension, all that an alias takes of a
+  // name), the first N that may still be free: aliases of names that share a stem are found in
+  // constant time each rather than by counting up from 1.
+  std::unordered_map<std::string, unsigned> next_alias_;
+};
 
 // A name as typed into a DOS call, in the form DosNameFor produces: capitals, a lone trailing
 // point dropped. Empty when the name cannot be an 8.3 name.

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The terminal front-end of the built zunda, driven in tmux as a user would: the DOS lines, the
 # intro, the main screen, FILE and a song that plays (the pattern view and the position move),
-# SCOPE and back, INFO and back, EXIT; then the terminal's own screen with the DOS lines, the
-# closing line and exit status 0.
+# SCOPE with its trace and back, INFO and back, EXIT; then the terminal's own screen with the
+# DOS lines, the closing line and exit status 0.
 #
 #   terminal_e2e.sh ZUNDA SONG.669      (exit 77: skipped)
 . "$(dirname "$0")/tmux_pane.sh"
@@ -40,6 +40,12 @@ second=$(pane | sed -n '8,25p')
 
 keys Right Right Enter          # SCOPE
 wait_gone "SINFO"
+# The trace: braille dots (U+2800..U+28FF) in the oscilloscope's colour.
+braille=$(printf '\342[\240-\243]')
+tries=30
+while ! pane | LC_ALL=C grep -q "$braille"; do
+  tries=$((tries - 1)); [ "$tries" -gt 0 ] || fail "no trace in SCOPE"; sleep 0.1
+done
 keys Space
 wait_for "SINFO"
 keys Right Right Enter          # INFO

@@ -11,7 +11,13 @@ socket="zunda-e2e-$$"
 cleanup() { tmux_ kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
-tmux_() { tmux -L "$socket" "$@"; }
+# -u: the pane's text comes out as UTF-8 whatever the locale of the test.
+tmux_() { tmux -u -L "$socket" "$@"; }
+# start_session DIR COMMAND: a new session "e2e" running COMMAND in DIR; the old one goes.
+start_session() {
+  tmux_ kill-session -t e2e 2>/dev/null
+  tmux_ new-session -d -s e2e -x 80 -y 25 -c "$1" "$2"
+}
 fail() {
   echo "FAIL: $1"
   echo "--- pane:"; tmux_ capture-pane -p -t e2e 2>/dev/null

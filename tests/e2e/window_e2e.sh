@@ -1,7 +1,8 @@
 #!/bin/sh
-# The window front-end of the built zunda under Xvfb: after a key at the intro, the window shows
-# the main screen as the headless PNG of the same moment shows it (compared at the window's
-# size, the PNG scaled up pixel for pixel); EXIT then ends the program with status 0.
+# The window front-end of the built zunda: without a display it refuses to start, in one line;
+# under Xvfb, after a key at the intro, the window shows the main screen as the headless PNG of
+# the same moment shows it (compared at the window's size, the PNG scaled up pixel for pixel);
+# EXIT then ends the program with status 0.
 #
 #   window_e2e.sh ZUNDA X_KEYS SONG.669      (exit 77: skipped)
 set -u
@@ -24,6 +25,15 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $1"; exit 1; }
 cp "$song" "$work/SONG.669"
+
+# Without a display the window refuses to start, in one line, before the player starts.
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy \
+  "$zunda" --window --drive-c "$work" >"$work/stdout.txt" 2>"$work/stderr.txt")
+status=$?
+[ "$status" -eq 1 ] || fail "without a display: exit status $status"
+[ "$(wc -l <"$work/stderr.txt")" -eq 1 ] || fail "without a display: $(cat "$work/stderr.txt")"
+grep -qF "no display to open a window on" "$work/stderr.txt" || fail "no display: $(cat "$work/stderr.txt")"
+[ -s "$work/stdout.txt" ] && fail "the player started without a display"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!

@@ -24,13 +24,14 @@ TEST(Cp437Test, MapsTheGraphicCharacters) {
 }
 
 // Every code but 00h (a blank like 20h) shows a character of its own, encoded as UTF-8 that
-// decodes back to it.
+// decodes back to it, and the character leads back to the code.
 TEST(Cp437Test, EveryCodeIsADistinctValidCharacter) {
   std::set<char32_t> seen;
   for (int code = 1; code < 256; ++code) {
     const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(code));
     EXPECT_GE(c, 0x20u) << code;
     EXPECT_TRUE(seen.insert(c).second) << code;
+    EXPECT_EQ(UnicodeToCp437(c), code) << code;
     const std::string_view utf8 = Cp437ToUtf8(static_cast<uint8_t>(code));
     char32_t decoded = 0;
     const auto lead = static_cast<unsigned char>(utf8[0]);
@@ -43,6 +44,9 @@ TEST(Cp437Test, EveryCodeIsADistinctValidCharacter) {
       decoded = (lead & 0x0Fu) << 12 | (utf8[1] & 0x3F) << 6 | (utf8[2] & 0x3F);
     }
     EXPECT_EQ(decoded, c) << code;
+  }
+  for (const char32_t none : {U'\u20AC', U'\u00C1', U'\u65E5', U'\U0001F3B5', U'\0'}) {
+    EXPECT_EQ(UnicodeToCp437(none), std::nullopt) << static_cast<uint32_t>(none);
   }
 }
 

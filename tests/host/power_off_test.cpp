@@ -114,7 +114,7 @@ TEST_F(PowerOffTest, ASecondStopRequestDuringALoadEndsTheLiveSessionNormally) {
   options_.frontend = Frontend::kTerminal;
   options_.pc.card = false;  // a silent machine runs ahead of the wall clock
   StoppingFrontend frontend;
-  EXPECT_EQ(RunLive(options_, platform::MachineConfig{}, GuardedLoader, frontend),
+  EXPECT_EQ(RunLive(options_, platform::MachineConfig{}, GuardedLoader, frontend).status,
             kPoweredOffStatus);
   ASSERT_FALSE(g_tick_times.empty());
   EXPECT_LT(g_tick_times.back(), Nanoseconds{10'000'000});

@@ -1,7 +1,9 @@
 #include "platform/dos_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -166,6 +168,33 @@ TEST_F(DosFilesTest, DosNameOfGivesTheListedNameOfAHostEntry) {
   EXPECT_EQ(fs.DosNameOf("Tune2.669"), "TUNE2.669");
 }
 
+// Every listed name, in code page 437 or an alias, opens the host file it stands for.
+TEST_F(DosFilesTest, ListedNamesOpenTheirHostFiles) {
+  const struct {
+    const char* host;
+    const char* dos;
+  } names[] = {
+      {"M\u00FCller.669", "M\x9ALLER.669"},     {"Symphony, take 1.669", "SYMPHO~1.669"},
+      {"Symphony, take 2.669", "SYMPHO~2.669"}, {"\u00E9t\u00E9 \u2603.669", "T~1.669"},
+      {"\xE9t\xE9.669", "\xE9T\xE9.669"},
+  };
+  for (const auto& n : names) folder.WriteFile(std::string("names/") + n.host, n.host);
+  DosFileSystem fs(folder.path(), folder.path() / "names");
+  const auto listed = Search(fs, "*.669", 0x20);
+  ASSERT_EQ(listed.size(), std::size(names));
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.host);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), n.dos), 1);
+    uint16_t h = 0;
+    ASSERT_TRUE(fs.Open(n.dos, &h));
+    char text[64] = {};
+    fs.Read(h, reinterpret_cast<uint8_t*>(text), sizeof text - 1);
+    EXPECT_STREQ(text, n.host);
+    fs.Close(h);
+    EXPECT_EQ(fs.DosNameOf(n.host), n.dos);
+  }
+}
+
 TEST_F(DosFilesTest, StartDirectoryOutsideTheMountFallsBackToTheRoot) {
   TempFolder other;
   DosFileSystem fs(folder.path(), other.path());
@@ -186,10 +215,22 @@ TEST_F(DosFilesTest, DirectoryPathsLongerThanDosAllowsAreRefused) {
   EXPECT_LE(Cwd(fs).size(), 63u);
 }
 
+// Past 65,536 entries the search goes on to the end (its position is not a 16-bit count).
 TEST_F(DosFilesTest, ManyEntriesAreListedInFull) {
-  for (int i = 0; i < 2000; ++i) folder.WriteFile("many/f" + std::to_string(i) + ".669", "");
+  constexpr int kEntries = 65'536 + 2;
+  folder.MakeDirectory("many");
+  for (int i = 0; i < kEntries; ++i) {
+    const std::string name = (folder.path() / "many" / ("f" + std::to_string(i) + ".669")).string();
+    const int fd = open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  folder.MakeDirectory("many/zz");
   DosFileSystem fs(folder.path(), folder.path() / "many");
-  EXPECT_EQ(Search(fs, "*.669", 0x20).size(), 2000u);
+  const auto all = Search(fs, "*.*", 0x3F);
+  ASSERT_EQ(all.size(), kEntries + 3u);
+  EXPECT_EQ(all.back(), "ZZ");
+  EXPECT_EQ(Search(fs, "*.669", 0x20).size(), static_cast<size_t>(kEntries));
 }
 
 }  // namespace
