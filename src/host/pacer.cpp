@@ -42,7 +42,7 @@ void Pacer::Fire(platform::Nanoseconds due) {
   if (Clock::now() - target > kMaxLag) {
     Rebase(due);
   } else {
-    std::this_thread::sleep_until(target);
+    Sleep(target - Clock::now());
   }
 }
 
@@ -52,7 +52,15 @@ void Pacer::WaitForAudio() {
   const Clock::time_point give_up = Clock::now() + kMaxLag;
   for (platform::Nanoseconds queued; (queued = hooks_.audio_queued()) > kAudioTarget;) {
     if (Clock::now() >= give_up) return;
-    std::this_thread::sleep_for(std::chrono::nanoseconds(queued - kAudioTarget));
+    Sleep(std::chrono::nanoseconds(queued - kAudioTarget));
+  }
+}
+
+void Pacer::Sleep(Clock::duration duration) {
+  if (hooks_.sleep) {
+    hooks_.sleep(duration);
+  } else {
+    std::this_thread::sleep_for(duration);
   }
 }
 

@@ -31,6 +31,9 @@ class Pacer : public platform::Event {
     std::function<platform::Nanoseconds()> audio_queued;
     // True when the machine may run ahead of real time for this period.
     std::function<bool()> may_run_ahead;
+    // How the host waits; empty: this thread sleeps. A browser page hands control back to its
+    // event loop here.
+    std::function<void(Clock::duration)> sleep;
   };
 
   Pacer(platform::Machine& machine, Hooks hooks);
@@ -44,6 +47,7 @@ class Pacer : public platform::Event {
 
  private:
   void WaitForAudio();
+  void Sleep(Clock::duration duration);
   void Rebase(platform::Nanoseconds machine_time);
 
   platform::Machine& machine_;
