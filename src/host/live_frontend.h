@@ -2,6 +2,7 @@
 // host input into BIOS keys, show the display, and carry the program's standard output.
 #pragma once
 
+#include <chrono>
 #include <string_view>
 
 #include "platform/keyboard.h"
@@ -23,6 +24,8 @@ class LiveFrontend {
   // A line the user must see (no audio device, a card that cannot interrupt), written by the
   // host rather than the program. Goes to standard error.
   virtual void ShowNotice(std::string_view line);
+  // Waits up to `time`, and less when input arrives (by default it only sleeps).
+  virtual void WaitForInput(std::chrono::steady_clock::duration time);
 };
 
 }  // namespace host

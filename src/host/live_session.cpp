@@ -38,10 +38,6 @@ constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
 
 }  // namespace
 
-void LiveFrontend::ShowNotice(std::string_view line) {
-  std::cerr << line << '\n';
-}
-
 LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
                     const std::function<void()>& program, LiveFrontend& frontend,
                     const std::vector<std::filesystem::path>& songs) {
@@ -59,9 +55,12 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
   StopSignals signals;
   int stop_requests = 0;
   bool break_pending = false;
+  // True when the user typed or asked to stop.
   auto poll = [&] {
     const int requests = signals.Take() + (frontend.PollInput(typed) ? 1 : 0);
+    bool any = requests > 0;
     while (const auto key = typed.Pop()) {
+      any = true;
       if (list) {
         list->TypeKey(*key);
       } else {
@@ -74,15 +73,18 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
     }
     if (stop_requests > 1) {
       machine.PowerOffAt(machine.now());
-      return;
+      return any;
     }
     if (break_pending && machine.keyboard().Push(platform::kCtrlBreak)) break_pending = false;
+    return any;
   };
   Pacer::Hooks hooks;
   hooks.poll = [&] {
-    poll();
+    const bool typed = poll();
     pc.FlushAudio();
+    return typed;
   };
+  hooks.wait = [&frontend](Pacer::Clock::duration time) { frontend.WaitForInput(time); };
   hooks.present = [&] { frontend.Present(machine, machine.now() / kBlinkHalfPeriod % 2 == 0); };
 
   std::unique_ptr<SdlAudioSink> audio;
