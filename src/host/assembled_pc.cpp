@@ -25,7 +25,8 @@ bool LiesInside(const std::filesystem::path& inner, const std::filesystem::path&
 
 platform::MachineConfig MachineConfigFor(const PcOptions& options,
                                          const std::filesystem::path& current_directory,
-                                         const std::optional<std::string>& ultrasnd) {
+                                         const std::optional<std::string>& ultrasnd,
+                                         std::ostream& notices) {
   platform::MachineConfig config;
   config.drive_c = Canonical(options.drive_c, "drive C:");
   config.start_directory = Canonical(current_directory, "the current directory");
@@ -33,6 +34,19 @@ platform::MachineConfig MachineConfigFor(const PcOptions& options,
     throw AssemblyError("the current directory " + config.start_directory.string() +
                         " is not inside drive C: " + config.drive_c.string() +
                         "; start zunda from a folder inside the --drive-c folder");
+  }
+  if (platform::DosFileSystem(config.drive_c, config.start_directory).CurrentHostDirectory() !=
+      config.start_directory) {
+    const std::filesystem::path below = config.start_directory.lexically_relative(config.drive_c);
+    const bool hidden = std::any_of(below.begin(), below.end(), [](const auto& part) {
+      return part.string().starts_with('.');
+    });
+    notices << "zunda: DOS cannot reach the start folder " << config.start_directory.string()
+            << " from drive C: " << config.drive_c.string()
+            << (hidden ? " (a folder on the way begins with a point)"
+                       : " (its DOS path would be longer than 63 characters)")
+            << ", so drive C: is the start folder itself\n";
+    config.drive_c = config.start_directory;
   }
   config.free_paragraphs = options.free_paragraphs;
   config.environment = {{"COMSPEC", "C:\\COMMAND.COM"}, {"PATH", "C:\\"}};

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -23,11 +24,14 @@ class AssemblyError : public std::runtime_error {
 };
 
 // The machine's configuration. The program starts in current_directory, which must lie inside
-// drive C:. Its environment holds COMSPEC and PATH as DOS sets them, and ULTRASND when the host
-// has it.
+// drive C:; when DOS cannot reach it there (below a folder whose name begins with a point, or
+// deeper than a DOS path goes), drive C: is mounted at current_directory itself, as one line on
+// `notices` says. The environment holds COMSPEC and PATH as DOS sets them, and ULTRASND when the
+// host has it.
 platform::MachineConfig MachineConfigFor(const PcOptions& options,
                                          const std::filesystem::path& current_directory,
-                                         const std::optional<std::string>& ultrasnd);
+                                         const std::optional<std::string>& ultrasnd,
+                                         std::ostream& notices);
 
 class AssembledPc {
  public:

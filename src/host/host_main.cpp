@@ -38,7 +38,8 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
       std::cerr << "zunda: ULTRASND is not set; the player reads the card's port and IRQ from it,"
                    " for example ULTRASND=220,1,1,11,7\n";
     }
-    const platform::MachineConfig config = MachineConfigFor(options.pc, current, ultrasnd);
+    const platform::MachineConfig config =
+        MachineConfigFor(options.pc, current, ultrasnd, std::cerr);
     if (options.frontend == Frontend::kHeadless) {
       return RunHeadless(options, config, program, std::cout, std::cerr);
     }

@@ -22,9 +22,9 @@ void Pacer::Rebase(platform::Nanoseconds machine_time) {
   machine_origin_ = machine_time;
 }
 
-void Pacer::Wait(Clock::duration time) {
-  if (hooks_.wait) {
-    hooks_.wait(time);
+void Pacer::Sleep(Clock::duration time) {
+  if (hooks_.sleep) {
+    hooks_.sleep(time);
   } else {
     std::this_thread::sleep_for(time);
   }
@@ -48,7 +48,7 @@ void Pacer::Fire(platform::Nanoseconds due) {
     // A device that stops playing holds the machine for at most kMaxLag a period.
     const platform::Nanoseconds queued = hooks_.audio_queued();
     if (queued >= kAudioHigh) {
-      Wait(std::min<Clock::duration>(std::chrono::nanoseconds(queued - kAudioLow), kMaxLag));
+      Sleep(std::min<Clock::duration>(std::chrono::nanoseconds(queued - kAudioLow), kMaxLag));
     }
     Rebase(due);
     return;
@@ -58,7 +58,7 @@ void Pacer::Fire(platform::Nanoseconds due) {
   if (now - target > kMaxLag) {
     Rebase(due);
   } else if (target - now >= kRunAhead) {
-    Wait(target - now);
+    Sleep(target - now);
   }
 }
 

@@ -41,8 +41,9 @@ class Pacer : public platform::Event {
     std::function<platform::Nanoseconds()> audio_queued;
     // True when the machine may run ahead of real time for this period.
     std::function<bool()> may_run_ahead;
-    // Waits up to the time given, less when input arrives; empty: sleeps.
-    std::function<void(Clock::duration)> wait;
+    // How the host waits, up to the time given and less when input arrives; empty: this
+    // thread sleeps. A browser page hands control back to its event loop here.
+    std::function<void(Clock::duration)> sleep;
   };
 
   Pacer(platform::Machine& machine, Hooks hooks);
@@ -55,7 +56,7 @@ class Pacer : public platform::Event {
   void Fire(platform::Nanoseconds due) override;
 
  private:
-  void Wait(Clock::duration time);
+  void Sleep(Clock::duration time);
   void Rebase(platform::Nanoseconds machine_time);
 
   platform::Machine& machine_;

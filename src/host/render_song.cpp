@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,7 +110,7 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   pc_options.drive_c = folder;
   const std::optional<std::string> ultrasnd = HostUltrasnd();
   const platform::MachineConfig config = MachineConfigFor(
-      pc_options, folder, ultrasnd ? ultrasnd : DefaultUltrasnd(pc_options.card_port));
+      pc_options, folder, ultrasnd ? ultrasnd : DefaultUltrasnd(pc_options.card_port), std::cerr);
   AssembledPc pc(pc_options, config);
   platform::Machine& machine = pc.machine();
   if (pc.card() == nullptr) throw RenderFault("rendering needs the sound card");

@@ -8,21 +8,18 @@
 #include <memory>
 #include <ostream>
 
-#include "gf1/audio_sink.h"
+#include "host/live_audio_sink.h"
 #include "platform/machine_time.h"
 
 namespace host {
 
-class SdlAudioSink : public gf1::AudioSink {
+class SdlAudioSink : public LiveAudioSink {
  public:
   static constexpr platform::Nanoseconds kMaxQueued = 80'000'000;
 
   // Opens the default audio device; without one, says so in one line on diagnostics and
   // returns nullptr (the player then runs silent).
   static std::unique_ptr<SdlAudioSink> Open(std::ostream& diagnostics);
-
-  // Audio waiting for the device, in time.
-  virtual platform::Nanoseconds queued() const = 0;
 };
 
 }  // namespace host

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -109,14 +111,35 @@ void Machine::InstallBios() {
   bus_.WriteByte(0xA1, 0x9D, 0);
 }
 
+// A value too long for the block is cut, not dropped: when the variables do not all fit, every
+// value is kept up to one common length, the longest that lets them fit, so that short values
+// stay whole. (A name that does not fit at all leaves its variable out.)
 void Machine::BuildEnvironment() {
   uint8_t* env = memory_.data() + (uint32_t{kEnvironmentSegment} << 4);
-  uint32_t used = 0;
+  size_t room = kEnvironmentBytes - 1;  // the block's final zero
+  std::vector<std::pair<std::string_view, std::string_view>> kept;
   for (const auto& [name, value] : config_.environment) {
-    const std::string entry = name + "=" + value;
-    if (used + entry.size() + 2 > kEnvironmentBytes) break;  // keep room for the final zero
+    if (name.size() + 2 > room) continue;  // "NAME=" and its zero
+    room -= name.size() + 2;
+    kept.emplace_back(name, value);
+  }
+  std::vector<size_t> lengths;
+  for (const auto& variable : kept) lengths.push_back(variable.second.size());
+  std::sort(lengths.begin(), lengths.end());
+  size_t cap = std::string_view::npos;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    const size_t sharing = lengths.size() - i;
+    if (lengths[i] > room / sharing) {
+      cap = room / sharing;
+      break;
+    }
+    room -= lengths[i];
+  }
+  size_t used = 0;
+  for (const auto& [name, value] : kept) {
+    const std::string entry = std::string(name) + "=" + std::string(value.substr(0, cap));
     std::memcpy(env + used, entry.data(), entry.size());
-    used += static_cast<uint32_t>(entry.size());
+    used += entry.size();
     env[used++] = 0;
   }
   env[used] = 0;

@@ -178,22 +178,65 @@ TEST(MachineConfigTest, StartDirectoryMustLieInsideDriveC) {
   temp.MakeDirectory("c2");
   PcOptions options;
   options.drive_c = temp.path() / "c";
+  std::ostringstream notices;
   const platform::MachineConfig config =
-      MachineConfigFor(options, options.drive_c / "songs", std::string("220,1,1,5,5"));
+      MachineConfigFor(options, options.drive_c / "songs", std::string("220,1,1,5,5"), notices);
   EXPECT_EQ(config.start_directory, std::filesystem::canonical(options.drive_c / "songs"));
   EXPECT_EQ(config.environment.back(),
             (std::pair<std::string, std::string>{"ULTRASND", "220,1,1,5,5"}));
   try {
-    MachineConfigFor(options, temp.path(), std::nullopt);
+    MachineConfigFor(options, temp.path(), std::nullopt, notices);
     ADD_FAILURE() << "accepted a start directory outside drive C:";
   } catch (const AssemblyError& error) {
     EXPECT_THAT(error.what(), HasSubstr("is not inside drive C:"));
   }
   // A sibling whose name starts with drive C:'s name is outside it too.
-  EXPECT_THROW(MachineConfigFor(options, temp.path() / "c2", std::nullopt), AssemblyError);
-  EXPECT_THROW(MachineConfigFor(options, options.drive_c / "missing", std::nullopt), AssemblyError);
-  for (const auto& entry : MachineConfigFor(options, options.drive_c, std::nullopt).environment) {
+  EXPECT_THROW(MachineConfigFor(options, temp.path() / "c2", std::nullopt, notices), AssemblyError);
+  EXPECT_THROW(MachineConfigFor(options, options.drive_c / "missing", std::nullopt, notices),
+               AssemblyError);
+  for (const auto& entry :
+       MachineConfigFor(options, options.drive_c, std::nullopt, notices).environment) {
     EXPECT_NE(entry.first, "ULTRASND");
+  }
+  EXPECT_EQ(notices.str(), "");
+}
+
+// A start folder that DOS cannot reach under drive C: becomes drive C: itself, in one line.
+TEST(MachineConfigTest, AStartFolderDosCannotReachIsMountedAsDriveC) {
+  const test_support::TempFolder temp;
+  const std::string deep =
+      "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggggggg/hhhhhhhh";
+  const struct {
+    std::string start;
+    const char* why;  // empty: reachable
+  } cases[] = {
+      {"songs", ""},
+      {"songs/.hidden/old", "a folder on the way begins with a point"},
+      {".music", "a folder on the way begins with a point"},
+      {deep.substr(0, 62), ""},  // seven levels: 62 characters of DOS path
+      {deep, "its DOS path would be longer than 63 characters"},
+  };
+  PcOptions options;
+  options.drive_c = std::filesystem::canonical(temp.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    temp.MakeDirectory(c.start);
+    std::ostringstream notices;
+    const platform::MachineConfig config =
+        MachineConfigFor(options, temp.path() / c.start, std::nullopt, notices);
+    const std::filesystem::path start = options.drive_c / c.start;
+    EXPECT_EQ(config.start_directory, start);
+    if (*c.why == '\0') {
+      EXPECT_EQ(config.drive_c, options.drive_c);
+      EXPECT_EQ(notices.str(), "");
+      continue;
+    }
+    EXPECT_EQ(config.drive_c, start);
+    EXPECT_EQ(notices.str(), "zunda: DOS cannot reach the start folder " + start.string() +
+                                 " from drive C: " + options.drive_c.string() + " (" + c.why +
+                                 "), so drive C: is the start folder itself\n");
+    platform::Machine machine(config);
+    EXPECT_EQ(machine.files().CurrentHostDirectory(), start);
   }
 }
 

@@ -33,7 +33,7 @@ struct PacedAudio {
     hooks.present = [this] { ++presents; };
     hooks.audio_queued = [this] { return queued; };
     hooks.may_run_ahead = [this] { return run_ahead; };
-    hooks.wait = [this](Pacer::Clock::duration time) {
+    hooks.sleep = [this](Pacer::Clock::duration time) {
       waits.push_back(time);
       if (device_plays) queued -= std::chrono::nanoseconds(time).count();
     };

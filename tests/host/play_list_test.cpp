@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +53,8 @@ class PlayListTest : public testing::Test {
     pc.drive_c = folder_.path();
     std::vector<fs::path> paths;
     for (const fs::path& song : songs) paths.push_back(fs::canonical(folder_.path()) / song);
-    AssembledPc assembled(
-        pc, MachineConfigFor(pc, paths.front().parent_path(), std::string("220,1,1,11,7")));
+    AssembledPc assembled(pc, MachineConfigFor(pc, paths.front().parent_path(),
+                                               std::string("220,1,1,11,7"), std::cerr));
     platform::Machine& machine = assembled.machine();
     ListRun run;
     PlayList list(machine, fs::canonical(folder_.path()), paths, repeat,

@@ -93,6 +93,28 @@ TEST(Environment, BlockHoldsTheVariablesAndEndsWithAnEmptyString) {
   EXPECT_EQ(*env, 0);
 }
 
+// A value too long for the 32 KiB block is cut to what fits; the short ones before and after it
+// stay whole, and the block is full.
+TEST(Environment, AValueTooLongForTheBlockIsCutNotDropped) {
+  MachineConfig config;
+  const std::string huge(40'000, 'x');
+  config.environment = {{"COMSPEC", "C:\\COMMAND.COM"}, {"LONG", huge}, {"PATH", "C:\\"}};
+  TestMachine tm(config);
+  const auto* env = reinterpret_cast<const char*>(pc::Bytes(dos::EnvironmentBlock()));
+  EXPECT_STREQ(env, "COMSPEC=C:\\COMMAND.COM");
+  env += std::strlen(env) + 1;
+  const std::string cut(env);
+  const size_t room =
+      Machine::kEnvironmentBytes - 1 - sizeof "COMSPEC=C:\\COMMAND.COM" - sizeof "PATH=C:\\";
+  EXPECT_EQ(cut, "LONG=" + huge.substr(0, room - sizeof "LONG="));
+  env += cut.size() + 1;
+  EXPECT_STREQ(env, "PATH=C:\\");
+  env += std::strlen(env) + 1;
+  EXPECT_EQ(*env, 0);
+  EXPECT_EQ(env + 1 - reinterpret_cast<const char*>(pc::Bytes(dos::EnvironmentBlock())),
+            Machine::kEnvironmentBytes);
+}
+
 TEST(Video, ModeSetsClearTheirMemoryAndLoadDefaultColours) {
   TestMachine tm;
   bios::SelectDisplayPage(1);

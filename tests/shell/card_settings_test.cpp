@@ -39,10 +39,11 @@ TEST(CardSettings, ValuesAndLinesFromUltrasnd) {
       {"220,1,1,11", "Port: 220h", "IRQ : ", 0x220, 0},
       {"220", "Port: h", "IRQ : ", 0, 0},
       {"220,1,1,300,7", "Port: 220h", "IRQ : 300", 0x220, 44},
-      {"2a0,1,1,5,7", "Port: 2a0h", "IRQ : 5", 0x2A0, 5},           // lower-case hex accepted
-      {"12345,1,1,5,7", "Port: 12345h", "IRQ : 5", 0x2345, 5},      // the last four digits
+      {"2a0,1,1,5,7", "Port: 2a0h", "IRQ : 5", 0x2A0, 5},                // lower-case hex accepted
+      {"12345,1,1,5,7", "Port: 12345h", "IRQ : 5", 0x2345, 5},           // the last four digits
       {"220,1,1,5,7,trailing,text", "Port: 220h", "IRQ : 5", 0x220, 5},  // cut to 16 characters
-      {"220,1,1,123456,7", "Port: 220h", "IRQ : 123456", 0x220, 0x40},  // 123456 mod 65536, low byte
+      {"220,1,1,123456,7", "Port: 220h", "IRQ : 123456", 0x220,
+       0x40},                                                     // 123456 mod 65536, low byte
       {"220,1,1,12345678901", "Port: 220h", "IRQ : ", 0x220, 0},  // the cut leaves no comma
   };
   for (const Case& c : cases) {
@@ -54,6 +55,15 @@ TEST(CardSettings, ValuesAndLinesFromUltrasnd) {
     EXPECT_EQ(ds.GusPorts.BasePort, c.base) << c.value;
     EXPECT_EQ(ds.CardIrq, c.irq) << c.value;
   }
+}
+
+// Longer than the environment block holds: the value is cut, and its first 16 characters are
+// all the settings read.
+TEST(CardSettings, AnUltrasndLongerThanTheEnvironmentIsStillRead) {
+  TestMachine tm(WithUltrasnd("240,1,1,7,7" + std::string(40'000, ',')));
+  ASSERT_EQ(ReadCardSettings(), 1);
+  EXPECT_EQ(ds.GusPorts.BasePort, 0x240);
+  EXPECT_EQ(ds.CardIrq, 7);
 }
 
 TEST(CardSettings, LineBreaksInTheValueStayInsideTheirLine) {
@@ -104,17 +114,19 @@ TEST(CardSettings, BackdropPathAtTheRootAndInASubdirectory) {
 
 TEST(CardSettings, ParseDecimalIrqSkipsNonDigits) {
   const std::pair<const char*, uint16_t> cases[] = {
-      {"7", 7}, {"11", 11}, {"15", 15}, {"011", 11}, {" 11", 11}, {"1a1", 11},
-      {"-5", 5}, {"", 0}, {"99999", 34463}, {"abc", 0},
+      {"7", 7},    {"11", 11}, {"15", 15}, {"011", 11},      {" 11", 11},
+      {"1a1", 11}, {"-5", 5},  {"", 0},    {"99999", 34463}, {"abc", 0},
   };
-  for (const auto& [text, value] : cases) EXPECT_EQ(ParseDecimalIrq(Field(text).data()), value) << text;
+  for (const auto& [text, value] : cases)
+    EXPECT_EQ(ParseDecimalIrq(Field(text).data()), value) << text;
 }
 
 TEST(CardSettings, ParseHexPort) {
   const std::pair<const char*, uint16_t> cases[] = {
       {"220", 0x220}, {"240", 0x240}, {"2A0", 0x2A0}, {"", 0}, {"FFFF", 0xFFFF}, {"+220", 0x220},
   };
-  for (const auto& [text, value] : cases) EXPECT_EQ(ParseHexPort(Field(text).data()), value) << text;
+  for (const auto& [text, value] : cases)
+    EXPECT_EQ(ParseHexPort(Field(text).data()), value) << text;
 }
 
 }  // namespace
