@@ -7,9 +7,9 @@
 #include <string>
 
 #include "host/card_irq.h"
+#include "host/live_module.h"
 #include "host/paced_session.h"
 #include "host/play_list.h"
-#include "host/sdl_audio_sink.h"
 #include "host/stop_signals.h"
 
 namespace host {
@@ -37,7 +37,7 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
   std::unique_ptr<SdlAudioSink> audio;
   if (options.pc.card) {
     std::ostringstream audio_fault;
-    audio = SdlAudioSink::Open(audio_fault);
+    audio = LoadLiveModule().open_audio(audio_fault);
     if (!audio) frontend.ShowNotice(Chomp(audio_fault.str()));
     if (const auto fault = CardIrqFault(UltrasndOf(config))) {
       frontend.ShowNotice("zunda: " + *fault + ", so songs load but never play");
