@@ -1,6 +1,5 @@
 #include "host/paced_session.h"
 
-#include <iostream>
 #include <vector>
 
 #include "host/assembled_pc.h"
@@ -16,10 +15,6 @@ constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
 
 }  // namespace
 
-void LiveFrontend::ShowNotice(std::string_view line) {
-  std::cerr << line << '\n';
-}
-
 int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
              const std::function<void()>& program, const PacedHost& host) {
   AssembledPc pc(options, config);
@@ -33,10 +28,13 @@ int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
 
   int stop_requests = 0;
   bool break_pending = false;
+  // True when the user typed or asked to stop.
   auto poll = [&] {
     const int requests = (host.take_stop_requests ? host.take_stop_requests() : 0) +
                          (frontend.PollInput(typed) ? 1 : 0);
+    bool any = requests > 0;
     while (const auto key = typed.Pop()) {
+      any = true;
       if (driver) {
         driver->TypeKey(*key);
       } else {
@@ -49,17 +47,22 @@ int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
     }
     if (stop_requests > 1) {
       machine.PowerOffAt(machine.now());
-      return;
+      return any;
     }
     if (break_pending && machine.keyboard().Push(platform::kCtrlBreak)) break_pending = false;
+    return any;
   };
   Pacer::Hooks hooks;
   hooks.poll = [&] {
-    poll();
+    const bool typed = poll();
     pc.FlushAudio();
+    return typed;
   };
   hooks.present = [&] { frontend.Present(machine, machine.now() / kBlinkHalfPeriod % 2 == 0); };
   hooks.sleep = host.sleep;
+  if (!hooks.sleep) {
+    hooks.sleep = [&frontend](Pacer::Clock::duration time) { frontend.WaitForInput(time); };
+  }
 
   LiveAudioSink* audio = pc.card() != nullptr ? host.audio : nullptr;
   if (audio != nullptr) hooks.audio_queued = [audio] { return audio->queued(); };

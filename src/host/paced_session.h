@@ -23,7 +23,7 @@ struct PacedHost {
   LiveAudioSink* audio = nullptr;
   // Stop requests from outside the front-end since the last call (signals); may be empty.
   std::function<int()> take_stop_requests;
-  // How the host waits (Pacer::Hooks::sleep); may be empty.
+  // How the host waits (Pacer::Hooks::sleep); empty: the front-end's WaitForInput.
   std::function<void(Pacer::Clock::duration)> sleep;
   // Builds the run's driver once the PC is assembled, before the program starts; may be empty
   // (the keys go to the program).

@@ -12,9 +12,10 @@ namespace web {
 
 namespace {
 
-// A frame costs the browser an upload of the canvas and a composite of the page: it draws at
-// most 30 a second.
-constexpr std::chrono::milliseconds kFrameInterval(33);
+// A frame costs the browser an upload of the canvas and a composite of the page, more than the
+// machine costs: the page draws at most 25 frames a second (the player's live displays change
+// 42.6 times a second).
+constexpr std::chrono::milliseconds kFrameInterval(40);
 
 }  // namespace
 
@@ -40,15 +41,13 @@ void WebFrontend::Present(const platform::Machine& machine, bool blink_visible) 
   drawn_at_ = now;
 
   const host::Frame frame = host::RenderDisplay(machine, blink_visible);
-  rgba_.resize(frame.pixels.size() * 4);
+  // 0xRRGGBB as the canvas's bytes R, G, B, A: the word 0xAABBGGRR in WebAssembly's byte order.
+  rgba_.resize(frame.pixels.size());
   for (size_t i = 0; i < frame.pixels.size(); ++i) {
     const uint32_t pixel = frame.pixels[i];
-    rgba_[i * 4] = static_cast<uint8_t>(pixel >> 16);
-    rgba_[i * 4 + 1] = static_cast<uint8_t>(pixel >> 8);
-    rgba_[i * 4 + 2] = static_cast<uint8_t>(pixel);
-    rgba_[i * 4 + 3] = 0xFF;
+    rgba_[i] = 0xFF000000 | (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
   }
-  DrawFrame(rgba_.data(), frame.width, frame.height);
+  DrawFrame(reinterpret_cast<const uint8_t*>(rgba_.data()), frame.width, frame.height);
 
   if (machine.vga().mode() == 0x13) {
     if (!mirror_graphics_) ShowScreenText("(VGA graphics, mode 13h)");

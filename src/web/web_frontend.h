@@ -14,7 +14,7 @@ namespace web {
 class WebFrontend : public host::LiveFrontend {
  public:
   bool PollInput(platform::Keyboard& keyboard) override;
-  // Draws only when what the VGA shows has changed since the last frame, at most 30 frames a
+  // Draws only when what the VGA shows has changed since the last frame, at most 25 frames a
   // second, and not while the page is hidden.
   void Present(const platform::Machine& machine, bool blink_visible) override;
   void WriteStdout(std::string_view bytes) override;
@@ -24,7 +24,7 @@ class WebFrontend : public host::LiveFrontend {
  private:
   std::vector<uint8_t> shown_;  // the display inputs of the last frame
   std::chrono::steady_clock::time_point drawn_at_;
-  std::vector<uint8_t> rgba_;
+  std::vector<uint32_t> rgba_;
   std::vector<uint8_t> mirrored_;  // the text page the mirror shows
   bool mirror_graphics_ = false;
 };

@@ -1,8 +1,8 @@
 // Figures of the web page in headless Chromium, for the notes (not a test): the time from
 // navigation to the intro, then, with the demo song playing for SECONDS (default 60) on the
-// main screen or SCOPE, the CPU time of Chromium's processes and threads per second of wall
+// main screen, in SCOPE or in a background tab, the CPU time of Chromium's processes and threads per second of wall
 // time, and the underruns that the audio output counted.
-//   node tests/web/measure-page.mjs [SECONDS] [main|scope]
+//   node tests/web/measure-page.mjs [SECONDS] [main|scope|hidden]
 import {readFileSync, readdirSync} from 'node:fs';
 import {launchChromium, press, servePage, sleep, waitForScreen} from './harness.mjs';
 
@@ -62,6 +62,7 @@ try {
   await press(page, 'Enter');
   await waitForScreen(page, 'Lantern Grid');
   if (screen === 'scope') await press(page, 'ArrowRight', 'ArrowRight', 'Enter');
+  if (screen === 'hidden') await (await chromium.browser.newPage()).bringToFront();
   await sleep(2000);
 
   const root = chromium.browser.process().pid;

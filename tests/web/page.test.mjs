@@ -1,6 +1,6 @@
 // The web page as a new user meets it, in headless Chromium: the intro, a real key press that
 // starts the sound, a song added with the file input and played, SCOPE on the canvas, INFO and
-// Esc, and files that the page refuses.
+// Esc, files that the page refuses, and EXIT with a key that starts the player again.
 import {after, before, describe, it} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -161,6 +161,15 @@ describe('the web page', {timeout: 180000}, () => {
          assert.ok(!result.drive.includes('huge.669') && !result.drive.includes('notes.txt'));
        }
      });
+
+  it('starts the player again with a key after EXIT', async () => {
+    await press(page, 'ArrowRight', 'Enter');  // from INFO to EXIT
+    await page.waitForFunction(
+        () => document.getElementById('message').textContent.includes('Press a key'));
+    assert.match(await page.$eval('#stdout', (element) => element.textContent), /See ya!/);
+    await press(page, 'Space');
+    await waitForScreen(page, 'Press any key to continue');
+  });
 
   it('raised no error in the page', () => {
     assert.deepEqual(pageErrors, []);
