@@ -151,11 +151,10 @@ const ZundaPage = (() => {
         }
       }
     }
-    if (refusal !== null) {
-      showMessage(refusal);
-    } else if (added.length > 0) {
-      showMessage(`Added to drive C: ${shown(added.join(', '))} (FILE lists it)`);
-    }
+    const parts = [];
+    if (added.length > 0) parts.push(`Added to drive C: ${shown(added.join(', '))} (FILE lists it)`);
+    if (refusal !== null) parts.push(refusal);
+    if (parts.length > 0) showMessage(parts.join('; '));
   }
 
   // ---- What the program calls ----
