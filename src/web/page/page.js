@@ -99,8 +99,7 @@ const ZundaPage = (() => {
       }
       // Played by the last report, and by the output's clock since then.
       const since = Math.max(0, this.context.currentTime * this.rateHz - this.report.frame);
-      const unplayed = this.sent - this.report.consumed;
-      return Math.max(0, Math.min(unplayed, unplayed - since));
+      return Math.max(0, this.sent - this.report.consumed - since);
     },
 
     state() {
