@@ -1,7 +1,8 @@
 // Figures of the web page in headless Chromium, for the notes (not a test): the time from
 // navigation to the intro, then, with the demo song playing for SECONDS (default 60) on the
 // main screen, in SCOPE or in a background tab, the CPU time of Chromium's processes and threads per second of wall
-// time, and the underruns that the audio output counted.
+// time, the underruns that the audio output counted, and how late a 20 ms timer of the page
+// fires (how long the program keeps the event loop).
 //   node tests/web/measure-page.mjs [SECONDS] [main|scope|hidden]
 import {readFileSync, readdirSync} from 'node:fs';
 import {launchChromium, press, servePage, sleep, waitForScreen} from './harness.mjs';
@@ -69,12 +70,27 @@ try {
   const ticks0 = threadTicks(root);
   const metrics0 = await page.metrics();
   const audio0 = await page.evaluate(() => window.zundaAudioStats());
+  await page.evaluate(() => {
+    window.timerLateness = {max: 0, sum: 0, count: 0};
+    const tick = () => {
+      const start = performance.now();
+      setTimeout(() => {
+        const late = performance.now() - start - 20;
+        timerLateness.max = Math.max(timerLateness.max, late);
+        timerLateness.sum += late;
+        timerLateness.count += 1;
+        tick();
+      }, 20);
+    };
+    tick();
+  });
   const wall0 = Date.now();
   await sleep(seconds * 1000);
   const wall = (Date.now() - wall0) / 1000;
   const ticks1 = threadTicks(root);
   const metrics1 = await page.metrics();
   const audio1 = await page.evaluate(() => window.zundaAudioStats());
+  const lateness = await page.evaluate(() => window.timerLateness);
 
   const percent = (ticks) => (100 * ticks / kTicksPerSecond / wall).toFixed(1);
   const byProcess = {};
@@ -95,6 +111,8 @@ try {
               `${audio1.missingFrames - audio0.missingFrames} frames missing, ` +
               `${audio1.playedFrames - audio0.playedFrames} played at ${audio1.rateHz} Hz, ` +
               `${audio1.queuedMs.toFixed(1)} ms queued`);
+  console.log(`a 20 ms timer fired ${(lateness.sum / lateness.count).toFixed(1)} ms late on ` +
+              `average, ${lateness.max.toFixed(1)} ms at most (${lateness.count} times)`);
 } finally {
   await chromium.close();
   await server.stop();

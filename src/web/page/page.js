@@ -99,8 +99,7 @@ const ZundaPage = (() => {
       }
       // Played by the last report, and by the output's clock since then.
       const since = Math.max(0, this.context.currentTime * this.rateHz - this.report.frame);
-      const unplayed = this.sent - this.report.consumed;
-      return Math.max(0, Math.min(unplayed, unplayed - since));
+      return Math.max(0, this.sent - this.report.consumed - since);
     },
 
     state() {
@@ -151,11 +150,10 @@ const ZundaPage = (() => {
         }
       }
     }
-    if (refusal !== null) {
-      showMessage(refusal);
-    } else if (added.length > 0) {
-      showMessage(`Added to drive C: ${shown(added.join(', '))} (FILE lists it)`);
-    }
+    const parts = [];
+    if (added.length > 0) parts.push(`Added to drive C: ${shown(added.join(', '))} (FILE lists it)`);
+    if (refusal !== null) parts.push(refusal);
+    if (parts.length > 0) showMessage(parts.join('; '));
   }
 
   // ---- What the program calls ----
