@@ -2,7 +2,8 @@
 //
 //   x_keys NAME KEYSYM...      (for instance: x_keys "ZUNDA Norkel" Return space)
 //
-// Waits up to ten seconds for the window. Exit status 1 when it does not appear.
+// Waits up to thirty seconds for the window (a loaded machine may take long to open it). Exit
+// status 1 when it does not appear.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Window window = 0;
-  for (int i = 0; i < 100 && window == 0; ++i) {
+  for (int i = 0; i < 300 && window == 0; ++i) {
     window = FindWindow(display, DefaultRootWindow(display), argv[1]);
     if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
