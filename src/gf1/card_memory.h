@@ -19,7 +19,6 @@ class CardMemory {
 
   uint8_t Peek(uint32_t address) const { return bytes_[address & kAddressMask]; }
   void Poke(uint32_t address, uint8_t value);
-  uint32_t installed_bytes() const { return installed_bytes_; }
   // Changes with every byte stored, so a copy of some bytes can tell whether it still holds.
   uint32_t generation() const { return generation_; }
 

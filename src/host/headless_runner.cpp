@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "gf1/sound_file_sink.h"
 #include "host/assembled_pc.h"
 #include "host/command_line.h"
 #include "host/key_script.h"
 #include "host/machine_seconds.h"
 #include "host/png_writer.h"
+#include "host/sound_file_sink.h"
 #include "host/text_snapshot.h"
 #include "host/timeline.h"
 
@@ -63,9 +63,9 @@ int RunHeadless(const HostOptions& options, const platform::MachineConfig& confi
   AssembledPc pc(options.pc, config);
   platform::Machine& machine = pc.machine();
   std::vector<std::string> faults;
-  std::unique_ptr<gf1::SoundFileSink> audio;
+  std::unique_ptr<SoundFileSink> audio;
   if (outputs.audio_path && pc.card() != nullptr) {
-    audio = std::make_unique<gf1::SoundFileSink>(*outputs.audio_path, pc.card()->mixing_rate_hz());
+    audio = std::make_unique<SoundFileSink>(*outputs.audio_path, pc.card()->mixing_rate_hz());
     pc.SetAudioSink(audio.get());
   }
 

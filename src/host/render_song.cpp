@@ -9,7 +9,6 @@
 #include <string>
 #include <system_error>
 
-#include "gf1/sound_file_sink.h"
 #include "host/assembled_pc.h"
 #include "host/card_settings_lines.h"
 #include "host/key_typist.h"
@@ -19,6 +18,7 @@
 #include "host/render_sink.h"
 #include "host/song_file_check.h"
 #include "host/song_keys.h"
+#include "host/sound_file_sink.h"
 
 namespace host {
 
@@ -115,9 +115,9 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   platform::Machine& machine = pc.machine();
   if (pc.card() == nullptr) throw RenderFault("rendering needs the sound card");
 
-  std::unique_ptr<gf1::SoundFileSink> file;
+  std::unique_ptr<SoundFileSink> file;
   try {
-    file = std::make_unique<gf1::SoundFileSink>(output, pc.card()->mixing_rate_hz());
+    file = std::make_unique<SoundFileSink>(output, pc.card()->mixing_rate_hz());
   } catch (const std::runtime_error& fault) {
     throw RenderFault(fault.what());
   }

@@ -249,10 +249,6 @@ void Machine::TraceRowStep(uint8_t order, uint8_t row, uint8_t tempo) {
   if (row_step_observer_) row_step_observer_(scheduler_.Now(), order, row, tempo);
 }
 
-void BindMachine(Machine* machine) {
-  internal::bound_machine = machine;
-}
-
 void internal::NoMachineBound() {
   throw std::logic_error("no machine is bound");
 }

@@ -1,6 +1,6 @@
 // The emulated PC: memory, clock and scheduler, port bus, interrupt controllers, timer, VGA,
 // keyboard buffer, BIOS and DOS. One Machine owns all its devices, so a test can build as many
-// as it likes; the program reaches the machine that is bound (BindMachine) through pc.h.
+// as it likes; the program reaches the machine that is bound (MachineBinding) through pc.h.
 //
 // The CPU is single-threaded: the program runs on the host thread that calls Run, and
 // interrupt handlers are called from inside the program's bus points (pc.h).
@@ -176,9 +176,8 @@ inline Machine* bound_machine = nullptr;
 [[noreturn]] void NoMachineBound();
 }  // namespace internal
 
-// The machine that pc.h acts on. Run binds and unbinds it; tests may bind one to call program
-// pieces directly. Taken at every port access: inline.
-void BindMachine(Machine* machine);
+// The machine that pc.h acts on. Run binds and unbinds it; tests may bind one (MachineBinding)
+// to call program pieces directly. Taken at every port access: inline.
 inline Machine& BoundMachine() {
   if (internal::bound_machine == nullptr) [[unlikely]]
     internal::NoMachineBound();
