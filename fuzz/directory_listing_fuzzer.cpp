@@ -1,8 +1,16 @@
 // Directory search over host names of any bytes. Input: entries separated by zero bytes, each a
-// kind byte (bit 0: directory, bit 1: inside the directory made last) and a host name. The DOS
-// view of every directory lists each host entry once under a unique 8.3 name; every listed
-// directory can be entered and left without leaving the mounted folder, every listed file opens,
-// and "*.669" with attribute 20h finds only .669 files of the full listing.
+// kind byte (bit 0: directory, bit 1: inside the directory made last, high half 4: a crowd) and
+// a host name. A crowd is many empty files named after the entry's name with a number before its
+// extension ("take .669" gives "take 0.669", "take 1.669", ...): two bytes after the kind give
+// how many, kind bit 3 adds 65,536, up to kMaxCrowd in all, so that folders past a 16-bit count and
+// long names sharing their first characters by the ten thousand are met. The DOS view of every
+// directory lists each host entry once under a unique 8.3 name; every listed directory can be
+// entered and left without leaving the mounted folder, every listed file opens (in a crowded folder
+// the first, middle and last), and "*.669" with attribute 20h finds only .669 files of the full
+// listing.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxEntries = 48;
+constexpr size_t kMaxCrowd = 70'000;
 constexpr size_t kMaxHostName = 255;
 constexpr int kMaxDepth = 3;
 
@@ -37,7 +46,7 @@ std::vector<Listed> Search(const char* pattern, uint8_t attributes) {
     FUZZ_CHECK(std::find(record.name, record.name + sizeof record.name, '\0') !=
                record.name + sizeof record.name);
     found.push_back(Listed{record.name, record.attribute});
-    FUZZ_CHECK(found.size() <= kMaxEntries + 2);
+    FUZZ_CHECK(found.size() <= kMaxEntries + kMaxCrowd + 2);
   }
   return found;
 }
@@ -83,7 +92,10 @@ void CheckDirectory(platform::Machine& m, const fs::path& root, int depth) {
     FUZZ_CHECK(names.count(e.name) == 1);
   }
 
-  for (const Listed& e : all) {
+  // In a crowded folder only the first, middle and last files are opened: each open lists it.
+  const size_t open_every = all.size() > kMaxEntries + 2 ? all.size() / 2 : 1;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const Listed& e = all[i];
     if (IsDot(e.name)) continue;
     if ((e.attribute & dos::kAttrDirectory) != 0) {
       if (depth >= kMaxDepth) continue;
@@ -91,11 +103,24 @@ void CheckDirectory(platform::Machine& m, const fs::path& root, int depth) {
       CheckDirectory(m, root, depth + 1);
       FUZZ_CHECK(dos::ChangeDirectory(".."));
       FUZZ_CHECK(m.files().CurrentHostDirectory() == here);
-    } else {
+    } else if (i % open_every == 0 || i + 1 == all.size()) {
       uint16_t handle;
       FUZZ_CHECK(dos::Open(e.name.c_str(), &handle));
       FUZZ_CHECK(dos::Close(handle));
     }
+  }
+}
+
+// Makes `count` empty files in `folder` named after `name`, a number before its extension.
+void MakeCrowd(const fs::path& folder, std::string_view name, size_t count) {
+  const size_t dot = name.rfind('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext =
+      dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+  for (size_t i = 0; i < count; ++i) {
+    const fs::path path = folder / (std::string(base) + std::to_string(i) + std::string(ext));
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0) close(fd);
   }
 }
 
@@ -109,15 +134,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::path last_directory;  // relative to the root
   std::string_view input(reinterpret_cast<const char*>(data), size);
   size_t made = 0;
+  size_t crowd = 0;
   while (!input.empty() && made < kMaxEntries) {
     const std::string_view chunk = input.substr(0, input.find('\0'));
     input.remove_prefix(std::min(input.size(), chunk.size() + 1));
     if (chunk.size() < 2) continue;
-    std::string name(chunk.substr(1, kMaxHostName));
+    const uint8_t kind = static_cast<uint8_t>(chunk[0]);
+    const bool is_crowd = (kind & 0xF0) == 0x40;
+    if (is_crowd && chunk.size() < 4) continue;
+    std::string name(chunk.substr(is_crowd ? 3 : 1, kMaxHostName));
     std::erase(name, '/');
     if (name.empty() || IsDot(name)) continue;
-    const uint8_t kind = static_cast<uint8_t>(chunk[0]);
     const fs::path relative = (kind & 2) != 0 ? last_directory / name : fs::path(name);
+    if (is_crowd) {
+      const size_t wanted = static_cast<uint8_t>(chunk[1]) |
+                            size_t{static_cast<uint8_t>(chunk[2])} << 8 |
+                            ((kind & 8) != 0 ? size_t{1} << 16 : 0);
+      const size_t count = std::min(wanted, kMaxCrowd - crowd);
+      MakeCrowd(root / relative.parent_path(), relative.filename().string(), count);
+      crowd += count;
+      ++made;
+      continue;
+    }
     std::error_code ec;
     if (fs::exists(root / relative, ec)) continue;
     if ((kind & 1) != 0) {
