@@ -1,13 +1,16 @@
 // Directory search over host names of any bytes. Input: entries separated by zero bytes, each a
-// kind byte (bit 0: directory, bit 1: inside the directory made last, high half 4: a crowd) and
-// a host name. A crowd is many empty files named after the entry's name with a number before its
-// extension ("take .669" gives "take 0.669", "take 1.669", ...): two bytes after the kind give
-// how many, kind bit 3 adds 65,536, up to kMaxCrowd in all, so that folders past a 16-bit count and
-// long names sharing their first characters by the ten thousand are met. The DOS view of every
-// directory lists each host entry once under a unique 8.3 name; every listed directory can be
-// entered and left without leaving the mounted folder, every listed file opens (in a crowded folder
-// the first, middle and last), and "*.669" with attribute 20h finds only .669 files of the full
-// listing.
+// kind byte (bit 0: directory, bit 1: inside the directory made last) and a host name. The DOS
+// view of every directory lists each host entry once under a unique 8.3 name; every listed
+// directory can be entered and left without leaving the mounted folder, every listed file opens,
+// and "*.669" with attribute 20h finds only .669 files of the full listing.
+//
+// Built as fuzz_crowded_directory (ZUNDA_FUZZ_CROWDS), a kind byte whose high half is 4 makes a
+// crowd: many empty files named after the entry's name with a number before its extension
+// ("take .669" gives "take 0.669", "take 1.669", ...). Two bytes after the kind give how many,
+// kind bit 3 adds 65,536, up to kMaxCrowd in all: folders past a 16-bit count, and long names
+// sharing their first characters by the ten thousand. A crowded folder is listed in full, and of
+// its entries the first and last are visited (every open and change of directory lists it
+// again). Each such input takes seconds, hence a target of its own.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,7 +32,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxEntries = 48;
-constexpr size_t kMaxCrowd = 70'000;
+#ifdef ZUNDA_FUZZ_CROWDS
+constexpr size_t kMaxCrowd = 66'000;  // past a 16-bit count
+#else
+constexpr size_t kMaxCrowd = 0;
+#endif
 constexpr size_t kMaxHostName = 255;
 constexpr int kMaxDepth = 3;
 
@@ -92,18 +99,20 @@ void CheckDirectory(platform::Machine& m, const fs::path& root, int depth) {
     FUZZ_CHECK(names.count(e.name) == 1);
   }
 
-  // In a crowded folder only the first, middle and last files are opened: each open lists it.
-  const size_t open_every = all.size() > kMaxEntries + 2 ? all.size() / 2 : 1;
+  // A crowded folder: only its first and last entries are visited.
+  const bool crowded = all.size() > kMaxEntries + 2;
+  const size_t first = std::min<size_t>(depth > 0 ? 2 : 0, all.size());
+  auto visited = [&](size_t i) { return !crowded || i == first || i + 1 == all.size(); };
   for (size_t i = 0; i < all.size(); ++i) {
     const Listed& e = all[i];
-    if (IsDot(e.name)) continue;
+    if (IsDot(e.name) || !visited(i)) continue;
     if ((e.attribute & dos::kAttrDirectory) != 0) {
       if (depth >= kMaxDepth) continue;
       FUZZ_CHECK(dos::ChangeDirectory(e.name.c_str()));
       CheckDirectory(m, root, depth + 1);
       FUZZ_CHECK(dos::ChangeDirectory(".."));
       FUZZ_CHECK(m.files().CurrentHostDirectory() == here);
-    } else if (i % open_every == 0 || i + 1 == all.size()) {
+    } else {
       uint16_t handle;
       FUZZ_CHECK(dos::Open(e.name.c_str(), &handle));
       FUZZ_CHECK(dos::Close(handle));
@@ -140,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.remove_prefix(std::min(input.size(), chunk.size() + 1));
     if (chunk.size() < 2) continue;
     const uint8_t kind = static_cast<uint8_t>(chunk[0]);
-    const bool is_crowd = (kind & 0xF0) == 0x40;
+    const bool is_crowd = kMaxCrowd > 0 && (kind & 0xF0) == 0x40;
     if (is_crowd && chunk.size() < 4) continue;
     std::string name(chunk.substr(is_crowd ? 3 : 1, kMaxHostName));
     std::erase(name, '/');
