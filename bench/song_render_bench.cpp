@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "card/card_memory.h"
 #include "card/card_ports.h"
 #include "card/card_reset.h"
 #include "card/play_timer.h"
@@ -48,6 +49,7 @@ void BM_SongRender(benchmark::State& state) {
     card.SetSink(&sink);
     ResetDataSegment();
     FillGusPorts(0x220);
+    MeasureCardMemory();
     ds.CardIrq = kCardIrq;
     ds.PlayerHalted = 1;
     pc::SetVector(kCardVector, PlayTimerHandler);

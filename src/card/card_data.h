@@ -19,4 +19,6 @@ struct GusPortSet {
 
 struct CardData {
   GusPortSet GusPorts;
+  // Bytes of installed card memory, a whole number of 256 KiB banks; found at start-up.
+  uint32_t CardMemorySize;
 };

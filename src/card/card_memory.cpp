@@ -16,9 +16,34 @@ constexpr uint16_t kAliasAddress = 0x0100;
 
 constexpr uint8_t kSignFlip = 0x80;
 
+// Card memory comes in banks of 256 KiB from address 0, up to four.
+constexpr uint32_t kBankBytes = 0x40000;
+constexpr uint8_t kMaxBanks = 4;
+constexpr uint8_t kBankMarks[kMaxBanks] = {0x5A, 0x11, 0x22, 0x33};
+constexpr uint8_t kSilence = 0x00;  // the midpoint of the card's two's-complement samples
+
 void SelectDramAddress(uint16_t address_low, uint8_t address_high) {
   WriteGf1Word(gf1_register::kDramAddressLow, address_low);
   WriteGf1Byte(gf1_register::kDramAddressHigh, address_high);
+}
+
+uint32_t LastByteOfBank(uint8_t bank) {
+  return (bank + 1u) * kBankBytes - 1;
+}
+
+void PokeAt(uint32_t address, uint8_t value) {
+  DramPoke(static_cast<uint16_t>(address), static_cast<uint8_t>(address >> 16), value);
+}
+
+uint8_t PeekAt(uint32_t address) {
+  return DramPeek(static_cast<uint16_t>(address), static_cast<uint8_t>(address >> 16));
+}
+
+bool BanksKeepTheirMarks(uint8_t top_bank) {
+  for (uint8_t b = 0; b <= top_bank; ++b) {
+    if (PeekAt(LastByteOfBank(b)) != kBankMarks[b]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -47,6 +72,23 @@ uint8_t DetectCard() {
   const uint8_t found = DramPeek(0x0000, 0x00);
   WriteGf1Byte(gf1_register::kReset, kResetRunning);
   return found == kTestByte ? 1 : 0;
+}
+
+// Bank b is there, whole, when the mark written into its last byte reads back and the last
+// byte of every lower bank keeps its own mark. A missing bank gives the bus or nothing: address
+// 0 is written just before the reads, so a floating bus gives AAh, never a mark. A bank that is
+// only an alias of a lower one overwrites that bank's mark. Runs before the interrupt handlers
+// are installed, like DetectCard, whose AAh at address 0 it writes again.
+void MeasureCardMemory() {
+  PokeAt(LastByteOfBank(0), kBankMarks[0]);
+  uint8_t banks = 1;
+  for (; banks < kMaxBanks; ++banks) {
+    PokeAt(LastByteOfBank(banks), kBankMarks[banks]);
+    PokeAt(0, kTestByte);
+    if (!BanksKeepTheirMarks(banks)) break;
+  }
+  ds.CardMemorySize = banks * kBankBytes;
+  PokeAt(SilentAddress(), kSilence);
 }
 
 // The play-timer handler selects a register of its own, so each select and its data write

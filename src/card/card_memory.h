@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "shell/data_segment.h"
 
 // A bus pause: seven reads of port 300h.
 void CardDelay();
@@ -13,6 +14,14 @@ void DramPoke(uint16_t address_low, uint8_t address_high, uint8_t value);
 
 // 1 when a card answers at GusPorts: card memory keeps AAh at 0 after 55h is written at 100h.
 uint8_t DetectCard();
+
+// Finds the installed card memory (CardMemorySize) after DetectCard has found the card, and
+// writes silence into its last byte, SilentAddress(), which no sample upload ever reaches.
+void MeasureCardMemory();
+// A voice resting here plays silence: where samples with no data in the card point.
+inline uint32_t SilentAddress() {
+  return ds.CardMemorySize - 1;
+}
 
 // Stores count bytes from source at card memory address card_address, bit 7 of each flipped
 // (unsigned 8-bit data becomes the card's two's complement). The source advances by offset only.

@@ -24,7 +24,8 @@ class CardMemory {
   uint32_t generation() const { return generation_; }
 
   // The whole 1 MiB address space (zero above the installed memory), for the mixer, followed by
-  // a copy of byte 0, so the byte after any address is bytes()[address + 1].
+  // a copy of byte 0, so the byte after any address is bytes()[address + 1], and by zeros, so
+  // that a 16-byte load at any address stays inside.
   const uint8_t* bytes() const { return bytes_.data(); }
 
  private:

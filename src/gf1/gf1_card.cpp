@@ -139,11 +139,11 @@ void Gf1Card::WriteByte(uint16_t port, uint8_t value, platform::Nanoseconds now)
       data_low_ = value;
       break;
     case kDataHigh:
-      RenderUpTo(now);
+      RenderForWrite(now);
       WriteRegister(static_cast<uint16_t>(data_low_ | (value << 8)));
       break;
     case kDramData:
-      RenderUpTo(now);
+      if (OutputMayRead(dram_address_.address())) RenderUpTo(now);
       memory_.Poke(dram_address_.address(), value);
       break;
     default:
@@ -156,7 +156,7 @@ void Gf1Card::WriteWord(uint16_t port, uint16_t value, platform::Nanoseconds now
     PortDevice::WriteWord(port, value, now);
     return;
   }
-  RenderUpTo(now);
+  RenderForWrite(now);
   irq_latch_armed_ = false;
   data_low_ = static_cast<uint8_t>(value);
   WriteRegister(value);
@@ -177,7 +177,49 @@ void Gf1Card::RenderForRead(platform::Nanoseconds now) {
     }
     if (now < ramp_poll_quiet_until_) return;
   }
-  RenderUpTo(now);
+  if (IsVoiceReadForm(register_select_)) RenderUpTo(now);
+}
+
+// Voice registers, the active voices and the reset change the output; the other global
+// registers do not.
+void Gf1Card::RenderForWrite(platform::Nanoseconds now) {
+  const uint8_t number = register_select_;
+  if (number <= reg::kActiveVoices || number == reg::kReset) {
+    memory_reads_known_ = false;
+    RenderUpTo(now);
+  }
+}
+
+// When every active voice is steady, the output reads the two bytes under each; the distinct
+// ones are few (after a reset every voice stands on address 0).
+void Gf1Card::FindMemoryReads() {
+  memory_reads_known_ = true;
+  memory_reads_any_ = false;
+  memory_reads_count_ = 0;
+  if (!reset_.sounding()) return;
+  for (const Voice& voice : std::span<const Voice>(voices_.data(), clock_.voices())) {
+    if (!voice.steady()) {
+      memory_reads_any_ = true;
+      return;
+    }
+    const uint32_t under = voice.address();
+    memory_reads_[memory_reads_count_++] = under;
+    memory_reads_[memory_reads_count_++] = (under + 1) & CardMemory::kAddressMask;
+  }
+  const auto first = memory_reads_.begin();
+  std::sort(first, first + memory_reads_count_);
+  memory_reads_count_ =
+      static_cast<uint8_t>(std::unique(first, first + memory_reads_count_) - first);
+}
+
+bool Gf1Card::OutputMayRead(uint32_t address) {
+  if (!memory_reads_known_) FindMemoryReads();
+  if (memory_reads_any_) return true;
+  address &= CardMemory::kAddressMask;
+  for (uint8_t i = 0; i < memory_reads_count_; ++i) {
+    if (memory_reads_[i] == address) return true;
+  }
+  return false;
 }
 
 platform::Nanoseconds Gf1Card::RoundsQuietUntil(const platform::PollRound& round,

@@ -21,11 +21,12 @@
 // Power-on: held in reset (4Ch = 00h), line out muted (mix control 0Bh), 14 active voices
 // (44.1 kHz), every voice stopped at volume 0, card memory zero, no IRQ line latched.
 //
-// The card renders lazily: every access that changes or observes the voices (data ports, card
-// memory writes, mix control) first renders all output frames due up to its time into the sink,
-// so the audio is sample-exact against register changes; with no sink attached the voices only
-// move on to that time, unmixed. Selects, timers and IRQ ports neither change nor see the voices
-// and render nothing.
+// The card renders lazily: every access that changes or observes the voices (voice registers,
+// active voices, reset, mix control, and card memory under a voice) first renders all output
+// frames due up to its time into the sink, so the audio is sample-exact against register
+// changes; with no sink attached the voices only move on to that time, unmixed. Selects, timers,
+// the other global registers, IRQ ports and card memory that no voice can read before its next
+// register change neither change nor see the output and render nothing.
 #pragma once
 
 #include <array>
@@ -81,6 +82,11 @@ class Gf1Card : public platform::PortDevice {
   Voice& selected_voice() { return voices_[voice_select_ % kVoices]; }
   // Renders what a read of the selected register needs rendered first.
   void RenderForRead(platform::Nanoseconds now);
+  // Renders what a write of the selected register needs rendered first.
+  void RenderForWrite(platform::Nanoseconds now);
+  // Whether frames still to be rendered may read card memory at `address`.
+  bool OutputMayRead(uint32_t address);
+  void FindMemoryReads();
   void WriteRegister(uint16_t data);
   void WriteGlobal(uint8_t number, uint16_t value);
   uint16_t ReadRegister();
@@ -109,6 +115,13 @@ class Gf1Card : public platform::PortDevice {
   static constexpr uint8_t kNoRampPoll = 0xFF;
   uint8_t ramp_poll_voice_ = kNoRampPoll;
   platform::Nanoseconds ramp_poll_quiet_until_ = 0;
+
+  // What the output reads of card memory, kept until a register write that changes it: when
+  // every active voice is steady, the two bytes under each; else anything.
+  bool memory_reads_known_ = false;
+  bool memory_reads_any_ = true;
+  uint8_t memory_reads_count_ = 0;
+  std::array<uint32_t, 2 * kVoices> memory_reads_{};
 
   // Global registers, as last written.
   ActiveVoices active_voices_;

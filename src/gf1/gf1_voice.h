@@ -72,6 +72,8 @@ class Voice {
   bool steady() const { return position_held() && ramp_control_.stopped(); }
   // The sample under the position in 1/512 units, interpolated towards the next byte.
   int32_t SampleNow(const uint8_t* memory) const;
+  // The card memory address under the position (the next byte is interpolated towards).
+  uint32_t address() const { return (position_ >> kFractionBits) & CardMemory::kAddressMask; }
   // Writes the samples of the next `frames` frames and advances the position past them,
   // splitting the frames at End so the inner loop has no end test; a short loop plays from
   // its unrolled copy, whose runs pass End many times.

@@ -18,13 +18,30 @@ inline int16_t RoundAndSaturate(double sum) {
                                                   std::numeric_limits<int16_t>::max()));
 }
 
-void AddScaled(const int32_t* samples, double gain, double* sum, uint32_t frames) {
-  for (uint32_t i = 0; i < frames; ++i) sum[i] += samples[i] * gain;
+// Where the CPU has AVX2, the products are added four at a time; the sums are the same.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__)
+#define ZUNDA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define ZUNDA_WIDE_VECTORS
+#endif
+
+// Both sides in one pass: each sample is loaded and converted once.
+ZUNDA_WIDE_VECTORS void AddScaled(const int32_t* samples, double gain_left, double gain_right,
+                                  double* left, double* right, uint32_t frames) {
+  for (uint32_t i = 0; i < frames; ++i) {
+    const auto sample = static_cast<double>(samples[i]);
+    left[i] += sample * gain_left;
+    right[i] += sample * gain_right;
+  }
 }
 
-void AddScaled(const int32_t* samples, const int32_t* gains, double* sum, uint32_t frames) {
+ZUNDA_WIDE_VECTORS void AddScaled(const int32_t* samples, const int32_t* gains_left,
+                                  const int32_t* gains_right, double* left, double* right,
+                                  uint32_t frames) {
   for (uint32_t i = 0; i < frames; ++i) {
-    sum[i] += static_cast<double>(samples[i]) * static_cast<double>(gains[i]);
+    const auto sample = static_cast<double>(samples[i]);
+    left[i] += sample * static_cast<double>(gains_left[i]);
+    right[i] += sample * static_cast<double>(gains_right[i]);
   }
 }
 
@@ -33,39 +50,53 @@ void AddScaled(const int32_t* samples, const int32_t* gains, double* sum, uint32
 void Mixer::AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames) {
   voice.RenderSamples(memory, samples_.data(), frames);
   if (voice.RenderRampGains(gain_left_.data(), gain_right_.data(), frames)) {
-    AddScaled(samples_.data(), gain_left_.data(), left_.data(), frames);
-    AddScaled(samples_.data(), gain_right_.data(), right_.data(), frames);
+    AddScaled(samples_.data(), gain_left_.data(), gain_right_.data(), left_.data(), right_.data(),
+              frames);
   } else {
-    AddScaled(samples_.data(), voice.gain_left(), left_.data(), frames);
-    AddScaled(samples_.data(), voice.gain_right(), right_.data(), frames);
+    AddScaled(samples_.data(), voice.gain_left(), voice.gain_right(), left_.data(), right_.data(),
+              frames);
   }
 }
 
+// The steady voices' constant starts every frame's sums; the moving voices add to them.
 void Mixer::Mix(std::span<Voice> voices, const CardMemory& memory, uint32_t frames, bool audible,
                 int16_t* out) {
   frames = std::min(frames, kBlockFrames);
-  std::fill_n(left_.begin(), frames, 0.0);
-  std::fill_n(right_.begin(), frames, 0.0);
   int64_t steady_left = 0;
   int64_t steady_right = 0;
-  for (Voice& voice : voices) {
-    if (voice.steady()) {
-      const int32_t sample = voice.SampleNow(memory.bytes());
-      steady_left += sample * voice.gain_left();
-      steady_right += sample * voice.gain_right();
-    } else {
-      AddVoice(voice, memory, frames);
+  bool all_steady = true;
+  for (const Voice& voice : voices) {
+    if (!voice.steady()) {
+      all_steady = false;
+      continue;
     }
+    const int32_t sample = voice.SampleNow(memory.bytes());
+    steady_left += sample * voice.gain_left();
+    steady_right += sample * voice.gain_right();
+  }
+  const auto constant_left = static_cast<double>(steady_left);
+  const auto constant_right = static_cast<double>(steady_right);
+  if (all_steady) {
+    const int16_t left = audible ? RoundAndSaturate(constant_left) : 0;
+    const int16_t right = audible ? RoundAndSaturate(constant_right) : 0;
+    for (uint32_t i = 0; i < frames; ++i) {
+      out[2 * i] = left;
+      out[2 * i + 1] = right;
+    }
+    return;
+  }
+  std::fill_n(left_.begin(), frames, constant_left);
+  std::fill_n(right_.begin(), frames, constant_right);
+  for (Voice& voice : voices) {
+    if (!voice.steady()) AddVoice(voice, memory, frames);
   }
   if (!audible) {
     std::fill_n(out, 2 * frames, int16_t{0});
     return;
   }
-  const auto constant_left = static_cast<double>(steady_left);
-  const auto constant_right = static_cast<double>(steady_right);
   for (uint32_t i = 0; i < frames; ++i) {
-    out[2 * i] = RoundAndSaturate(left_[i] + constant_left);
-    out[2 * i + 1] = RoundAndSaturate(right_[i] + constant_right);
+    out[2 * i] = RoundAndSaturate(left_[i]);
+    out[2 * i + 1] = RoundAndSaturate(right_[i]);
   }
 }
 

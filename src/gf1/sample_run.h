@@ -40,12 +40,16 @@ class UnrolledLoop {
   // the copy holds it already and memory has not changed since.
   void Prepare(const CardMemory& memory, uint32_t first, uint32_t length);
   // Positions from the loop's start that the copy covers: entries x 512.
-  uint32_t positions() const { return static_cast<uint32_t>(pairs_.size()) << kFractionBits; }
+  uint32_t positions() const {
+    return static_cast<uint32_t>(pairs_.size() - kPadding) << kFractionBits;
+  }
   // samples[i] = the sample at position + i x step from the loop's start, for positions inside
   // the copy.
   void RenderRun(uint32_t position, uint32_t step, int32_t* samples, uint32_t frames) const;
 
  private:
+  // Entries after the last, for 16-byte loads at it.
+  static constexpr size_t kPadding = 8;
   std::vector<int16_t> pairs_;  // each entry as one little-endian word, byte then next byte
   uint32_t first_ = 0;
   uint32_t length_ = 0;

@@ -55,7 +55,11 @@ uint32_t Rgb8(platform::Rgb6 colour) {
 }
 
 std::vector<uint8_t> DisplayInputs(const platform::Machine& machine, bool blink_visible) {
-  std::vector<uint8_t> inputs{machine.vga().mode()};
+  // Reserved and pushed rather than built from a list: GCC 12 at -O3 without link-time
+  // optimisation warns falsely about the inserts after a one-element initialiser.
+  std::vector<uint8_t> inputs;
+  inputs.reserve(1 + 320 * 200 + 3 * 256);
+  inputs.push_back(machine.vga().mode());
   if (machine.vga().mode() == 0x13) {
     const uint8_t* pixels = machine.memory() + platform::Vga::kGraphicsBase;
     inputs.insert(inputs.end(), pixels, pixels + 320 * 200);

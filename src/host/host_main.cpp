@@ -11,11 +11,10 @@
 #include "host/assembled_pc.h"
 #include "host/command_line.h"
 #include "host/headless_runner.h"
+#include "host/live_module.h"
 #include "host/live_session.h"
 #include "host/play_paths.h"
 #include "host/render_mode.h"
-#include "host/terminal_frontend.h"
-#include "host/window_frontend.h"
 
 namespace host {
 
@@ -45,8 +44,9 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
     }
     LiveOutcome outcome;
     {
+      const LiveModule& live = LoadLiveModule();
       const std::unique_ptr<LiveFrontend> frontend =
-          options.frontend == Frontend::kWindow ? OpenWindowFrontend() : OpenTerminalFrontend();
+          options.frontend == Frontend::kWindow ? live.open_window() : live.open_terminal();
       outcome = RunLive(options, config, program, *frontend,
                         plan ? plan->songs : std::vector<std::filesystem::path>{});
     }

@@ -1,8 +1,14 @@
 // What a live front-end (terminal or window) does for the session that runs the machine: turn
 // host input into BIOS keys, show the display, and carry the program's standard output.
+//
+// The class has no out-of-line member: the live module, loaded at run time, gets its own copy
+// of the vtable and type information instead of needing the executable's.
 #pragma once
 
+#include <chrono>
+#include <iostream>
 #include <string_view>
+#include <thread>
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -22,7 +28,11 @@ class LiveFrontend {
   virtual void WriteStdout(std::string_view bytes) = 0;
   // A line the user must see (no audio device, a card that cannot interrupt), written by the
   // host rather than the program. Goes to standard error.
-  virtual void ShowNotice(std::string_view line);
+  virtual void ShowNotice(std::string_view line) { std::cerr << line << '\n'; }
+  // Waits up to `time`, and less when input arrives (by default it only sleeps).
+  virtual void WaitForInput(std::chrono::steady_clock::duration time) {
+    std::this_thread::sleep_for(time);
+  }
 };
 
 }  // namespace host

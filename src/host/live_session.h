@@ -1,6 +1,7 @@
-// A live run: the program on a PC paced to the wall clock, shown and fed by a front-end.
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT, like a stop request of the front-end, send Ctrl-Break so
-// that the program runs its own shutdown; a second request switches the machine off.
+// A live run in this process's terminal or window: the paced run (paced_session.h) with the
+// SDL audio device. SIGINT, SIGTERM, SIGHUP and SIGQUIT count as stop requests of the
+// front-end: the first sends Ctrl-Break so that the program runs its own shutdown, a second
+// switches the machine off.
 #pragma once
 
 #include <filesystem>

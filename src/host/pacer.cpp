@@ -22,37 +22,43 @@ void Pacer::Rebase(platform::Nanoseconds machine_time) {
   machine_origin_ = machine_time;
 }
 
+void Pacer::Sleep(Clock::duration time) {
+  if (hooks_.sleep) {
+    hooks_.sleep(time);
+  } else {
+    std::this_thread::sleep_for(time);
+  }
+}
+
 void Pacer::Fire(platform::Nanoseconds due) {
   machine_.scheduler().Schedule(this, due + kPeriod);
-  hooks_.poll();
-  if (Clock::now() >= next_frame_) {
+  const bool typed = hooks_.poll();
+  if (present_next_ || Clock::now() >= next_frame_) {
     hooks_.present();
     next_frame_ = Clock::now() + kFrameInterval;
   }
-  if (hooks_.may_run_ahead && hooks_.may_run_ahead()) {
+  const bool run_ahead = hooks_.may_run_ahead && hooks_.may_run_ahead();
+  // What the keys or a load changed is shown in the next period, before any wait.
+  present_next_ = typed || run_ahead;
+  if (typed || run_ahead) {
     Rebase(due);
     return;
   }
   if (hooks_.audio_queued) {
-    WaitForAudio();
+    // A device that stops playing holds the machine for at most kMaxLag a period.
+    const platform::Nanoseconds queued = hooks_.audio_queued();
+    if (queued >= kAudioHigh) {
+      Sleep(std::min<Clock::duration>(std::chrono::nanoseconds(queued - kAudioLow), kMaxLag));
+    }
     Rebase(due);
     return;
   }
   const Clock::time_point target = wall_origin_ + std::chrono::nanoseconds(due - machine_origin_);
-  if (Clock::now() - target > kMaxLag) {
+  const Clock::time_point now = Clock::now();
+  if (now - target > kMaxLag) {
     Rebase(due);
-  } else {
-    std::this_thread::sleep_until(target);
-  }
-}
-
-// Sleeps while more than kAudioTarget is queued; a device that stops playing holds the machine
-// for at most kMaxLag a period.
-void Pacer::WaitForAudio() {
-  const Clock::time_point give_up = Clock::now() + kMaxLag;
-  for (platform::Nanoseconds queued; (queued = hooks_.audio_queued()) > kAudioTarget;) {
-    if (Clock::now() >= give_up) return;
-    std::this_thread::sleep_for(std::chrono::nanoseconds(queued - kAudioTarget));
+  } else if (target - now >= kRunAhead) {
+    Sleep(target - now);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/key_driver.h"
 #include "host/key_typist.h"
 #include "host/loop_watch.h"
 #include "host/player_screen.h"
@@ -25,7 +26,7 @@
 
 namespace host {
 
-class PlayList : public platform::Event {
+class PlayList : public platform::Event, public KeyDriver {
  public:
   static constexpr platform::Nanoseconds kLookPeriod = 5'000'000;
   // The key that skips to the next song: one the player ignores everywhere but in SCOPE.
@@ -42,8 +43,7 @@ class PlayList : public platform::Event {
 
   // Starts: the first song is loaded from the intro on.
   void Start();
-  // A key the user typed.
-  void TypeKey(platform::KeyCode key);
+  void TypeKey(platform::KeyCode key) override;
   // True while the list drives the player.
   bool running() const { return state_ != State::kOver; }
 

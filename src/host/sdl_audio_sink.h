@@ -1,6 +1,6 @@
 // Live audio through SDL: the card's frames are converted to the device's rate on the machine's
 // thread and handed to the device's thread through a lock-free ring holding at most about
-// 50 ms. An underrun plays silence; frames that do not fit are dropped.
+// 80 ms. An underrun plays silence; frames that do not fit are dropped.
 #pragma once
 
 #include <cstddef>
@@ -8,21 +8,18 @@
 #include <memory>
 #include <ostream>
 
-#include "gf1/audio_sink.h"
+#include "host/live_audio_sink.h"
 #include "platform/machine_time.h"
 
 namespace host {
 
-class SdlAudioSink : public gf1::AudioSink {
+class SdlAudioSink : public LiveAudioSink {
  public:
-  static constexpr platform::Nanoseconds kMaxQueued = 50'000'000;
+  static constexpr platform::Nanoseconds kMaxQueued = 80'000'000;
 
   // Opens the default audio device; without one, says so in one line on diagnostics and
   // returns nullptr (the player then runs silent).
   static std::unique_ptr<SdlAudioSink> Open(std::ostream& diagnostics);
-
-  // Audio waiting for the device, in time.
-  virtual platform::Nanoseconds queued() const = 0;
 };
 
 }  // namespace host

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "host/bios_keys.h"
+#include "host/display_frame.h"
 #include "host/terminal_capabilities.h"
 #include "host/terminal_cells.h"
 #include "host/terminal_charset.h"
@@ -171,6 +172,10 @@ class TerminalFrontend : public LiveFrontend {
     }
     if (!in_alternate_) EnterAlternateScreen();
     if (rescue_->TakeContinued()) redraw_ = true;
+    // Nothing to do while the display shows what it showed.
+    std::vector<uint8_t> inputs = DisplayInputs(machine, blink_visible);
+    if (!redraw_ && inputs == shown_inputs_) return;
+    shown_inputs_ = std::move(inputs);
     int rows, columns;
     getmaxyx(stdscr, rows, columns);
     const TerminalPicture picture = ComposeTerminal(machine, blink_visible, columns, rows);
@@ -182,6 +187,13 @@ class TerminalFrontend : public LiveFrontend {
   void WriteStdout(std::string_view bytes) override {
     pending_stdout_.append(bytes);
     if (!in_alternate_) FlushStdout();
+  }
+
+  void WaitForInput(std::chrono::steady_clock::duration time) override {
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(time).count();
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    // A signal (a stop request, a resize) ends the wait as well.
+    poll(&input, 1, static_cast<int>(milliseconds));
   }
 
   void ShowNotice(std::string_view line) override {
@@ -237,6 +249,7 @@ class TerminalFrontend : public LiveFrontend {
   bool in_alternate_ = true;
   bool redraw_ = true;
   TerminalPicture shown_;
+  std::vector<uint8_t> shown_inputs_;  // what shown_ was composed from
   std::string pending_stdout_;
   std::vector<std::string> notices_;
   std::optional<std::chrono::steady_clock::time_point> notice_shown_;

@@ -8,6 +8,9 @@
 
 namespace host {
 
+// The characters alone: the first 25 lines of the snapshot.
+std::string PageText(const platform::Machine& machine);
+
 // The page the VGA displays. In mode 13h the text pages keep their contents and the displayed
 // page is written all the same.
 std::string TextSnapshot(const platform::Machine& machine);

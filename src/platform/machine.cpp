@@ -10,8 +10,6 @@ namespace platform {
 
 namespace {
 
-Machine* g_bound = nullptr;
-
 // BIOS data area fields.
 constexpr uint32_t kBdaCursorPage0 = 0x450;  // column, row
 constexpr uint32_t kBdaTickCount = 0x46C;
@@ -95,7 +93,7 @@ Machine::Machine(const MachineConfig& config)
 }
 
 Machine::~Machine() {
-  if (g_bound == this) g_bound = nullptr;
+  if (internal::bound_machine == this) internal::bound_machine = nullptr;
 }
 
 void Machine::InstallBios() {
@@ -189,12 +187,6 @@ uint64_t Machine::PassQuietRounds(const PollRound& round, uint8_t value, uint64_
   return rounds;
 }
 
-void Machine::BusPoint(Nanoseconds cost) {
-  if (powered_off_) return;
-  scheduler_.RunUntil(scheduler_.Now() + cost);
-  if (interrupt_flag) DeliverInterrupts();
-}
-
 void Machine::DeliverInterrupts() {
   // The handler's IRET sets the flag again, also when a power-off unwinds through it.
   struct Iret {
@@ -258,20 +250,19 @@ void Machine::TraceRowStep(uint8_t order, uint8_t row, uint8_t tempo) {
 }
 
 void BindMachine(Machine* machine) {
-  g_bound = machine;
+  internal::bound_machine = machine;
 }
 
-Machine& BoundMachine() {
-  if (g_bound == nullptr) throw std::logic_error("no machine is bound");
-  return *g_bound;
+void internal::NoMachineBound() {
+  throw std::logic_error("no machine is bound");
 }
 
-MachineBinding::MachineBinding(Machine& machine) : previous_(g_bound) {
-  g_bound = &machine;
+MachineBinding::MachineBinding(Machine& machine) : previous_(internal::bound_machine) {
+  internal::bound_machine = &machine;
 }
 
 MachineBinding::~MachineBinding() {
-  g_bound = previous_;
+  internal::bound_machine = previous_;
 }
 
 }  // namespace platform

@@ -120,7 +120,12 @@ class Machine {
 
   // ---- CPU, used by pc.h and the BIOS/DOS services ----
   // Lets the clock run by `cost` and then delivers pending interrupts if the flag allows.
-  void BusPoint(Nanoseconds cost);
+  // After every port access: inline.
+  void BusPoint(Nanoseconds cost) {
+    if (powered_off_) return;
+    scheduler_.RunUntil(scheduler_.Now() + cost);
+    if (interrupt_flag && pic_.HasDeliverable()) DeliverInterrupts();
+  }
   // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait).
   void WaitForEvent();
   // Right after a busy wait's `round` read `value`: passes over as many of the next rounds, at
@@ -166,10 +171,19 @@ class Machine {
   std::vector<std::vector<ServiceCall>*> service_logs_;
 };
 
+namespace internal {
+inline Machine* bound_machine = nullptr;
+[[noreturn]] void NoMachineBound();
+}  // namespace internal
+
 // The machine that pc.h acts on. Run binds and unbinds it; tests may bind one to call program
-// pieces directly.
+// pieces directly. Taken at every port access: inline.
 void BindMachine(Machine* machine);
-Machine& BoundMachine();
+inline Machine& BoundMachine() {
+  if (internal::bound_machine == nullptr) [[unlikely]]
+    internal::NoMachineBound();
+  return *internal::bound_machine;
+}
 
 // Binds a machine for the lifetime of the object.
 class MachineBinding {

@@ -128,7 +128,7 @@ bool Allocate(uint16_t paragraphs, uint16_t* segment_or_largest);
 bool Free(uint16_t segment);
 
 // 3D00h: opens a file for reading. 3Fh reads, 42h moves the file pointer (method 0 from the
-// start, 2 from the end) and reports the new position, 3Eh closes.
+// start, 1 from where it is, 2 from the end) and reports the new position, 3Eh closes.
 bool Open(const char* path, uint16_t* handle);
 uint16_t Read(uint16_t handle, void* buffer, uint16_t count);       // into the program's data
 uint16_t Read(uint16_t handle, pc::FarPtr buffer, uint16_t count);  // into far memory

@@ -31,11 +31,6 @@ uint8_t PicPair::MasterRequests() const {
   return requests;
 }
 
-bool PicPair::HasDeliverable() const {
-  if ((master_.irr | slave_.irr) == 0) return false;  // asked at every bus point
-  return Winner(MasterRequests(), master_.isr) >= 0;
-}
-
 uint8_t PicPair::Acknowledge() {
   const int m = Winner(MasterRequests(), master_.isr);
   master_.isr |= static_cast<uint8_t>(1u << m);

@@ -45,11 +45,6 @@ void PortBus::Release(PortDevice* device) {
   *it = nullptr;
 }
 
-void PortBus::Record(Nanoseconds now, uint16_t port, uint8_t width, PortDirection dir,
-                     uint16_t value) {
-  if (recorder_ != nullptr) recorder_->push_back(PortAccess{now, port, width, dir, value});
-}
-
 Nanoseconds PortBus::RoundsQuietUntil(const PollRound& round, Nanoseconds now) {
   const uint8_t owner = owner_[round.data_port];
   PortDevice* device = devices_[owner];
@@ -66,30 +61,6 @@ void PortBus::RecordRounds(const PollRound& round, uint8_t value, Nanoseconds st
     start += cost;
     Record(start, round.data_port, 8, PortDirection::kRead, value);
   }
-}
-
-uint8_t PortBus::ReadByte(uint16_t port, Nanoseconds now) {
-  PortDevice* device = devices_[owner_[port]];
-  const uint8_t value = device != nullptr ? device->ReadByte(port, now) : 0xFF;
-  Record(now, port, 8, PortDirection::kRead, value);
-  return value;
-}
-
-uint16_t PortBus::ReadWord(uint16_t port, Nanoseconds now) {
-  PortDevice* device = devices_[owner_[port]];
-  const uint16_t value = device != nullptr ? device->ReadWord(port, now) : 0xFFFF;
-  Record(now, port, 16, PortDirection::kRead, value);
-  return value;
-}
-
-void PortBus::WriteByte(uint16_t port, uint8_t value, Nanoseconds now) {
-  Record(now, port, 8, PortDirection::kWrite, value);
-  if (PortDevice* device = devices_[owner_[port]]) device->WriteByte(port, value, now);
-}
-
-void PortBus::WriteWord(uint16_t port, uint16_t value, Nanoseconds now) {
-  Record(now, port, 16, PortDirection::kWrite, value);
-  if (PortDevice* device = devices_[owner_[port]]) device->WriteWord(port, value, now);
 }
 
 }  // namespace platform

@@ -53,10 +53,27 @@ class PortBus {
   void Claim(uint16_t first, uint16_t count, PortDevice* device);
   void Release(PortDevice* device);
 
-  uint8_t ReadByte(uint16_t port, Nanoseconds now);
-  uint16_t ReadWord(uint16_t port, Nanoseconds now);
-  void WriteByte(uint16_t port, uint8_t value, Nanoseconds now);
-  void WriteWord(uint16_t port, uint16_t value, Nanoseconds now);
+  // Every port access of the machine comes here: inline.
+  uint8_t ReadByte(uint16_t port, Nanoseconds now) {
+    PortDevice* device = devices_[owner_[port]];
+    const uint8_t value = device != nullptr ? device->ReadByte(port, now) : 0xFF;
+    Record(now, port, 8, PortDirection::kRead, value);
+    return value;
+  }
+  uint16_t ReadWord(uint16_t port, Nanoseconds now) {
+    PortDevice* device = devices_[owner_[port]];
+    const uint16_t value = device != nullptr ? device->ReadWord(port, now) : 0xFFFF;
+    Record(now, port, 16, PortDirection::kRead, value);
+    return value;
+  }
+  void WriteByte(uint16_t port, uint8_t value, Nanoseconds now) {
+    Record(now, port, 8, PortDirection::kWrite, value);
+    if (PortDevice* device = devices_[owner_[port]]) device->WriteByte(port, value, now);
+  }
+  void WriteWord(uint16_t port, uint16_t value, Nanoseconds now) {
+    Record(now, port, 16, PortDirection::kWrite, value);
+    if (PortDevice* device = devices_[owner_[port]]) device->WriteWord(port, value, now);
+  }
 
   // PortDevice::RoundsQuietUntil of the device that owns both ports of `round`; `now` when
   // they belong to different devices or to none.
@@ -70,7 +87,9 @@ class PortBus {
                     uint64_t count);
 
  private:
-  void Record(Nanoseconds now, uint16_t port, uint8_t width, PortDirection dir, uint16_t value);
+  void Record(Nanoseconds now, uint16_t port, uint8_t width, PortDirection dir, uint16_t value) {
+    if (recorder_ != nullptr) recorder_->push_back(PortAccess{now, port, width, dir, value});
+  }
 
   std::vector<PortDevice*> devices_;    // index 0 is "no device"
   std::array<uint8_t, 65536> owner_{};  // device index per port

@@ -15,10 +15,12 @@ void Scheduler::Schedule(Event* event, Nanoseconds when) {
   Cancel(event);
   const Entry entry{std::max(when, now_), next_sequence_++, event};
   queue_.insert(std::upper_bound(queue_.begin(), queue_.end(), entry, Later<Entry, Entry>), entry);
+  UpdateNextDue();
 }
 
 void Scheduler::Cancel(Event* event) {
   std::erase_if(queue_, [event](const Entry& e) { return e.event == event; });
+  UpdateNextDue();
 }
 
 bool Scheduler::IsScheduled(const Event* event) const {
@@ -26,20 +28,11 @@ bool Scheduler::IsScheduled(const Event* event) const {
                      [event](const Entry& e) { return e.event == event; });
 }
 
-Nanoseconds Scheduler::NextDue() const {
-  return queue_.empty() ? kNever : queue_.back().due;
-}
-
-// Taken at every bus point: a check, and no local whose address is taken.
-void Scheduler::RunUntil(Nanoseconds until) {
-  if (!queue_.empty() && queue_.back().due <= until) FireDue(until);
-  if (until > now_) now_ = until;
-}
-
 void Scheduler::FireDue(Nanoseconds until) {
   while (!queue_.empty() && queue_.back().due <= until) {
     const Entry entry = queue_.back();
     queue_.pop_back();
+    UpdateNextDue();
     now_ = std::max(now_, entry.due);
     entry.event->Fire(entry.due);
   }

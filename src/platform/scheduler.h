@@ -26,15 +26,20 @@ class Scheduler {
   void Cancel(Event* event);
   bool IsScheduled(const Event* event) const;
   // Due time of the earliest pending event, or kNever.
-  Nanoseconds NextDue() const;
+  Nanoseconds NextDue() const { return next_due_; }
 
   // Moves the clock to `until`, firing the events due at or before it. An event may schedule
   // further events; those due by `until` fire in the same call. An exception thrown by an event
-  // leaves the clock at that event's time.
-  void RunUntil(Nanoseconds until);
+  // leaves the clock at that event's time. Taken at every bus point: inline, one compare when
+  // nothing is due.
+  void RunUntil(Nanoseconds until) {
+    if (next_due_ <= until) FireDue(until);
+    if (until > now_) now_ = until;
+  }
 
  private:
   void FireDue(Nanoseconds until);
+  void UpdateNextDue() { next_due_ = queue_.empty() ? kNever : queue_.back().due; }
 
   struct Entry {
     Nanoseconds due;
@@ -42,6 +47,7 @@ class Scheduler {
     Event* event;
   };
   Nanoseconds now_ = 0;
+  Nanoseconds next_due_ = kNever;  // of the queue's back
   uint64_t next_sequence_ = 0;
   std::vector<Entry> queue_;  // kept sorted, earliest last
 };

@@ -7,6 +7,7 @@
 #include "card/card_memory.h"
 #include "playback/effects.h"
 #include "playback/pattern_limits.h"
+#include "playback/sample_layout.h"
 #include "shell/data_segment.h"
 
 namespace {
@@ -15,25 +16,11 @@ constexpr uint16_t kHeaderBytes = sizeof(ModuleHeaderRecord);
 constexpr uint8_t kMaxSamples = 64;  // slots name samples 0..63
 constexpr uint8_t kMaxPatterns = kPatternSlots;
 
-#pragma pack(push, 1)
-// A sample record as the file holds it.
-struct SampleRecordBytes {
-  uint8_t Name[13];
-  uint32_t Length;
-  uint32_t LoopStart;
-  uint32_t LoopEnd;
-};
-#pragma pack(pop)
-static_assert(sizeof(SampleRecordBytes) == 25);
-
-constexpr uint32_t kNoLoop = 0x000FFFFF;
-// The voice plays from byte 32 of its data and ends 32 bytes before the sample's end or loop end.
-constexpr uint32_t kPlayMargin = 32;
-
 constexpr uint16_t Paragraphs(uint16_t bytes) {
   return bytes / 16 + 1;
 }
 constexpr uint16_t kTransferBytes = 50000;
+constexpr uint8_t kSilentSourceByte = 0x80;  // unsigned 8-bit midpoint, stored as 00h
 
 // What a load holds until it ends.
 struct LoadWork {
@@ -41,7 +28,8 @@ struct LoadWork {
   uint8_t patterns_taken = 0;
   bool buffer_taken = false;
   uint16_t buffer_segment = 0;
-  std::array<uint32_t, kSampleRecords> upload_count{};
+  std::array<SampleUpload, kSampleRecords> uploads{};
+  bool data_lost = false;  // the file pointer could not pass over a sample left out
 };
 
 void FreePatternBlocks(uint8_t count) {
@@ -55,6 +43,8 @@ bool AbandonLoad(const LoadWork& work) {
   return false;
 }
 
+// The channels start as at program start, so nothing of an earlier song is heard: a first note
+// with tone portamento slides from Frequency, whatever the last song left there.
 void ResetPlayPosition() {
   PlayStateRecord& s = ds.PlayState;
   s.OrderIndex = 0;
@@ -64,31 +54,25 @@ void ResetPlayPosition() {
   s.TickCounter = 0;
   for (int c = 0; c < kChannels; ++c) {
     ds.ChannelLevels[c] = 0;
+    ds.ChannelState[c] = ChannelStateRecord{};
     ds.ChannelState[c].Effect = kEffectNone;
-    ds.ChannelState[c].VibratoPos = 0;
   }
 }
 
+// Records beyond the song's count keep nothing of an earlier song: no name, no sound.
 void ReadSampleRecords(LoadWork& work) {
-  uint32_t a = 0;
-  for (uint8_t i = 0; i < ds.ModuleHeader.SampleCount; ++i) {
+  uint64_t a = 0;
+  for (uint8_t i = 0; i < kSampleRecords; ++i) {
+    SampleInfoRecord& s = ds.SampleInfo[i];
+    if (i >= ds.ModuleHeader.SampleCount) {
+      std::memset(s.Name, 0, sizeof s.Name);
+      MakeSilent(s);
+      continue;
+    }
     SampleRecordBytes record{};
     dos::Read(work.handle, &record, sizeof record);
-    work.upload_count[i] = record.Length;
-    SampleInfoRecord& s = ds.SampleInfo[i];
     std::memcpy(s.Name, record.Name, sizeof s.Name);
-    s.Start = a + kPlayMargin;
-    s.LoopStart = a + record.LoopStart + kPlayMargin;
-    uint32_t end;
-    if (record.LoopEnd == kNoLoop) {
-      end = a + record.Length;
-      s.OneShot = 1;
-    } else {
-      end = a + record.LoopEnd;
-      s.OneShot = 0;
-    }
-    a = end + 1;
-    s.End = end - kPlayMargin;
+    a = PlaceSample(record, a, s, work.uploads[i]);
   }
 }
 
@@ -103,20 +87,47 @@ bool ReadPatterns(LoadWork& work) {
   return true;
 }
 
-// Sample data that ends early leaves the rest of that sample's card memory as it was.
+// The data of a sample left out of the card is passed over, however long the record says it is.
+void SkipSampleData(LoadWork& work, uint32_t count) {
+  constexpr uint32_t kLongestMove = 0x7FFFFFFF;  // DOS moves the pointer by a signed distance
+  while (count != 0 && !work.data_lost) {
+    const uint32_t step = std::min(count, kLongestMove);
+    uint32_t position;
+    work.data_lost = !dos::Seek(work.handle, 1, static_cast<int32_t>(step), &position);
+    count -= step;
+  }
+}
+
+// Writes silence (source byte 80h) to card addresses from..last.
+void UploadSilence(pc::FarPtr buffer, uint32_t from, uint32_t last) {
+  while (from <= last) {
+    const auto n = static_cast<uint16_t>(std::min<uint32_t>(last - from + 1, kTransferBytes));
+    std::memset(pc::Bytes(buffer), kSilentSourceByte, n);
+    UploadSampleBlock(buffer, n, from);
+    from += n;
+  }
+}
+
+// Sample data that ends early is followed by silence up to the last byte its voice reads.
 void UploadSamples(LoadWork& work) {
   const pc::FarPtr buffer{work.buffer_segment, 0};
   for (uint8_t i = 0; i < ds.ModuleHeader.SampleCount; ++i) {
-    uint32_t address = ds.SampleInfo[i].Start - kPlayMargin;
-    while (work.upload_count[i] != 0) {
-      const auto n =
-          static_cast<uint16_t>(std::min<uint32_t>(work.upload_count[i], kTransferBytes));
+    const SampleUpload& upload = work.uploads[i];
+    if (!upload.in_card) {
+      SkipSampleData(work, upload.count);
+      continue;
+    }
+    uint32_t address = upload.address;
+    uint32_t count = work.data_lost ? 0 : upload.count;
+    while (count != 0) {
+      const auto n = static_cast<uint16_t>(std::min<uint32_t>(count, kTransferBytes));
       const uint16_t r = dos::Read(work.handle, buffer, n);
       if (r == 0) break;
       UploadSampleBlock(buffer, r, address);
       address += r;
-      work.upload_count[i] -= r;
+      count -= r;
     }
+    UploadSilence(buffer, address, upload.last);
   }
 }
 

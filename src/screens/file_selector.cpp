@@ -68,7 +68,9 @@ void LoadChosenFile(const FileEntryRecord& entry) {
   std::memcpy(ds.SongFileName, entry.FileName + 1, entry.FileName[0]);
   ds.SongFileName[entry.FileName[0]] = '\0';
   if (!LoadModule()) {
-    // The released song leaves the screen: the bare main screen under the unchanged list.
+    // Nothing is held now: the header goes back to its start-up zeros, so the panel redrawn
+    // under the unchanged list names neither the released song nor the refused file.
+    ds.ModuleHeader = ModuleHeaderRecord{};
     ShowSongPanel();
     DrawMenuBar();
     DrawFileList();

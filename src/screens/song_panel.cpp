@@ -22,16 +22,12 @@ void WriteHexByte(uint8_t value, uint16_t offset) {
 void ShowSongPanel() {
   const ModuleHeaderRecord& h = ds.ModuleHeader;
   ShowScreen(kMainScreen);
-  // With no song held the header is a released or refused song's, or zeros: the panel stays
-  // as the image draws it, the one seen at start-up.
-  if (ds.SongLoaded == 1) {
-    for (uint8_t line = 0; line < kSongLines; ++line) {
-      WriteChars(h.SongMessage + line * kSongLineBytes, TextOffset(3 + line, 2), kSongLineBytes);
-    }
-    WriteChars(h.Magic == kSongMagic ? kKnownSignature : kUnknownSignature, TextOffset(8, 34), 4);
-    WriteHexByte(h.SampleCount, TextOffset(8, 7));
-    WriteHexByte(h.PatternCount, TextOffset(9, 7));
+  for (uint8_t line = 0; line < kSongLines; ++line) {
+    WriteChars(h.SongMessage + line * kSongLineBytes, TextOffset(3 + line, 2), kSongLineBytes);
   }
+  WriteChars(h.Magic == kSongMagic ? kKnownSignature : kUnknownSignature, TextOffset(8, 34), 4);
+  WriteHexByte(h.SampleCount, TextOffset(8, 7));
+  WriteHexByte(h.PatternCount, TextOffset(9, 7));
   // The fresh image has empty position and pattern fields: have the next tick fill them.
   ds.ShownOrder = 0xFF;
   ds.ShownRow = 0xFFFF;

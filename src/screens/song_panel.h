@@ -8,9 +8,8 @@
 inline constexpr uint8_t kSongLines = 3;
 inline constexpr uint8_t kSongLineBytes = 36;
 
-// Draws the main screen afresh with the song's text, signature and counts; with no song held
-// (SongLoaded 0), the bare main screen. The position box and the pattern view are drawn in full
-// again on the next display tick.
+// Draws the main screen afresh with the song's text, signature and counts. The position box
+// and the pattern view are drawn in full again on the next display tick.
 void ShowSongPanel();
 
 // With screen image 2 on the page: the file name, the song text, the statistics and the

@@ -141,6 +141,7 @@ void ProgramMain() {
     WriteLine("       support SoundBlaster).");
     EndProgram();
   }
+  MeasureCardMemory();
   WriteLine("GUS Detected.");
   bios::SelectDisplayPage(1);
   ShowScreen(0);

@@ -97,6 +97,25 @@ TEST_F(DriverSequences, DetectCardWithoutACardFollowsItsStepsAndFindsNothing) {
   EXPECT_EQ(Describe(log), expected);
 }
 
+// The marks go into the last byte of each 256 KiB bank; without a card the first check fails,
+// the smallest card is taken and its last byte gets silence.
+TEST_F(DriverSequences, MeasureCardMemoryWithoutACardTakesOneBank) {
+  auto& log = tm_.Record();
+  MeasureCardMemory();
+  EXPECT_EQ(ds.CardMemorySize, 0x40000u);
+  Steps s;
+  const auto at = [&s](uint32_t address) -> Steps& {
+    return s.Reg16(0x43, static_cast<uint16_t>(address))
+        .Reg8(0x44, static_cast<uint8_t>(address >> 16));
+  };
+  at(0x3FFFF).Out(card_test::kDramPort, 0x5A);  // bank 0's mark
+  at(0x7FFFF).Out(card_test::kDramPort, 0x11);  // bank 1's mark
+  at(0x00000).Out(card_test::kDramPort, 0xAA);
+  at(0x3FFFF).In(card_test::kDramPort);         // not 5Ah: no bank 1
+  at(0x3FFFF).Out(card_test::kDramPort, 0x00);  // silence in the last byte
+  EXPECT_EQ(Describe(log), s.lines);
+}
+
 TEST_F(DriverSequences, ResetCardFollowsItsSixteenSteps) {
   ds.CardIrq = 5;
   auto& log = tm_.Record();

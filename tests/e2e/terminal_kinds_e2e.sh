@@ -3,7 +3,8 @@
 # each in a fresh tmux session: 24-bit colour when COLORTERM announces it; an 8-colour type
 # (TERM=xterm) with white text on grey kept legible; frames drawn with no locale at all;
 # Ctrl-C and Ctrl-\ giving 128 + the signal with the terminal's modes back and no core file;
-# and the notices (no audio device) before the full-screen display and again after it.
+# the terminal back after a fatal signal; and the notices (no audio device) before the
+# full-screen display and again after it.
 #
 #   terminal_kinds_e2e.sh ZUNDA SONG.669      (exit 77: skipped)
 . "$(dirname "$0")/tmux_pane.sh"
@@ -55,6 +56,19 @@ for signal in C-c:130 'C-\:131'; do
   [ "$(tmux_ display -p -t e2e '#{alternate_on}#{cursor_flag}')" = "01" ] ||
     fail "the alternate screen or the hidden cursor stayed after ${signal%%:*}"
 done
+
+# A fatal signal (here SIGABRT, sent from outside) in the full-screen display: the terminal
+# comes back before the process dies of it.
+run LANG=C.UTF-8
+pid=$(pgrep -n -f "^$zunda --drive-c $work") || fail "no zunda process"
+kill -ABRT "$pid"
+wait_for "exit status" 10
+final=$(pane)
+echo "$final" | grep -qF "exit status 134" || fail "exit status after SIGABRT"
+echo "$final" | grep -qx "icanon" && echo "$final" | grep -qx "echo" ||
+  fail "the terminal's modes stayed changed after SIGABRT"
+[ "$(tmux_ display -p -t e2e '#{alternate_on}#{cursor_flag}')" = "01" ] ||
+  fail "the alternate screen or the hidden cursor stayed after SIGABRT"
 
 # No audio device: the notice shows before the intro covers it and again at the end.
 start_session "$work" "ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=none '$zunda' --drive-c '$work'; \

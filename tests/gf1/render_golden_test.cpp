@@ -203,6 +203,24 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
          rig.Run(4 * kMillisecond);
        },
        0x53c4fc4ed6be320d},
+      {"steps either side of two samples a frame, long loops and short, at the top of memory",
+       {},
+       [&](CardRig& rig) {
+         FillMemory(rig, top);
+         rig.sink.Clear();
+         const uint16_t frequencies[] = {0x07FE, 0x0800, 0x0801, 0x0802, 0x0804, 0x03FE, 0x0400,
+                                         0x0402, 0x0404, 0x0800, 0x0802, 0x0001, 0x0400, 0x0800};
+         for (uint8_t v = 0; v < 14; ++v) {
+           const uint32_t start = 0x1000 + v * 0x1800u;
+           const uint32_t loop = v >= 5 && v < 11 ? 40 : 0x1000;
+           rig.Play(v, {start, start + 8, start + 8 + loop, true, frequencies[v],
+                        static_cast<uint16_t>(0xD000 + v * 0x100), static_cast<uint8_t>(v)});
+         }
+         rig.Play(12, {top - 0x20, top - 0x20, top - 1, true, 0x0400, 0xF000, 3});
+         rig.Play(13, {top - 0x30, top - 0x30, top - 1, true, 0x0800, 0xF000, 11});
+         rig.Run(9 * kMillisecond);
+       },
+       0x7989191b65460567},
       {"twenty voices, muted a while, then reset",
        {},
        [&](CardRig& rig) {

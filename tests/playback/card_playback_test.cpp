@@ -59,6 +59,8 @@ class OnTheCard : public ::testing::Test {
   OnTheCard() : card_(tm_->bus(), tm_->scheduler(), tm_->pic(), gf1::Gf1Config{0x220, 1024}) {
     card_.SetSink(&sink_);
     FillGusPorts(0x220);
+    // What the start-up measures on this card; its memory powers on silent, the last byte too.
+    ds.CardMemorySize = 0x100000;
     ds.CardIrq = kCardIrq;
     ds.PlayerHalted = 1;
     g_play_ticks.clear();
@@ -116,6 +118,29 @@ TEST_F(OnTheCard, DetectCardFindsItAndLeavesItsTestBytes) {
   EXPECT_EQ(DetectCard(), 1);
   EXPECT_EQ(DramPeek(0x0000, 0x00), 0xAA);
   EXPECT_EQ(DramPeek(0x0100, 0x00), 0x55);
+}
+
+// Whole banks count: a card of 300 KiB offers 256 of them. The last byte found is silence.
+TEST(CardMemory, MeasureCardMemoryFindsTheInstalledBanks) {
+  for (const auto& [installed_kib, measured] : {std::pair<uint32_t, uint32_t>{256, 0x40000},
+                                                {300, 0x40000},
+                                                {512, 0x80000},
+                                                {768, 0xC0000},
+                                                {1024, 0x100000}}) {
+    SCOPED_TRACE(installed_kib);
+    TestMachine tm;
+    gf1::Gf1Card card(tm->bus(), tm->scheduler(), tm->pic(), gf1::Gf1Config{0x220, installed_kib});
+    FillGusPorts(0x220);
+    ASSERT_EQ(DetectCard(), 1);
+    DramPoke(static_cast<uint16_t>(measured - 1), static_cast<uint8_t>((measured - 1) >> 16), 0x77);
+    MeasureCardMemory();
+    EXPECT_EQ(ds.CardMemorySize, measured);
+    EXPECT_EQ(SilentAddress(), measured - 1);
+    EXPECT_EQ(
+        DramPeek(static_cast<uint16_t>(measured - 1), static_cast<uint8_t>((measured - 1) >> 16)),
+        0x00);
+    EXPECT_EQ(DramPeek(0, 0), 0xAA);
+  }
 }
 
 TEST_F(OnTheCard, PlayTimerTicksEvery9_92MsUntilTheNextReset) {
@@ -225,6 +250,7 @@ PlayedSong PlayWithAntiClick(const std::vector<uint8_t>& file, bool pass_quiet_r
   gf1::MemorySink sink;
   card.SetSink(&sink);
   FillGusPorts(0x220);
+  MeasureCardMemory();
   ds.CardIrq = kCardIrq;
   ds.PlayerHalted = 1;
   ds.AntiClick = 1;
@@ -321,7 +347,9 @@ TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
 }
 
 // The first 20 seconds of each corpus song, with AntiClick's ramps, against hashes of the
-// samples recorded from the reference mixer. A file not in the table fails with its hash.
+// samples recorded from the reference mixer. A file not in the table fails with its hash. The
+// songs play one after another on one machine: each starts where the songs before it left the
+// clock, so a change to one song's load or timing moves the hashes of the songs after it.
 class CorpusGolden : public OnTheCard, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CorpusGolden, EveryCorpusSongRendersTheRecordedSamples) {
@@ -329,9 +357,9 @@ TEST_P(CorpusGolden, EveryCorpusSongRendersTheRecordedSamples) {
   if (files.empty()) GTEST_SKIP() << test_support::NoCorpus();
   const std::map<std::string, std::array<uint64_t, 2>> recorded = {
       {"crystals.669", {0x55ff5b8759ab3b35, 0x2793cf80a23e31d6}},
-      {"play_669_low_freq.669", {0xd0d3551dc1bb2be3, 0x19e05ebea70b64f8}},
-      {"remix-1.2.669", {0x6258ffc543de7ef6, 0xf22961170ad7f74a}},
-      {"sonic_boom.669", {0xb45d7dd6d8cfebfd, 0x3bb23ef95850b24c}},
+      {"play_669_low_freq.669", {0x6be779134bae8289, 0x3fb245e9c21e709b}},
+      {"remix-1.2.669", {0xd0ec36207a839c66, 0x881b583230febf57}},
+      {"sonic_boom.669", {0xf90570fd5ffac899, 0xc5e18c73f8d0fb8b}},
   };
   const bool anti_click = GetParam();
   for (const auto& path : files) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <tuple>
 
@@ -25,6 +26,7 @@ class ModuleLoader : public ::testing::Test {
   ModuleLoader() : ModuleLoader(platform::MachineConfig{}) {}
   explicit ModuleLoader(platform::MachineConfig config) : tm_(config) {
     FillGusPorts(card_test::kBase);
+    ds.CardMemorySize = 0x100000;  // no card answers here: the start-up's figure for a full one
     ds.PlayerHalted = 1;
   }
   size_t HeldBlocks() { return tm_->dos_memory().AllocatedBlocks(); }
@@ -44,13 +46,15 @@ TEST_F(ModuleLoader, OneShotSamplesSitOneByteApart) {
   EXPECT_EQ(s[0].OneShot, 1);
   EXPECT_EQ(s[1].Start, 1033u);
   EXPECT_EQ(s[1].End, 2969u);
-  EXPECT_EQ(s[2].Start, 3002u + 32);
+  EXPECT_EQ(s[2].Start, 3002u);  // too short for its margins: plays whole, up to its free byte
+  EXPECT_EQ(s[2].End, 3012u);
   EXPECT_EQ(0, std::memcmp(s[1].Name, "SAMPLE01.WAV", 13));
 
   const auto stored = card_test::DramWrites(log);
-  EXPECT_EQ(stored.size(), 3010u);
+  EXPECT_EQ(stored.size(), 3011u);
   EXPECT_FALSE(stored.contains(1000));
   EXPECT_FALSE(stored.contains(3001));
+  EXPECT_EQ(stored.at(3012), 0x00);  // the byte its voice ends on holds silence
   for (const auto& [sample, base, length] :
        {std::tuple<uint8_t, uint32_t, uint32_t>{0, 0, 1000}, {1, 1001, 2000}, {2, 3002, 10}}) {
     const auto bytes = SampleBytes(length, sample);
@@ -65,6 +69,7 @@ TEST_F(ModuleLoader, LoopingSamplesEndAtTheirLoopAndMoveTheNextSample) {
                OneShot(SampleBytes(40, 2)),           // shorter than 64 bytes
                OneShot({}),                           // empty
                OneShot(SampleBytes(5, 3))};
+  auto& log = tm_.Record();
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
   const SampleInfoRecord* s = ds.SampleInfo;
   EXPECT_EQ(s[0].OneShot, 0);
@@ -73,11 +78,16 @@ TEST_F(ModuleLoader, LoopingSamplesEndAtTheirLoopAndMoveTheNextSample) {
   EXPECT_EQ(s[1].Start, 2001u + 32);
   EXPECT_EQ(s[1].LoopStart, 2001u + 10 + 32);
   EXPECT_EQ(s[1].End, 2001u + 500 - 32);
-  EXPECT_EQ(s[2].Start, 2502u + 32);
-  EXPECT_EQ(s[2].End, 2502u + 40 - 32);  // below Start, stored as computed
-  EXPECT_EQ(s[3].Start, 2543u + 32);
-  EXPECT_EQ(s[3].End, 2543u - 32);
-  EXPECT_EQ(s[4].Start, 2544u + 32);
+  EXPECT_EQ(s[2].Start, 2502u);
+  EXPECT_EQ(s[2].End, 2502u + 40);
+  EXPECT_EQ(s[3].Start, 0xFFFFFu);  // nothing to play: the silent byte
+  EXPECT_EQ(s[3].End, 0xFFFFFu);
+  EXPECT_EQ(s[3].OneShot, 1);
+  EXPECT_EQ(s[4].Start, 2544u);
+  EXPECT_EQ(s[4].End, 2549u);
+  // The loop past the data of sample 1 plays silence, not the tail of sample 0 under it.
+  const auto stored = card_test::DramWrites(log);
+  for (uint32_t a = 2001 + 100; a <= s[1].End; ++a) ASSERT_EQ(stored.at(a), 0x00) << a;
 }
 
 TEST_F(ModuleLoader, LongSamplePassesThroughTheBufferIn50000BytePieces) {
@@ -152,32 +162,87 @@ TEST_F(ModuleLoader, ResetsThePlayPositionBeforeTheFileIsOpened) {
   EXPECT_EQ(ds.ShownRow, 0xFFFF);
   for (int c = 0; c < 8; ++c) {
     EXPECT_EQ(ds.ChannelLevels[c], 0);
-    EXPECT_EQ(ds.ChannelState[c].Effect, 15);
-    EXPECT_EQ(ds.ChannelState[c].VibratoPos, 0);
-    EXPECT_EQ(ds.ChannelState[c].Frequency, 1234);
-    EXPECT_EQ(ds.ChannelState[c].PortaTarget, 600);
+    // The channels start afresh, all but Effect zero: nothing of the last song is heard.
+    const ChannelStateRecord& ch = ds.ChannelState[c];
+    EXPECT_EQ(std::tie(ch.Frequency, ch.Sample, ch.Volume, ch.PitchAdjust, ch.Effect,
+                       ch.EffectValue, ch.PortaTarget, ch.VibratoPos),
+              std::make_tuple(0, 0, 0, 0, 15, 0, 0, 0));
   }
 }
 
-TEST_F(ModuleLoader, SampleDataEndingEarlyStillLoads) {
+// Data cut short is followed by silence up to each voice's end: what an earlier song left in
+// card memory is never played.
+TEST_F(ModuleLoader, SampleDataEndingEarlyIsFollowedBySilence) {
   ModuleBuilder b;
   b.samples = {OneShot(SampleBytes(600, 0), 1000), OneShot({}, 500)};
   auto& log = tm_.Record();
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
-  EXPECT_EQ(card_test::DramWrites(log).size(), 600u);
   EXPECT_EQ(ds.SampleInfo[1].Start, 1001u + 32);
+  EXPECT_EQ(ds.SampleInfo[1].End, 1001u + 500 - 32);
+  const auto stored = card_test::DramWrites(log);
+  const auto bytes = SampleBytes(600, 0);
+  for (uint32_t a = 0; a < 600; ++a) ASSERT_EQ(stored.at(a), bytes[a] ^ 0x80) << a;
+  for (const auto& [from, last] : {std::pair<uint32_t, uint32_t>{600, 968}, {1001, 1469}}) {
+    for (uint32_t a = from; a <= last; ++a) ASSERT_EQ(stored.at(a), 0x00) << a;
+    EXPECT_FALSE(stored.contains(last + 1));
+  }
+  EXPECT_EQ(stored.size(), 600u + 369 + 469);
   EXPECT_EQ(HeldBlocks(), 1u);
 }
 
-TEST_F(ModuleLoader, SamplesBeyondTheCardsMemoryLoad) {
+// A sample that does not fit whole below the card's last byte stays out of the card: no byte
+// of it is written (a 20-bit address would wrap onto the first samples) and it plays the
+// silent byte. The samples behind it in the file follow it out.
+TEST_F(ModuleLoader, SamplesBeyondTheCardsMemoryStayOut) {
   ModuleBuilder b;
   b.samples = {Looped(SampleBytes(10, 0), 0, 0x00300000), OneShot(SampleBytes(3, 1))};
   auto& log = tm_.Record();
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
-  EXPECT_EQ(ds.SampleInfo[1].Start, 0x00300001u + 32);
-  const auto lines = card_test::Describe(log);
-  const auto high = card_test::Steps{}.Reg8(0x44, 0x30).lines;
-  EXPECT_NE(std::search(lines.begin(), lines.end(), high.begin(), high.end()), lines.end());
+  for (int i = 0; i < 2; ++i) {
+    const SampleInfoRecord& s = ds.SampleInfo[i];
+    EXPECT_EQ(s.Start, 0xFFFFFu) << i;
+    EXPECT_EQ(s.LoopStart, 0xFFFFFu) << i;
+    EXPECT_EQ(s.End, 0xFFFFFu) << i;
+    EXPECT_EQ(s.OneShot, 1) << i;
+  }
+  EXPECT_TRUE(card_test::DramWrites(log).empty());
+}
+
+// A record may promise gigabytes: a sample that cannot fit is passed over in the file, not
+// read, and the sample behind it still loads from its place in the file.
+TEST_F(ModuleLoader, AHugeSampleIsPassedOverNotRead) {
+  constexpr uint32_t kHuge = 0xC0000000;  // 3 GiB
+  ModuleBuilder b;
+  SampleSpec huge = Looped({}, 0, 1000);  // its loop ends early: the next sample is at 1001
+  huge.length = kHuge;
+  b.samples = {huge, OneShot(SampleBytes(100, 7))};
+  std::vector<uint8_t> file = b.Build();
+  const size_t data_at = file.size() - 100;
+  const std::vector<uint8_t> tail(file.begin() + static_cast<std::ptrdiff_t>(data_at), file.end());
+  file.resize(data_at);
+  tm_.folder().WriteFile("SONG.669", file);
+  {
+    std::fstream out(tm_.folder().path() / "SONG.669",
+                     std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(data_at + kHuge));  // a sparse file of 3 GiB
+    out.write(reinterpret_cast<const char*>(tail.data()),
+              static_cast<std::streamsize>(tail.size()));
+  }
+  std::vector<platform::Machine::ServiceCall> services;
+  tm_->AddServiceRecorder(&services);
+  auto& log = tm_.Record();
+  std::strcpy(ds.SongFileName, "SONG.669");
+  ASSERT_TRUE(LoadModule());
+  tm_->RemoveServiceRecorder(&services);
+  const auto reads = std::count_if(services.begin(), services.end(),
+                                   [](const auto& call) { return call.ax == 0x3F00; });
+  EXPECT_EQ(reads, 5);  // header, two records, the pattern, the second sample's data
+  EXPECT_EQ(ds.SampleInfo[0].Start, 0xFFFFFu);
+  EXPECT_EQ(ds.SampleInfo[1].Start, 1001u + 32);
+  const auto stored = card_test::DramWrites(log);
+  ASSERT_EQ(stored.size(), 100u);
+  for (uint32_t k = 0; k < 100; ++k) EXPECT_EQ(stored.at(1001 + k), tail[k] ^ 0x80) << k;
+  FreePatterns();
 }
 
 // Files the loader refuses: each leaves nothing held, the previous header in place and the

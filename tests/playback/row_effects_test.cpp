@@ -43,6 +43,7 @@ class RowEffects : public ::testing::Test {
  protected:
   RowEffects() {
     FillGusPorts(card_test::kBase);
+    ds.CardMemorySize = 0x100000;  // no card answers here: the start-up's figure for a full one
     ModuleBuilder b;
     b.tempo_list[0] = 4;
     EXPECT_TRUE(WriteAndLoad(tm_, b.Build()));

@@ -32,6 +32,7 @@ class Sequencer : public ::testing::Test {
  protected:
   Sequencer() {
     FillGusPorts(card_test::kBase);
+    ds.CardMemorySize = 0x100000;  // no card answers here: the start-up's figure for a full one
     tm_->SetRowStepObserver(
         [this](platform::Nanoseconds, uint8_t order, uint8_t row, uint8_t tempo) {
           steps_.push_back({interrupt_, order, row, tempo});

@@ -166,8 +166,8 @@ TEST(FileSelector, EscWhilePlayingKeepsTheSongAndAFailingFileStopsIt) {
     EXPECT_EQ(ds.ListCursor, 1);
     row_steps_at_5 = row_steps;
     // Nothing of the released song stays on screen; the list is as it was.
-    EXPECT_EQ(pc.Row(3).substr(14, 24), std::string(24, ' '));
-    EXPECT_EQ(pc.Row(8).substr(29, 9), "SIG: ----");
+    EXPECT_EQ(pc.Row(3).substr(14, 24), std::string(24, '\0'));  // beside the list: no text
+    EXPECT_EQ(pc.Row(8).substr(29, 9), "SIG: ????");
     EXPECT_EQ(pc.Row(3).substr(44, 13), std::string(13, ' '));
     EXPECT_EQ(pc.Row(19).substr(24, 8), std::string(8, ' '));  // channel 3 of the pattern view
     EXPECT_EQ(WindowLine(pc, 1), "B.669        ");
@@ -179,9 +179,9 @@ TEST(FileSelector, EscWhilePlayingKeepsTheSongAndAFailingFileStopsIt) {
     EXPECT_EQ(row_steps, row_steps_at_5);
     EXPECT_EQ(ds.DisplayMode, 1);
     EXPECT_EQ(pc.Row(1).substr(13, 5), "SINFO");
-    EXPECT_EQ(pc.Row(3).substr(2, 15), std::string(15, ' '));
+    EXPECT_EQ(pc.Row(3).substr(2, 36), std::string(36, '\0'));  // the header's start-up zeros
     EXPECT_EQ(pc.Row(8).substr(2, 7), "Nos: 00");
-    EXPECT_EQ(pc.Row(8).substr(29, 9), "SIG: ----");
+    EXPECT_EQ(pc.Row(8).substr(29, 9), "SIG: ????");
   });
   pc.KeysFrom(9.0, {keys::kLeft, keys::kLeft, keys::kEnter});
   const auto result = pc.Run(30.0);

@@ -62,7 +62,6 @@ void ScreenTest::SetSongText(std::string_view text) {
 // note with a command; channel 2 a command without a note; channel 3 sample 0 at volume 0;
 // channels 4-7 are empty but for a few rows. Pattern 1 holds one note.
 void ScreenTest::SetUpFixtureSong() {
-  ds.SongLoaded = 1;
   ModuleHeaderRecord& h = ds.ModuleHeader;
   h.Magic = 0x6669;
   SetSongText(

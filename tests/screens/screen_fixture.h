@@ -28,8 +28,7 @@ class ScreenTest : public ::testing::Test {
   void SetOrders(std::initializer_list<uint8_t> orders);  // LastOrder follows; the rest is FFh
   void SetSongText(std::string_view text);                // 108 bytes, blank-padded
 
-  // The fixture song, held as loaded: three samples, two patterns of varied slots, ten order
-  // entries.
+  // The fixture song: three samples, two patterns of varied slots, ten order entries.
   void SetUpFixtureSong();
 
   // The player running on the main screen, the first tick to draw in full.

@@ -18,22 +18,16 @@ namespace {
 
 class SongPanel : public ScreenTest {};
 
-// Before the first load, and after a song was released or refused, the panel is the bare main
-// screen of start-up, whatever the header holds.
-TEST_F(SongPanel, WithNoSongHeldItIsTheStartUpScreen) {
-  for (const bool stale_header : {false, true}) {
-    SCOPED_TRACE(stale_header ? "a released song's header" : "before any load");
-    if (stale_header) {
-      SetUpFixtureSong();
-      ds.SongLoaded = 0;
-    }
-    ShowSongPanel();
-    ExpectGoldenPage(tm_.machine(), "image_01");
-    for (int row = 3; row <= 5; ++row) EXPECT_EQ(Text(row, 2, 36), std::string(36, ' ')) << row;
-    EXPECT_EQ(Text(8, 29, 9), "SIG: ----");
-    EXPECT_EQ(Text(8, 2, 7), "Nos: 00");
-    EXPECT_EQ(Text(9, 2, 7), "Nop: 00");
+TEST_F(SongPanel, BeforeAnyLoad) {
+  ShowSongPanel();
+  ExpectGoldenPage(tm_.machine(), "song_panel_empty");
+  for (int row = 3; row <= 5; ++row) {
+    EXPECT_EQ(Text(row, 2, 36), std::string(36, '\0')) << row;
+    EXPECT_EQ(Attribute(row, 2), 0x0F);
   }
+  EXPECT_EQ(Text(8, 29, 9), "SIG: ????");
+  EXPECT_EQ(Text(8, 2, 7), "Nos: 00");
+  EXPECT_EQ(Text(9, 2, 7), "Nop: 00");
 }
 
 TEST_F(SongPanel, FixtureSong) {
@@ -53,7 +47,6 @@ TEST_F(SongPanel, FixtureSong) {
 TEST_F(SongPanel, SignatureIsTheWholeWord) {
   for (const uint16_t magic :
        {uint16_t{0x6669}, uint16_t{0x6966}, uint16_t{0x0069}, uint16_t{0x6600}}) {
-    ds.SongLoaded = 1;
     ds.ModuleHeader.Magic = magic;
     ShowSongPanel();
     EXPECT_EQ(Text(8, 34, 4), magic == 0x6669 ? "669 " : "????") << magic;
@@ -69,7 +62,6 @@ TEST_F(SongPanel, RealModuleHeader) {
   tm_.folder().WriteFile("SONG.669", bytes);
   std::strcpy(ds.SongFileName, "SONG.669");
   ASSERT_TRUE(LoadModule());
-  ds.SongLoaded = 1;
   ShowSongPanel();
   for (int line = 0; line < 3; ++line) {
     EXPECT_EQ(Text(3 + line, 2, 36),

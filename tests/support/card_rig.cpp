@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "card/card_memory.h"
 #include "card/card_ports.h"
 #include "card/card_reset.h"
 #include "card/play_timer.h"
@@ -29,6 +30,7 @@ CardRig::CardRig(uint32_t card_memory_kib)
     : card_(std::make_unique<gf1::Gf1Card>(machine().bus(), machine().scheduler(), machine().pic(),
                                            gf1::Gf1Config{kCardPort, card_memory_kib})) {
   FillGusPorts(kCardPort);
+  MeasureCardMemory();
   ds.CardIrq = kCardIrq;
   ds.AntiClick = 1;
   ds.PlayerHalted = 1;

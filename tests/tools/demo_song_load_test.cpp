@@ -12,6 +12,7 @@ namespace {
 TEST(DemoSongLoad, EverySampleGetsAPlayableStretchOfCardMemory) {
   test_support::TestMachine tm;
   FillGusPorts(0x220);
+  ds.CardMemorySize = 0x100000;  // no card answers here: the start-up's figure for a full one
   ds.PlayerHalted = 1;
   const demo_song::Module song = demo_song::ComposeDemoSong();
   ASSERT_TRUE(playback_test::WriteAndLoad(tm, demo_song::WriteModule(song)));

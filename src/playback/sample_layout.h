@@ -1,0 +1,43 @@
+// Where the samples of a song go in card memory, and the addresses their voices play.
+//
+// Samples follow one another from address 0: sample data byte k at A + k, the next sample at
+// the sample's end (A + length, one-shot) or loop end (A + loop end) plus one. A voice plays
+// from 32 bytes into its sample and ends or loops 32 bytes before that end, looping back to 32
+// bytes after the loop start; a sample or loop too short to keep something between those
+// margins plays whole. A voice reads nothing outside its sample's place: what the file does not
+// fill there (the byte after a short one-shot, a loop past the data, data cut short) is
+// uploaded as silence. A sample that does not fit whole below SilentAddress() stays out of the
+// card, and so does an empty one: its notes play the silent byte.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/data_segment.h"
+
+#pragma pack(push, 1)
+// A sample record as the file holds it.
+struct SampleRecordBytes {
+  uint8_t Name[13];
+  uint32_t Length;
+  uint32_t LoopStart;
+  uint32_t LoopEnd;  // 000FFFFFh: no loop
+};
+#pragma pack(pop)
+static_assert(sizeof(SampleRecordBytes) == 25);
+
+// What the load puts into card memory for one sample.
+struct SampleUpload {
+  bool in_card = false;  // false: its data is passed over in the file
+  uint32_t address = 0;  // of data byte 0
+  uint32_t count = 0;    // data bytes in the file
+  uint32_t last = 0;     // the highest address its voice reads; silence up to here
+};
+
+// Fills `sample` (but its name) and `upload` for the sample whose record is `record` and whose
+// data goes to `address`; returns the next sample's address. Addresses are kept in 64 bits, so
+// lengths and loop ends that would wrap 32 bits only move the later samples out of the card.
+uint64_t PlaceSample(const SampleRecordBytes& record, uint64_t address, SampleInfoRecord& sample,
+                     SampleUpload& upload);
+
+// A sample with nothing in the card: a one-shot that rests on the silent byte.
+void MakeSilent(SampleInfoRecord& sample);

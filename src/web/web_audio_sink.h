@@ -1,0 +1,38 @@
+// The card's output into the page's WebAudio graph (page/card-output.js): frames as floats,
+// converted to the output's rate when the card's differs (a linear interpolation; the card
+// runs at 44.1 kHz with its 14 voices, the rate the page opens its audio at).
+//
+// Frames go to the page in batches of kBatch, so that the page sees a message every 20 ms
+// rather than every pacer period. The pacer is shown kMargin less than is queued: that much
+// more stays queued for the browser's pauses (a collection, a layout) between the program's
+// turns. Like the SDL device's ring, the sink holds at most kMaxQueued; frames beyond are
+// dropped (a load runs ahead of real time with a silent card).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/live_audio_sink.h"
+
+namespace web {
+
+class WebAudioSink : public host::LiveAudioSink {
+ public:
+  static constexpr size_t kBatch = 882;
+  static constexpr platform::Nanoseconds kMargin = 30'000'000;
+  static constexpr platform::Nanoseconds kMaxQueued = 150'000'000;
+
+  void WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t rate_hz) override;
+  platform::Nanoseconds queued() const override;
+
+ private:
+  // Frames waiting here and in the page, in time.
+  platform::Nanoseconds held() const;
+
+  std::vector<float> batch_;  // interleaved, at the output's rate
+  // Rate conversion: the position between the last input frame and the next one.
+  double phase_ = 0;
+  float last_[2] = {0, 0};
+};
+
+}  // namespace web

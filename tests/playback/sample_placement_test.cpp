@@ -1,0 +1,235 @@
+// Where samples go in card memory and what their voices play, on the emulated card: short
+// samples and loops sound and stay inside their sample, a song sounds the same whatever was
+// loaded before it, and samples beyond the installed memory stay out without harming the rest.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "card/card_memory.h"
+#include "card/gf1_registers.h"
+#include "gf1/memory_sink.h"
+#include "module_builder.h"
+#include "platform/machine_time.h"
+#include "shell/data_segment.h"
+#include "support/card_rig.h"
+
+namespace {
+
+using namespace playback_test;
+using platform::Nanoseconds;
+using test_support::CardRig;
+
+constexpr Nanoseconds kMillisecond = 1'000'000;
+constexpr uint8_t kLowestNote = 1;  // Frequency 600: about 2.15 sample bytes a millisecond
+
+// Full-scale square wave bytes: every byte differs from the next, so any stretch that plays
+// shows.
+std::vector<uint8_t> Square(uint32_t n) {
+  std::vector<uint8_t> bytes(n);
+  for (uint32_t k = 0; k < n; ++k) bytes[k] = k % 2 == 0 ? 0x10 : 0xF0;
+  return bytes;
+}
+
+uint32_t VoicePosition(uint8_t voice) {
+  pc::InterruptsOff off;
+  SelectVoice(voice);
+  return CardAddressFromVoice(ReadGf1Word(gf1_register::kCurrentAddressHighRead),
+                              ReadGf1Word(gf1_register::kCurrentAddressLowRead));
+}
+
+// Largest minus smallest left sample over frames [from, to).
+int Swing(const gf1::MemorySink& sink, size_t from, size_t to) {
+  if (from >= std::min(to, sink.frames())) return 0;
+  int low = sink.left(from), high = low;
+  for (size_t f = from; f < std::min(to, sink.frames()); ++f) {
+    low = std::min<int>(low, sink.left(f));
+    high = std::max<int>(high, sink.left(f));
+  }
+  return high - low;
+}
+
+// One sample after a 1000-byte neighbour, so it sits at card address 1001; channel 0 plays it
+// at row 0.
+ModuleBuilder SongOf(const SampleSpec& sample) {
+  ModuleBuilder b;
+  b.samples = {OneShot(std::vector<uint8_t>(1000, 0xC0)), sample};
+  b.patterns[0].at(0, 0) = Note(kLowestNote, 1, 15);
+  return b;
+}
+
+enum class Placed { kWithMargins, kWhole, kSilent };
+
+struct ShortCase {
+  const char* name;
+  SampleSpec sample;
+  Placed placed;
+};
+
+// A loop of n bytes from byte 100 of a 200-byte sample; a one-shot of n bytes.
+SampleSpec LoopOf(uint32_t n) {
+  return Looped(Square(200), 100, 100 + n);
+}
+
+TEST(SamplePlacement, ShortSamplesAndLoopsSoundInsideTheirOwnBytes) {
+  using enum Placed;
+  const ShortCase cases[] = {
+      {"loop of 2", LoopOf(2), kWhole},
+      {"loop of 32", LoopOf(32), kWhole},
+      {"loop of 63", LoopOf(63), kWhole},
+      {"loop of 64", LoopOf(64), kWhole},
+      {"loop of 65", LoopOf(65), kWithMargins},
+      {"one-shot of 0", OneShot({}), kSilent},
+      {"one-shot of 16", OneShot(Square(16)), kWhole},
+      {"one-shot of 31", OneShot(Square(31)), kWhole},
+      {"one-shot of 32", OneShot(Square(32)), kWhole},
+      {"one-shot of 64", OneShot(Square(64)), kWhole},
+      {"one-shot of 65", OneShot(Square(65)), kWithMargins},
+  };
+  constexpr uint32_t a = 1001;
+  for (const ShortCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CardRig rig;
+    ds.AntiClick = 0;
+    gf1::MemorySink sink;
+    rig.card().SetSink(&sink);
+    ASSERT_TRUE(rig.LoadSong(SongOf(c.sample).Build()));
+    const SampleInfoRecord& s = ds.SampleInfo[1];
+    const bool one_shot = c.sample.loop_end == 0x000FFFFF;
+    const uint32_t e =
+        a + (one_shot ? static_cast<uint32_t>(c.sample.data.size()) : c.sample.loop_end);
+    if (c.placed == kSilent) {
+      EXPECT_EQ(s.Start, SilentAddress());
+      EXPECT_EQ(s.LoopStart, SilentAddress());
+      EXPECT_EQ(s.End, SilentAddress());
+    } else {
+      const uint32_t margin = c.placed == kWithMargins ? 32 : 0;
+      EXPECT_EQ(s.Start, a + margin);
+      EXPECT_EQ(s.LoopStart, a + c.sample.loop_start + margin);
+      EXPECT_EQ(s.End, e - margin);
+    }
+
+    bool started = false;
+    rig.machine().SetRowStepObserver(
+        [&](Nanoseconds, uint8_t, uint8_t, uint8_t) { started = true; });
+    while (!started) rig.Idle(kMillisecond);
+    const size_t note = sink.frames();
+    for (int i = 0; i < 600; ++i) {  // 150 ms
+      rig.Idle(kMillisecond / 4);
+      const uint32_t position = VoicePosition(0);
+      ASSERT_GE(position, s.Start) << i;
+      ASSERT_LE(position, s.End) << i;
+    }
+    const int start = Swing(sink, note, note + sink.rate_hz() / 20);          // the first 50 ms
+    const int late = Swing(sink, note + sink.rate_hz() / 10, sink.frames());  // from 100 ms on
+    if (c.placed == kSilent) {
+      EXPECT_EQ(Swing(sink, 0, sink.frames()), 0);
+    } else {
+      EXPECT_GT(start, 1000) << "it sounds";
+      if (one_shot) {
+        EXPECT_EQ(late, 0) << "it has ended";
+      } else {
+        EXPECT_GT(late, 1000) << "the loop goes on";
+      }
+    }
+  }
+}
+
+// Song Y after nothing and after song X: the same audio, sample for sample. X fills card
+// memory, names 30 samples and leaves its channels' frequencies set; Y has a sample shorter than
+// its margins, a short loop, a slot naming a sample it does not have and a first note that
+// slides (tone portamento) from the channel's frequency.
+TEST(SamplePlacement, ASongSoundsTheSameWhateverWasLoadedBeforeIt) {
+  ModuleBuilder x;
+  for (int i = 0; i < 30; ++i) x.samples.push_back(Looped(SampleBytes(20000, 40 + i), 0, 19000));
+  for (int row = 0; row < 64; ++row) {
+    for (int c = 0; c < 8; ++c) {
+      x.patterns[0].at(row, c) = Note(static_cast<uint8_t>(40 + c), (row + c) % 30, 15);
+    }
+  }
+  ModuleBuilder y;
+  y.samples = {OneShot(Square(20)), Looped(Square(300), 200, 210)};
+  y.tempo_list[0] = 1;
+  for (int row = 0; row < 64; row += 8) {
+    y.patterns[0].at(row, 0) = Note(13, 0, 15);
+    y.patterns[0].at(row, 1) = Note(20, 1, 12);
+    y.patterns[0].at(row, 2) = Note(25, 5, 15);  // sample 5: the song has two
+  }
+  y.patterns[0].at(0, 3) = Note(30, 1, 15, 2, 3);  // slides to its note from Frequency
+
+  constexpr Nanoseconds kYLoadsAt = 10000 * kMillisecond;  // well after X is gone
+  struct Heard {
+    std::vector<int16_t> samples;
+    std::string name_of_sample_5;
+  };
+  const auto play_y = [&](bool after_x) {
+    CardRig rig;
+    gf1::MemorySink sink;
+    rig.card().SetSink(&sink);
+    if (after_x) {
+      EXPECT_TRUE(rig.LoadSong(x.Build()));
+      rig.Idle(1000 * kMillisecond);
+      rig.ReleaseSong();
+    }
+    EXPECT_LT(rig.machine().now(), kYLoadsAt);
+    rig.Idle(kYLoadsAt - rig.machine().now());
+    sink.Clear();
+    EXPECT_TRUE(rig.LoadSong(y.Build()));
+    rig.Idle(2000 * kMillisecond);
+    Heard heard{sink.samples(), {}};
+    // Channel 2's name field (row 5, columns 44-56) names the sample of its last note.
+    const uint8_t* page = pc::Bytes(pc::FarPtr{0xB900, 0});
+    for (int k = 0; k < 13; ++k)
+      heard.name_of_sample_5 += static_cast<char>(page[5 * 160 + (44 + k) * 2]);
+    return heard;
+  };
+  const Heard alone = play_y(false);
+  const Heard after = play_y(true);
+  EXPECT_GT(alone.samples.size(), 2 * 80000u);
+  EXPECT_TRUE(
+      std::any_of(alone.samples.begin(), alone.samples.end(), [](int16_t v) { return v != 0; }));
+  EXPECT_TRUE(alone.samples == after.samples);
+  EXPECT_EQ(alone.name_of_sample_5, std::string(13, '\0'));
+  EXPECT_EQ(after.name_of_sample_5, std::string(13, '\0'));
+}
+
+// Two samples take 80 % of the card; the third would need 30 % more and the fourth comes after
+// it. On a full card the third's data would wrap the 20-bit address onto the first sample.
+TEST(SamplePlacement, SamplesBeyondTheInstalledMemoryStayOutAndLeaveTheOthersWhole) {
+  for (const uint32_t kib : {256u, 1024u}) {
+    SCOPED_TRACE(kib);
+    const uint32_t card = kib * 1024;
+    ModuleBuilder b;
+    b.samples = {OneShot(SampleBytes(card / 10 * 4, 1)), OneShot(SampleBytes(card / 10 * 4, 2)),
+                 OneShot(SampleBytes(card / 10 * 3, 3)), OneShot(SampleBytes(100, 4))};
+    b.patterns[0].at(0, 0) = Note(25, 2, 15);
+    b.patterns[0].at(0, 1) = Note(25, 3, 15);
+    CardRig rig(kib);
+    gf1::MemorySink sink;
+    rig.card().SetSink(&sink);
+    ASSERT_TRUE(rig.LoadSong(b.Build()));
+    for (int i = 2; i < 4; ++i) {
+      EXPECT_EQ(ds.SampleInfo[i].Start, SilentAddress()) << i;
+      EXPECT_EQ(ds.SampleInfo[i].End, SilentAddress()) << i;
+    }
+    rig.Idle(1000 * kMillisecond);
+    EXPECT_TRUE(std::all_of(sink.samples().begin(), sink.samples().end(), [](int16_t v) {
+      return v == 0;
+    })) << "their notes are silent";
+    for (uint8_t i = 0; i < 2; ++i) {
+      const uint32_t base = i * (card / 10 * 4 + 1);
+      const auto bytes = SampleBytes(card / 10 * 4, i + 1);
+      for (uint32_t k = 0; k < bytes.size(); k += 997) {
+        pc::InterruptsOff off;
+        const uint32_t at = base + k;
+        ASSERT_EQ(DramPeek(static_cast<uint16_t>(at), static_cast<uint8_t>(at >> 16)),
+                  bytes[k] ^ 0x80)
+            << "sample " << int{i} << " byte " << k;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// What the web page's browser tests share: the page served by scripts/web on a free loopback
+// port, and headless Chromium (Debian's, or ZUNDA_CHROMIUM) driven by puppeteer-core.
+import {spawn, execFileSync} from 'node:child_process';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {createServer} from 'node:net';
+import {tmpdir} from 'node:os';
+import {dirname, join} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const repoRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const {port} = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Builds and serves the page as a user does (scripts/web), in a process group of its own that
+// stop() ends whatever state it is in.
+export async function servePage() {
+  const port = await freePort();
+  const child = spawn(join(repoRoot, 'scripts', 'web'), [], {
+    env: {...process.env, PORT: String(port)},
+    detached: true,
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const ended = new Promise((resolve) => child.on('exit', resolve));
+  const stop = async () => {
+    if (child.exitCode === null && child.signalCode === null) {
+      try {
+        process.kill(-child.pid, 'SIGTERM');
+      } catch {
+        // already gone
+      }
+      await ended;
+    }
+  };
+  process.on('exit', () => {
+    try {
+      process.kill(-child.pid, 'SIGKILL');
+    } catch {
+      // already gone
+    }
+  });
+  let output = '';
+  const url = await new Promise((resolve, reject) => {
+    child.stdout.on('data', (data) => {
+      output += data;
+      const served = /Serving the player at (\S+)/.exec(output);
+      if (served) resolve(served[1]);
+    });
+    child.stderr.on('data', (data) => { output += data; });
+    ended.then((code) => reject(new Error(`scripts/web ended (${code}):\n${output}`)));
+  });
+  return {url, stop};
+}
+
+function chromiumPath() {
+  if (process.env.ZUNDA_CHROMIUM) return process.env.ZUNDA_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('which', [name], {encoding: 'utf8'}).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no chromium on PATH: install Debian\'s chromium or set ZUNDA_CHROMIUM');
+}
+
+export async function launchChromium() {
+  const profile = mkdtempSync(join(tmpdir(), 'zunda-chromium-'));
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${profile}`,
+  ];
+  // Chromium's sandbox does not start as root; users are not root, so only then.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: chromiumPath(), headless: true, args});
+  const close = async () => {
+    await browser.close();
+    rmSync(profile, {recursive: true, force: true});
+  };
+  return {browser, close};
+}
+
+export const screenText = (page) => page.$eval('#screen-text', (element) => element.textContent);
+
+export function waitForScreen(page, fragment, timeout = 15000) {
+  return page.waitForFunction(
+      (wanted) => document.getElementById('screen-text').textContent.includes(wanted),
+      {timeout}, fragment);
+}
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Presses keys one after the other, with time for the program to take each.
+export async function press(page, ...keys) {
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    await sleep(150);
+  }
+}
