@@ -10,7 +10,7 @@
 #include "fuzz_check.h"
 #include "gf1/memory_sink.h"
 #include "shell/data_segment.h"
-#include "support/card_rig.h"
+#include "support/playback_rig.h"
 
 namespace {
 constexpr platform::Nanoseconds kPlayTime = 2'000'000'000;
@@ -20,7 +20,7 @@ constexpr int kProgramHandles = 15;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gf1::MemorySink sink;
-  test_support::CardRig rig(kCardKib);
+  test_support::PlaybackRig rig(kCardKib);
   ds.AntiClick = size % 8 == 0 ? 1 : 0;
   if (size % 8 == 1) rig.card().SetSink(&sink);
   rig.machine().SetRowStepObserver([](platform::Nanoseconds, uint8_t order, uint8_t row, uint8_t) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hardware/pc_ports.h"
+
 namespace platform {
 
 namespace {
@@ -16,9 +18,9 @@ constexpr uint32_t kBdaTickCount = 0x46C;
 constexpr uint32_t kBdaMidnight = 0x470;
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 
-constexpr uint8_t kMasterEoiPort = 0x20;
-constexpr uint8_t kSlaveEoiPort = 0xA0;
-constexpr uint8_t kNonSpecificEoi = 0x20;
+using pc_ports::kNonSpecificEoi;
+constexpr uint16_t kMasterEoiPort = pc_ports::kMasterCommand;
+constexpr uint16_t kSlaveEoiPort = pc_ports::kSlaveCommand;
 
 uint32_t ReadDword(const uint8_t* m, uint32_t a) {
   uint32_t v;

@@ -15,8 +15,8 @@
 #include "card/card_memory.h"
 #include "card/card_ports.h"
 #include "card/card_reset.h"
-#include "card/gf1_registers.h"
 #include "card/play_timer.h"
+#include "card/register_access.h"
 #include "card/voice_control.h"
 #include "gf1/gf1_card.h"
 #include "gf1/memory_sink.h"
@@ -184,8 +184,9 @@ TEST_F(OnTheCard, AOneShotVoiceStopsAtItsEnd) {
   pc::InterruptsOff off;
   SelectVoice(0);
   EXPECT_EQ(ReadGf1Byte(0x80) & 0x01, 0x01);
-  const uint32_t position = CardAddressFromVoice(ReadGf1Word(gf1_register::kCurrentAddressHighRead),
-                                                 ReadGf1Word(gf1_register::kCurrentAddressLowRead));
+  const uint32_t position =
+      gf1_chip::CardAddressFromVoice(ReadGf1Word(gf1_chip::reg::kCurrentAddressHighRead),
+                                     ReadGf1Word(gf1_chip::reg::kCurrentAddressLowRead));
   EXPECT_EQ(position, 2000u - 32);
 }
 
@@ -194,13 +195,13 @@ TEST_F(OnTheCard, ARampFrom04hToDEhTakesAbout1_3MsAndAntiClickWaitsForIt) {
   pc::InterruptsOff off;
   SelectVoice(0);
   RampVolume(0x0400);
-  EXPECT_EQ(ReadGf1Word(gf1_register::kCurrentVolumeRead) >> 8, 0x04);
+  EXPECT_EQ(ReadGf1Word(gf1_chip::reg::kCurrentVolumeRead) >> 8, 0x04);
   const Nanoseconds start = tm_->now();
   RampVolume(0xDEFF);
   const Nanoseconds waited = tm_->now() - start;
   EXPECT_GT(waited, 1100 * 1000);
   EXPECT_LT(waited, 1500 * 1000);
-  EXPECT_EQ(ReadGf1Word(gf1_register::kCurrentVolumeRead) >> 8, 0xDE);
+  EXPECT_EQ(ReadGf1Word(gf1_chip::reg::kCurrentVolumeRead) >> 8, 0xDE);
 
   ds.AntiClick = 0;
   const Nanoseconds quick = tm_->now();

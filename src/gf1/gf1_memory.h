@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "hardware/gf1_chip.h"
 #include "platform/zeroed_bytes.h"
 
 namespace gf1 {
 
 class CardMemory {
  public:
-  static constexpr uint32_t kAddressMask = 0xFFFFF;
+  static constexpr uint32_t kAddressMask = gf1_chip::kAddressMask;
   static constexpr uint32_t kAddressSpace = kAddressMask + 1;
 
   // installed_kib must lie in 256..1024; anything else throws std::invalid_argument.
