@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/bios_keys.h"
+#include "host/row_steps.h"
 #include "host/selector_route.h"
 #include "shell/main_menu.h"
 
@@ -39,26 +40,19 @@ bool IsPageKey(KeyCode key) {
 }  // namespace
 
 PlayList::PlayList(platform::Machine& machine, fs::path drive_c, std::vector<fs::path> songs,
-                   bool repeat, platform::Machine::RowStepObserver also)
+                   bool repeat)
     : machine_(machine),
       drive_c_(std::move(drive_c)),
       songs_(std::move(songs)),
       repeat_(repeat),
-      video_mode_(machine.vga().mode()) {
-  machine_.AddServiceRecorder(&calls_);
-  machine_.SetRowStepObserver([this, also = std::move(also)](platform::Nanoseconds time,
-                                                             uint8_t order, uint8_t row,
-                                                             uint8_t tempo) {
-    RowStep(order, row);
-    if (also) also(time, order, row, tempo);
-  });
-}
+      video_mode_(machine.vga().mode()),
+      services_(machine),
+      row_steps_(ListenToRowSteps(
+          machine, [this](platform::Nanoseconds, const RowStep& step) { OnRowStep(step); })) {}
 
 PlayList::~PlayList() {
   typist_.reset();
   machine_.scheduler().Cancel(this);
-  machine_.SetRowStepObserver(nullptr);
-  machine_.RemoveServiceRecorder(&calls_);
 }
 
 void PlayList::Start() {
@@ -99,7 +93,7 @@ void PlayList::Fire(platform::Nanoseconds due) {
 
 void PlayList::Look() {
   bool user_load = false;
-  for (const platform::Machine::ServiceCall& call : calls_) {
+  for (const platform::Machine::ServiceCall& call : services_.calls()) {
     const auto function = static_cast<uint8_t>(call.ax >> 8);
     if (call.interrupt == kVideoInterrupt && function == kSetVideoMode) {
       video_mode_ = static_cast<uint8_t>(call.ax & 0x7F);
@@ -110,7 +104,7 @@ void PlayList::Look() {
       }
     }
   }
-  calls_.clear();
+  services_.calls().clear();
   if (user_load) {
     state_ = State::kOver;
     return;
@@ -221,8 +215,8 @@ void PlayList::MoveOn(const ShownScreen& shown, std::vector<KeyCode> keys) {
   Type(std::move(keys), Next::kExit);
 }
 
-void PlayList::RowStep(uint8_t order, uint8_t row) {
-  if (loop_.Step(order, row) && state_ == State::kPlaying) song_done_ = true;
+void PlayList::OnRowStep(const RowStep& step) {
+  if (loop_.Step(step.order, step.row) && state_ == State::kPlaying) song_done_ = true;
 }
 
 }  // namespace host

@@ -16,6 +16,7 @@
 #include "host/player_screen.h"
 #include "host/render_progress.h"
 #include "host/render_sink.h"
+#include "host/row_steps.h"
 #include "host/song_file_check.h"
 #include "host/song_keys.h"
 #include "host/sound_file_sink.h"
@@ -124,7 +125,8 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   RenderSink audio(*file, pc.card()->mixing_rate_hz());
   pc.SetAudioSink(&audio);
   std::string program_stdout;
-  machine.SetStdoutSink([&](std::string_view bytes) { program_stdout.append(bytes); });
+  const platform::Subscription stdout_listener =
+      machine.ListenToStdout([&](std::string_view bytes) { program_stdout.append(bytes); });
 
   const int orders = OrderListLength(song);
   std::optional<Nanoseconds> start;  // the player leaves its halted state
@@ -145,31 +147,31 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
     }
     machine.PowerOffAt(std::max(machine.now(), wait + kFirstRowLimit));
   });
-  machine.SetRowStepObserver([&](Nanoseconds now, uint8_t order, uint8_t row, uint8_t) {
-    typist.Update();
-    if (!start || looped) return;
-    const bool back = loop.Step(order, row);
-    if (!playing) {
-      playing = true;
-      machine.PowerOffAt(end ? std::max(now, *end) : *start + kSongLimit);
-    } else if (!end && back) {
-      looped = true;
-      audio.EndAt(now);
-      machine.PowerOffAt(now);
-      return;
-    }
-    const double fraction = end          ? static_cast<double>(now - *start) / (*end - *start)
-                            : orders > 0 ? (order + row / 64.0) / orders
-                                         : -1;
-    progress(fraction, now - *start);
-  });
+  const platform::Subscription row_steps =
+      ListenToRowSteps(machine, [&](Nanoseconds now, const RowStep& step) {
+        typist.Update();
+        if (!start || looped) return;
+        const bool back = loop.Step(step.order, step.row);
+        if (!playing) {
+          playing = true;
+          machine.PowerOffAt(end ? std::max(now, *end) : *start + kSongLimit);
+        } else if (!end && back) {
+          looped = true;
+          audio.EndAt(now);
+          machine.PowerOffAt(now);
+          return;
+        }
+        const double fraction = end          ? static_cast<double>(now - *start) / (*end - *start)
+                                : orders > 0 ? (step.order + step.row / 64.0) / orders
+                                             : -1;
+        progress(fraction, now - *start);
+      });
   typist.Start();
   machine.PowerOffAt(kSetupLimit);
 
   const platform::Machine::RunResult run = machine.Run(program);
   pc.FlushAudio();
   pc.SetAudioSink(nullptr);
-  machine.SetRowStepObserver(nullptr);
 
   if (!run.powered_off) throw RenderFault(EndedEarly(program_stdout, pc_options.card_port, name));
   if (!start) throw RenderFault("the player did not get to load " + name);

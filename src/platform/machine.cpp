@@ -204,7 +204,7 @@ void Machine::DeliverInterrupts() {
 }
 
 void Machine::WriteStdout(std::string_view bytes) {
-  if (stdout_sink_) stdout_sink_(bytes);
+  stdout_listeners_.Notify(bytes);
   for (const char c : bytes) Teletype(c);
 }
 
@@ -245,10 +245,6 @@ void Machine::Teletype(char c) {
     column = 0;
     new_line();
   }
-}
-
-void Machine::TraceRowStep(uint8_t order, uint8_t row, uint8_t tempo) {
-  if (row_step_observer_) row_step_observer_(scheduler_.Now(), order, row, tempo);
 }
 
 void internal::NoMachineBound() {

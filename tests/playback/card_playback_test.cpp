@@ -20,6 +20,7 @@
 #include "card/voice_control.h"
 #include "gf1/gf1_card.h"
 #include "gf1/memory_sink.h"
+#include "host/row_steps.h"
 #include "module_builder.h"
 #include "playback/module_loader.h"
 #include "playback/sequencer.h"
@@ -230,7 +231,8 @@ TEST_F(OnTheCard, ABuiltSongPlaysItsRowsAudibly) {
   StartPlayTimer();
   ds.PlayerHalted = 0;
   int rows = 0;
-  tm_->SetRowStepObserver([&](Nanoseconds, uint8_t, uint8_t, uint8_t) { ++rows; });
+  const platform::Subscription row_steps =
+      host::ListenToRowSteps(tm_.machine(), [&](Nanoseconds, const RowStep&) { ++rows; });
   Idle(1000 * kMillisecond);
   EXPECT_NEAR(rows, 1000 / 59.52, 1.5);
   EXPECT_GT(PeakLeft(0, sink_.frames()), 1000);
@@ -259,8 +261,8 @@ PlayedSong PlayWithAntiClick(const std::vector<uint8_t>& file, bool pass_quiet_r
   ResetCard();
   EXPECT_TRUE(WriteAndLoad(tm, file));
   PlayedSong played;
-  tm->SetRowStepObserver(
-      [&](Nanoseconds now, uint8_t, uint8_t, uint8_t) { played.row_steps.push_back(now); });
+  const platform::Subscription row_steps = host::ListenToRowSteps(
+      tm.machine(), [&](Nanoseconds now, const RowStep&) { played.row_steps.push_back(now); });
   const auto& trace = tm.Record();
   StartPlayTimer();
   ds.PlayerHalted = 0;
@@ -331,10 +333,11 @@ TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
     StartPlayTimer();
     ds.PlayerHalted = 0;
     int rows = 0;
-    tm_->SetRowStepObserver([&](Nanoseconds, uint8_t order, uint8_t, uint8_t) {
-      ++rows;
-      EXPECT_LE(order, ds.PlayState.LastOrder);
-    });
+    const platform::Subscription row_steps =
+        host::ListenToRowSteps(tm_.machine(), [&](Nanoseconds, const RowStep& step) {
+          ++rows;
+          EXPECT_LE(step.order, ds.PlayState.LastOrder);
+        });
     int peak = 0;
     for (int second = 0; second < 60; ++second) {
       sink_.Clear();  // a second at a time keeps the memory flat
@@ -343,7 +346,6 @@ TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
     }
     EXPECT_GT(rows, 60);
     EXPECT_GT(peak, 500);
-    tm_->SetRowStepObserver(nullptr);
   }
 }
 

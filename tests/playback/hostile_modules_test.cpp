@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "host/row_steps.h"
 #include "module_builder.h"
 #include "platform/machine_time.h"
 #include "shell/data_segment.h"
@@ -174,12 +175,13 @@ TEST_P(HostileModule, GetsItsOutcomeAndLeavesThePlayerWhole) {
   const HostileFile& c = GetParam();
   PlaybackRig rig(kSmallCardKib);
   int rows = 0;
-  rig.machine().SetRowStepObserver([&](Nanoseconds, uint8_t order, uint8_t row, uint8_t) {
-    ++rows;
-    ASSERT_LE(order, ds.PlayState.LastOrder);
-    ASSERT_LT(ds.ModuleHeader.OrderList[order], ds.ModuleHeader.PatternCount);
-    ASSERT_LE(row, 63);
-  });
+  const platform::Subscription row_steps =
+      host::ListenToRowSteps(rig.machine(), [&](Nanoseconds, const RowStep& step) {
+        ++rows;
+        ASSERT_LE(step.order, ds.PlayState.LastOrder);
+        ASSERT_LT(ds.ModuleHeader.OrderList[step.order], ds.ModuleHeader.PatternCount);
+        ASSERT_LE(step.row, 63);
+      });
 
   ASSERT_EQ(rig.LoadSong(c.make()), c.loads);
   if (c.loads) {

@@ -11,6 +11,7 @@
 #include "card/card_memory.h"
 #include "card/register_access.h"
 #include "gf1/memory_sink.h"
+#include "host/row_steps.h"
 #include "module_builder.h"
 #include "platform/machine_time.h"
 #include "shell/data_segment.h"
@@ -112,8 +113,8 @@ TEST(SamplePlacement, ShortSamplesAndLoopsSoundInsideTheirOwnBytes) {
     }
 
     bool started = false;
-    rig.machine().SetRowStepObserver(
-        [&](Nanoseconds, uint8_t, uint8_t, uint8_t) { started = true; });
+    const platform::Subscription row_steps =
+        host::ListenToRowSteps(rig.machine(), [&](Nanoseconds, const RowStep&) { started = true; });
     while (!started) rig.Idle(kMillisecond);
     const size_t note = sink.frames();
     for (int i = 0; i < 600; ++i) {  // 150 ms
