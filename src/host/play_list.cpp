@@ -25,8 +25,8 @@ constexpr uint8_t kGraphicsMode = 0x13;
 std::vector<KeyCode> MoveBar(uint8_t from, uint8_t to) {
   const int right = (to - from + kMenuItems) % kMenuItems;
   const int left = (from - to + kMenuItems) % kMenuItems;
-  return right <= left ? std::vector<KeyCode>(right, *KeyByName("Right"))
-                       : std::vector<KeyCode>(left, *KeyByName("Left"));
+  return right <= left ? std::vector<KeyCode>(right, KeyFor(kKeyRight))
+                       : std::vector<KeyCode>(left, KeyFor(kKeyLeft));
 }
 
 void Append(std::vector<KeyCode>& keys, const std::vector<KeyCode>& more) {
@@ -34,7 +34,7 @@ void Append(std::vector<KeyCode>& keys, const std::vector<KeyCode>& more) {
 }
 
 bool IsPageKey(KeyCode key) {
-  return key == *KeyByName("PgUp") || key == *KeyByName("PgDn");
+  return key == KeyFor(kKeyPgUp) || key == KeyFor(kKeyPgDn);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ PlayList::~PlayList() {
 void PlayList::Start() {
   // The intro key; then FILE, the item chosen at start, as if the main menu were left on it.
   machine_.scheduler().Schedule(this, machine_.now() + kLookPeriod);
-  MoveOn(ShownScreen{PlayerScreen::kMainMenu, kMenuFile}, {*KeyByName("Space")});
+  MoveOn(ShownScreen{PlayerScreen::kMainMenu, kMenuItemAtStart}, {*KeyByName("Space")});
 }
 
 void PlayList::TypeKey(KeyCode key) {
@@ -150,13 +150,13 @@ void PlayList::Typed() {
         // The player refused the song: it leaves the list, and the selector is closed.
         songs_.erase(songs_.begin() + static_cast<std::ptrdiff_t>(current_));
         next_song_ = current_;
-        Type({*KeyByName("Esc")}, Next::kMoveOn);
+        Type({KeyFor(kKeyEsc)}, Next::kMoveOn);
         return;
       }
       loop_.Rebase();
       song_done_ = false;
       std::vector<KeyCode> keys = MoveBar(kMenuFile, back_to_.menu_item);
-      if (back_to_.screen == PlayerScreen::kScope) keys.push_back(*KeyByName("Enter"));
+      if (back_to_.screen == PlayerScreen::kScope) keys.push_back(KeyFor(kKeyEnter));
       if (!keys.empty()) {
         Type(std::move(keys), Next::kPlay);
         return;
@@ -186,7 +186,7 @@ void PlayList::Typed() {
 void PlayList::MoveOn(const ShownScreen& shown, std::vector<KeyCode> keys) {
   uint8_t item = shown.menu_item;
   if (shown.screen == PlayerScreen::kScope) {
-    keys.push_back(*KeyByName("Esc"));  // any key leaves SCOPE
+    keys.push_back(KeyFor(kKeyEsc));  // any key leaves SCOPE
     item = kMenuScope;
   }
   back_to_ = ShownScreen{shown.screen, item};
@@ -204,14 +204,14 @@ void PlayList::MoveOn(const ShownScreen& shown, std::vector<KeyCode> keys) {
     }
     current_ = next_song_++;
     Append(keys, MoveBar(item, kMenuFile));
-    keys.push_back(*KeyByName("Enter"));
+    keys.push_back(KeyFor(kKeyEnter));
     Append(keys, *route);
     Type(std::move(keys), Next::kCheckLoad);
     return;
   }
   // After the last song, EXIT.
   Append(keys, MoveBar(item, kMenuExit));
-  keys.push_back(*KeyByName("Enter"));
+  keys.push_back(KeyFor(kKeyEnter));
   Type(std::move(keys), Next::kExit);
 }
 
