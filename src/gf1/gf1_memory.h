@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "hardware/gf1_chip.h"
 #include "platform/zeroed_bytes.h"
 
 namespace gf1 {
 
 class CardMemory {
  public:
-  static constexpr uint32_t kAddressMask = 0xFFFFF;
+  static constexpr uint32_t kAddressMask = gf1_chip::kAddressMask;
   static constexpr uint32_t kAddressSpace = kAddressMask + 1;
 
   // installed_kib must lie in 256..1024; anything else throws std::invalid_argument.
@@ -19,7 +20,6 @@ class CardMemory {
 
   uint8_t Peek(uint32_t address) const { return bytes_[address & kAddressMask]; }
   void Poke(uint32_t address, uint8_t value);
-  uint32_t installed_bytes() const { return installed_bytes_; }
   // Changes with every byte stored, so a copy of some bytes can tell whether it still holds.
   uint32_t generation() const { return generation_; }
 
