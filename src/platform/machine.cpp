@@ -88,6 +88,8 @@ Machine::Machine(const MachineConfig& config)
                                                                  ? config.drive_c
                                                                  : config.start_directory)),
       power_off_(std::make_unique<PowerOffEvent>(*this)) {
+  if (config.port_cost_ns < 0)
+    throw std::invalid_argument("a port access cannot take negative time");
   InstallBios();
   BuildEnvironment();
 }
@@ -168,6 +170,16 @@ void Machine::WaitForEvent() {
   const Nanoseconds next = scheduler_.NextDue();
   scheduler_.RunUntil(next == kNever ? scheduler_.Now() + kIdleStep : next);
   DeliverInterrupts();
+}
+
+bool Machine::RunBusCycleFiring() {
+  if (powered_off_) return false;
+  scheduler_.RunUntil(scheduler_.Now() + config_.port_cost_ns);
+  return true;
+}
+
+void Machine::EndAccessBusPoint() {
+  BusPoint(0);
 }
 
 uint64_t Machine::PassQuietRounds(const PollRound& round, uint8_t value, uint64_t max_rounds) {

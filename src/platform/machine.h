@@ -30,7 +30,7 @@
 namespace platform {
 
 struct MachineConfig {
-  // Machine time that one port access takes (an ISA bus cycle).
+  // Machine time that one port access takes (an ISA bus cycle), not negative.
   Nanoseconds port_cost_ns = 1000;
   // Busy waits pass over the rounds that cannot read differently in one step (off: every
   // round is made, access by access; the outcome is the same).
@@ -119,12 +119,37 @@ class Machine {
   uint32_t bios_ticks() const;
 
   // ---- CPU, used by pc.h and the BIOS/DOS services ----
+  // Port accesses: the clock runs over the access's bus cycle, firing what falls due in it, the
+  // device sees the access at the cycle's end, and then comes a bus point. A machine that is off
+  // floats its ports and ignores writes. Taken by every port access: inline, a few compares and
+  // the device's handler when nothing falls due and nothing is requested.
+  uint8_t InByte(uint16_t port) {
+    if (!RunBusCycle()) return 0xFF;
+    const uint8_t value = bus_.ReadByte(port, scheduler_.Now());
+    EndAccess();
+    return value;
+  }
+  uint16_t InWord(uint16_t port) {
+    if (!RunBusCycle()) return 0xFFFF;
+    const uint16_t value = bus_.ReadWord(port, scheduler_.Now());
+    EndAccess();
+    return value;
+  }
+  void OutByte(uint16_t port, uint8_t value) {
+    if (!RunBusCycle()) return;
+    bus_.WriteByte(port, value, scheduler_.Now());
+    EndAccess();
+  }
+  void OutWord(uint16_t port, uint16_t value) {
+    if (!RunBusCycle()) return;
+    bus_.WriteWord(port, value, scheduler_.Now());
+    EndAccess();
+  }
   // Lets the clock run by `cost` and then delivers pending interrupts if the flag allows.
-  // After every port access: inline.
   void BusPoint(Nanoseconds cost) {
     if (powered_off_) return;
     scheduler_.RunUntil(scheduler_.Now() + cost);
-    if (interrupt_flag && pic_.HasDeliverable()) DeliverInterrupts();
+    if (interrupt_flag && pic_.HasRequests()) DeliverInterrupts();
   }
   // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait).
   void WaitForEvent();
@@ -149,6 +174,25 @@ class Machine {
 
  private:
   class PowerOffEvent;
+  // One port access's bus cycle; false when the machine is off.
+  bool RunBusCycle() {
+    if (!powered_off_ && scheduler_.AdvanceIfQuiet(scheduler_.Now() + config_.port_cost_ns))
+        [[likely]] {
+      return true;
+    }
+    return RunBusCycleFiring();
+  }
+  [[gnu::noinline]] bool RunBusCycleFiring();
+  // The bus point after an access, which has nothing to do unless an event is due (one the
+  // access scheduled at its own time) or an interrupt may be.
+  void EndAccess() {
+    if (scheduler_.NextDue() <= scheduler_.Now() || (interrupt_flag && pic_.HasRequests()))
+        [[unlikely]] {
+      EndAccessBusPoint();
+    }
+  }
+  [[gnu::noinline]] void EndAccessBusPoint();
+  // Delivers what the PIC has to deliver while the flag allows.
   void DeliverInterrupts();
   void InstallBios();
   void BuildEnvironment();

@@ -43,37 +43,19 @@ void PokeByte(FarPtr p, uint8_t value) {
 }
 
 uint8_t InByte(uint16_t port) {
-  Machine& m = BoundMachine();
-  if (m.powered_off()) return 0xFF;
-  m.scheduler().RunUntil(m.now() + m.config().port_cost_ns);
-  const uint8_t value = m.bus().ReadByte(port, m.now());
-  m.BusPoint(0);
-  return value;
+  return BoundMachine().InByte(port);
 }
 
 uint16_t InWord(uint16_t port) {
-  Machine& m = BoundMachine();
-  if (m.powered_off()) return 0xFFFF;
-  m.scheduler().RunUntil(m.now() + m.config().port_cost_ns);
-  const uint16_t value = m.bus().ReadWord(port, m.now());
-  m.BusPoint(0);
-  return value;
+  return BoundMachine().InWord(port);
 }
 
 void OutByte(uint16_t port, uint8_t value) {
-  Machine& m = BoundMachine();
-  if (m.powered_off()) return;
-  m.scheduler().RunUntil(m.now() + m.config().port_cost_ns);
-  m.bus().WriteByte(port, value, m.now());
-  m.BusPoint(0);
+  BoundMachine().OutByte(port, value);
 }
 
 void OutWord(uint16_t port, uint16_t value) {
-  Machine& m = BoundMachine();
-  if (m.powered_off()) return;
-  m.scheduler().RunUntil(m.now() + m.config().port_cost_ns);
-  m.bus().WriteWord(port, value, m.now());
-  m.BusPoint(0);
+  BoundMachine().OutWord(port, value);
 }
 
 uint8_t PollUntilAnySet(uint16_t select_port, uint8_t select, uint16_t data_port, uint8_t mask,
