@@ -92,8 +92,9 @@ void MeasureCardMemory() {
 }
 
 // The play-timer handler selects a register of its own, so each select and its data write
-// reach the card with interrupts off.
-void UploadSampleBlock(pc::FarPtr source, uint16_t count, uint32_t card_address) {
+// reach the card with interrupts off. Five port accesses a byte make this the loader's hot loop:
+// the accesses are compiled into it (flatten), the same accesses in the same order.
+[[gnu::flatten]] void UploadSampleBlock(pc::FarPtr source, uint16_t count, uint32_t card_address) {
   for (uint16_t i = 0; i < count; ++i) {
     {
       pc::InterruptsOff guard;
