@@ -1,6 +1,7 @@
 // The file selector's list of a large folder, as FILE builds it (both directory searches through
 // DOS), and opening one file of it by its listed name: plain 8.3 names by the hundred thousand,
-// and long names sharing their first characters (every one an alias NAME~N.669).
+// and long names sharing their first characters (every one an alias NAME~N.669), with their
+// number at the end or early on.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,14 +22,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Names { kPlain, kLongAndSimilar };
+enum class Names { kPlain, kLongAndSimilar, kNumberedFirst };
 
 std::string HostName(Names names, int i) {
   char name[64];
   if (names == Names::kPlain) {
     std::snprintf(name, sizeof name, "S%07d.669", i);
-  } else {
+  } else if (names == Names::kLongAndSimilar) {
     std::snprintf(name, sizeof name, "Symphony of the night, take %05d.669", i);
+  } else {
+    std::snprintf(name, sizeof name, "Take %05d of the night.669", i);
   }
   return name;
 }
@@ -100,6 +103,13 @@ void BM_ListLongSimilarNames(benchmark::State& state) {
   ListFolder(state, Names::kLongAndSimilar);
 }
 BENCHMARK(BM_ListLongSimilarNames)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// Long names whose number comes early: their aliases keep fewer and fewer of the same
+// characters as the tails grow, so names of many stems draw on the same aliases.
+void BM_ListNumberedNames(benchmark::State& state) {
+  ListFolder(state, Names::kNumberedFirst);
+}
+BENCHMARK(BM_ListNumberedNames)->Arg(10'000)->Arg(66'000)->Unit(benchmark::kMillisecond);
 
 // Loading a song opens it by name: the last of the long similar names, by its alias.
 void BM_OpenLastOfLongSimilarNames(benchmark::State& state) {

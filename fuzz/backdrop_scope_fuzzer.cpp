@@ -14,7 +14,7 @@
 #include "scope/backdrop.h"
 #include "scope/oscilloscope.h"
 #include "shell/data_segment.h"
-#include "support/card_rig.h"
+#include "support/playback_rig.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void PlayInputOnTheVoices(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  test_support::CardRig rig(256);
+  test_support::PlaybackRig rig(256);
   platform::Machine& m = rig.machine();
   rig.tm().folder().WriteFile("SCOPE.BMP", std::vector<uint8_t>(data, data + size));
   std::strcpy(ds.BackdropPath, "C:\\SCOPE.BMP");

@@ -3,6 +3,17 @@
 // view of every directory lists each host entry once under a unique 8.3 name; every listed
 // directory can be entered and left without leaving the mounted folder, every listed file opens,
 // and "*.669" with attribute 20h finds only .669 files of the full listing.
+//
+// Built as fuzz_crowded_directory (ZUNDA_FUZZ_CROWDS), a kind byte whose high half is 4 makes a
+// crowd: many empty files named after the entry's name with a number before its extension
+// ("take .669" gives "take 0.669", "take 1.669", ...). Two bytes after the kind give how many,
+// kind bit 3 adds 65,536, up to kMaxCrowd in all: folders past a 16-bit count, and long names
+// sharing their first characters by the ten thousand. A crowded folder is listed in full, and of
+// its entries the first and last are visited (every open and change of directory lists it
+// again). Each such input takes seconds, hence a target of its own.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +32,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxEntries = 48;
+#ifdef ZUNDA_FUZZ_CROWDS
+constexpr size_t kMaxCrowd = 66'000;  // past a 16-bit count
+#else
+constexpr size_t kMaxCrowd = 0;
+#endif
 constexpr size_t kMaxHostName = 255;
 constexpr int kMaxDepth = 3;
 
@@ -37,7 +53,7 @@ std::vector<Listed> Search(const char* pattern, uint8_t attributes) {
     FUZZ_CHECK(std::find(record.name, record.name + sizeof record.name, '\0') !=
                record.name + sizeof record.name);
     found.push_back(Listed{record.name, record.attribute});
-    FUZZ_CHECK(found.size() <= kMaxEntries + 2);
+    FUZZ_CHECK(found.size() <= kMaxEntries + kMaxCrowd + 2);
   }
   return found;
 }
@@ -83,8 +99,13 @@ void CheckDirectory(platform::Machine& m, const fs::path& root, int depth) {
     FUZZ_CHECK(names.count(e.name) == 1);
   }
 
-  for (const Listed& e : all) {
-    if (IsDot(e.name)) continue;
+  // A crowded folder: only its first and last entries are visited.
+  const bool crowded = all.size() > kMaxEntries + 2;
+  const size_t first = std::min<size_t>(depth > 0 ? 2 : 0, all.size());
+  auto visited = [&](size_t i) { return !crowded || i == first || i + 1 == all.size(); };
+  for (size_t i = 0; i < all.size(); ++i) {
+    const Listed& e = all[i];
+    if (IsDot(e.name) || !visited(i)) continue;
     if ((e.attribute & dos::kAttrDirectory) != 0) {
       if (depth >= kMaxDepth) continue;
       FUZZ_CHECK(dos::ChangeDirectory(e.name.c_str()));
@@ -99,6 +120,19 @@ void CheckDirectory(platform::Machine& m, const fs::path& root, int depth) {
   }
 }
 
+// Makes `count` empty files in `folder` named after `name`, a number before its extension.
+void MakeCrowd(const fs::path& folder, std::string_view name, size_t count) {
+  const size_t dot = name.rfind('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext =
+      dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+  for (size_t i = 0; i < count; ++i) {
+    const fs::path path = folder / (std::string(base) + std::to_string(i) + std::string(ext));
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0) close(fd);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -109,15 +143,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::path last_directory;  // relative to the root
   std::string_view input(reinterpret_cast<const char*>(data), size);
   size_t made = 0;
+  size_t crowd = 0;
   while (!input.empty() && made < kMaxEntries) {
     const std::string_view chunk = input.substr(0, input.find('\0'));
     input.remove_prefix(std::min(input.size(), chunk.size() + 1));
     if (chunk.size() < 2) continue;
-    std::string name(chunk.substr(1, kMaxHostName));
+    const uint8_t kind = static_cast<uint8_t>(chunk[0]);
+    const bool is_crowd = kMaxCrowd > 0 && (kind & 0xF0) == 0x40;
+    if (is_crowd && chunk.size() < 4) continue;
+    std::string name(chunk.substr(is_crowd ? 3 : 1, kMaxHostName));
     std::erase(name, '/');
     if (name.empty() || IsDot(name)) continue;
-    const uint8_t kind = static_cast<uint8_t>(chunk[0]);
     const fs::path relative = (kind & 2) != 0 ? last_directory / name : fs::path(name);
+    if (is_crowd) {
+      const size_t wanted = static_cast<uint8_t>(chunk[1]) |
+                            size_t{static_cast<uint8_t>(chunk[2])} << 8 |
+                            ((kind & 8) != 0 ? size_t{1} << 16 : 0);
+      const size_t count = std::min(wanted, kMaxCrowd - crowd);
+      MakeCrowd(root / relative.parent_path(), relative.filename().string(), count);
+      crowd += count;
+      ++made;
+      continue;
+    }
     std::error_code ec;
     if (fs::exists(root / relative, ec)) continue;
     if ((kind & 1) != 0) {

@@ -5,7 +5,7 @@ build=build/fuzz
 corpus_669="${ZUNDA_CORPUS_DIR:-$(pwd)/../shared/corpus/669}"
 # shellcheck disable=SC2034  # used by the scripts that source this
 all_targets=(fuzz_load_module fuzz_backdrop_scope fuzz_card_settings fuzz_directory_listing
-             fuzz_crunched_image fuzz_key_script)
+             fuzz_crowded_directory fuzz_crunched_image fuzz_key_script)
 # The targets' temporary folders (the DOS drive C:) on a memory file system when there is one.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
@@ -38,6 +38,7 @@ options() {
     fuzz_load_module) echo "-max_len=262144 -timeout=60" ;;
     fuzz_backdrop_scope) echo "-max_len=70000 -timeout=30" ;;
     fuzz_directory_listing) echo "-max_len=1024 -timeout=20" ;;
+    fuzz_crowded_directory) echo "-max_len=256 -timeout=90" ;;
     fuzz_card_settings) echo "-max_len=256 -timeout=20" ;;
     *) echo "-max_len=8192 -timeout=20" ;;
   esac

@@ -9,8 +9,9 @@
 
 #include "fuzz_check.h"
 #include "gf1/memory_sink.h"
+#include "host/row_steps.h"
 #include "shell/data_segment.h"
-#include "support/card_rig.h"
+#include "support/playback_rig.h"
 
 namespace {
 constexpr platform::Nanoseconds kPlayTime = 2'000'000'000;
@@ -20,14 +21,15 @@ constexpr int kProgramHandles = 15;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gf1::MemorySink sink;
-  test_support::CardRig rig(kCardKib);
+  test_support::PlaybackRig rig(kCardKib);
   ds.AntiClick = size % 8 == 0 ? 1 : 0;
   if (size % 8 == 1) rig.card().SetSink(&sink);
-  rig.machine().SetRowStepObserver([](platform::Nanoseconds, uint8_t order, uint8_t row, uint8_t) {
-    FUZZ_CHECK(order <= ds.PlayState.LastOrder);
-    FUZZ_CHECK(ds.ModuleHeader.OrderList[order] < ds.ModuleHeader.PatternCount);
-    FUZZ_CHECK(row <= 63);
-  });
+  const platform::Subscription row_steps =
+      host::ListenToRowSteps(rig.machine(), [](platform::Nanoseconds, const RowStep& step) {
+        FUZZ_CHECK(step.order <= ds.PlayState.LastOrder);
+        FUZZ_CHECK(ds.ModuleHeader.OrderList[step.order] < ds.ModuleHeader.PatternCount);
+        FUZZ_CHECK(step.row <= 63);
+      });
   const std::vector<uint8_t> file(data, data + size);
   if (rig.LoadSong(file)) {
     FUZZ_CHECK(size >= 497);

@@ -28,9 +28,9 @@ class ReusedMachine {
       : tm_(std::move(config)),
         memory_(tm_->memory(), tm_->memory() + platform::Machine::kMemoryBytes),
         vectors_(tm_->vectors),
-        now_(tm_->now()) {
-    tm_->SetStdoutSink([this](std::string_view bytes) { stdout_.append(bytes); });
-  }
+        now_(tm_->now()),
+        stdout_listener_(
+            tm_->ListenToStdout([this](std::string_view bytes) { stdout_.append(bytes); })) {}
 
   // The machine as built, with an empty drive C:, for one input; tidied when the Input ends.
   class Input {
@@ -93,6 +93,7 @@ class ReusedMachine {
   std::array<pc::InterruptHandler, 256> vectors_;
   platform::Nanoseconds now_;
   std::string stdout_;
+  platform::Subscription stdout_listener_;
 };
 
 }  // namespace fuzz_support

@@ -1,14 +1,14 @@
 #include "card/card_memory.h"
 
-#include "card/gf1_registers.h"
+#include "card/register_access.h"
 
 namespace {
 
+namespace reg = gf1_chip::reg;
+namespace reset = gf1_chip::reset;
+
 constexpr uint16_t kDelayPort = 0x300;
 constexpr int kDelayReads = 7;
-
-constexpr uint8_t kResetHeld = 0x00;
-constexpr uint8_t kResetRunning = 0x01;
 
 constexpr uint8_t kTestByte = 0xAA;
 constexpr uint8_t kAliasByte = 0x55;
@@ -23,8 +23,8 @@ constexpr uint8_t kBankMarks[kMaxBanks] = {0x5A, 0x11, 0x22, 0x33};
 constexpr uint8_t kSilence = 0x00;  // the midpoint of the card's two's-complement samples
 
 void SelectDramAddress(uint16_t address_low, uint8_t address_high) {
-  WriteGf1Word(gf1_register::kDramAddressLow, address_low);
-  WriteGf1Byte(gf1_register::kDramAddressHigh, address_high);
+  WriteGf1Word(reg::kDramAddressLow, address_low);
+  WriteGf1Byte(reg::kDramAddressHigh, address_high);
 }
 
 uint32_t LastByteOfBank(uint8_t bank) {
@@ -63,14 +63,14 @@ void DramPoke(uint16_t address_low, uint8_t address_high, uint8_t value) {
 }
 
 uint8_t DetectCard() {
-  WriteGf1Byte(gf1_register::kReset, kResetHeld);
+  WriteGf1Byte(reg::kReset, reset::kHeld);
   CardDelay();
   CardDelay();
-  WriteGf1Byte(gf1_register::kReset, kResetRunning);
+  WriteGf1Byte(reg::kReset, reset::kRun);
   DramPoke(0x0000, 0x00, kTestByte);
   DramPoke(kAliasAddress, 0x00, kAliasByte);
   const uint8_t found = DramPeek(0x0000, 0x00);
-  WriteGf1Byte(gf1_register::kReset, kResetRunning);
+  WriteGf1Byte(reg::kReset, reset::kRun);
   return found == kTestByte ? 1 : 0;
 }
 
@@ -98,11 +98,11 @@ void MeasureCardMemory() {
   for (uint16_t i = 0; i < count; ++i) {
     {
       pc::InterruptsOff guard;
-      WriteGf1Byte(gf1_register::kDramAddressHigh, static_cast<uint8_t>(card_address >> 16));
+      WriteGf1Byte(reg::kDramAddressHigh, static_cast<uint8_t>(card_address >> 16));
     }
     {
       pc::InterruptsOff guard;
-      WriteGf1Word(gf1_register::kDramAddressLow, static_cast<uint16_t>(card_address));
+      WriteGf1Word(reg::kDramAddressLow, static_cast<uint16_t>(card_address));
     }
     pc::OutByte(ds.GusPorts.DramDataPort, static_cast<uint8_t>(pc::PeekByte(source) ^ kSignFlip));
     source = source + 1;

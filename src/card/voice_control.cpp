@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "card/gf1_registers.h"
+#include "card/register_access.h"
 
 namespace {
+
+namespace reg = gf1_chip::reg;
 
 constexpr uint16_t kAdjustDown = 0x80;
 constexpr uint16_t kAdjustAmount = 0x7F;
@@ -15,14 +17,12 @@ constexpr uint8_t kLowestRampLevel = 0x04;
 constexpr uint8_t kHighestRampLevel = 0xFD;
 constexpr uint16_t kFadeOutVolume = 0x0400;
 constexpr uint8_t kRampUp = 0x00;
-constexpr uint8_t kRampDown = 0x40;
-constexpr uint8_t kRampStopped = 0x03;
-constexpr uint8_t kRampEnded = 0x01;  // bit 0 of the ramp control read form
+constexpr uint8_t kRampDown = gf1_chip::ramp_control::kDecreasing;
+constexpr uint8_t kRampEnded = gf1_chip::ramp_control::kStopped;  // as the read form shows it
 constexpr uint8_t kFastestRamp = 0x3F;
 
-constexpr uint8_t kVoiceStopped = 0x03;
 constexpr uint8_t kVoiceOneShot = 0x00;
-constexpr uint8_t kVoiceLooping = 0x08;
+constexpr uint8_t kVoiceLooping = gf1_chip::voice_control::kLoop;
 
 ChannelStateRecord& Channel() {
   return ds.ChannelState[ds.CurrentChannel];
@@ -34,17 +34,16 @@ void SelectChannelVoice() {
 
 void WriteFrequency() {
   const ChannelStateRecord& ch = Channel();
-  WriteGf1Word(gf1_register::kFrequencyControl,
-               FrequencyControlValue(ch.Frequency, ch.PitchAdjust));
+  WriteGf1Word(reg::kFrequencyControl, FrequencyControlValue(ch.Frequency, ch.PitchAdjust));
 }
 
 void WriteVoiceAddress(uint8_t high_reg, uint8_t low_reg, uint32_t address) {
-  WriteGf1Word(high_reg, VoiceAddressHigh(address));
-  WriteGf1Word(low_reg, VoiceAddressLow(address));
+  WriteGf1Word(high_reg, gf1_chip::VoiceAddressHigh(address));
+  WriteGf1Word(low_reg, gf1_chip::VoiceAddressLow(address));
 }
 
 void WaitForRampEnd() {
-  PollGf1Byte(gf1_register::kRampControlRead, kRampEnded, kRampPollLimit);
+  PollGf1Byte(reg::kRampControlRead, kRampEnded, kRampPollLimit);
 }
 
 }  // namespace
@@ -61,28 +60,28 @@ uint16_t FrequencyControlValue(uint16_t frequency, uint16_t pitch_adjust) {
 }
 
 void RampVolume(uint16_t target) {
-  const uint8_t current = static_cast<uint8_t>(ReadGf1Word(gf1_register::kCurrentVolumeRead) >> 8);
+  const uint8_t current = static_cast<uint8_t>(ReadGf1Word(reg::kCurrentVolumeRead) >> 8);
   const uint8_t c = std::clamp(current, kLowestRampLevel, kHighestRampLevel);
   const uint8_t t = static_cast<uint8_t>(target >> 8);
   const bool up = c < t;
-  WriteGf1Byte(gf1_register::kRampControl, kRampStopped);
-  WriteGf1Byte(gf1_register::kRampStart, up ? c : t);
-  WriteGf1Byte(gf1_register::kRampEnd, up ? t : c);
-  WriteGf1Byte(gf1_register::kRampRate, kFastestRamp);
-  WriteGf1Byte(gf1_register::kRampControl, up ? kRampUp : kRampDown);
+  WriteGf1Byte(reg::kRampControl, kRampStopped);
+  WriteGf1Byte(reg::kRampStart, up ? c : t);
+  WriteGf1Byte(reg::kRampEnd, up ? t : c);
+  WriteGf1Byte(reg::kRampRate, kFastestRamp);
+  WriteGf1Byte(reg::kRampControl, up ? kRampUp : kRampDown);
   if (ds.AntiClick != 0) WaitForRampEnd();
 }
 
 void StartNote() {
   SelectChannelVoice();
   RampVolume(kFadeOutVolume);
-  WriteGf1Byte(gf1_register::kVoiceControl, kVoiceStopped);
+  WriteGf1Byte(reg::kVoiceControl, kVoiceStopped);
   WriteFrequency();
   const SampleInfoRecord& s = ds.SampleInfo[Channel().Sample];
-  WriteVoiceAddress(gf1_register::kCurrentAddressHigh, gf1_register::kCurrentAddressLow, s.Start);
-  WriteVoiceAddress(gf1_register::kLoopStartHigh, gf1_register::kLoopStartLow, s.LoopStart);
-  WriteVoiceAddress(gf1_register::kEndHigh, gf1_register::kEndLow, s.End);
-  WriteGf1Byte(gf1_register::kVoiceControl, s.OneShot == 1 ? kVoiceOneShot : kVoiceLooping);
+  WriteVoiceAddress(reg::kCurrentAddressHigh, reg::kCurrentAddressLow, s.Start);
+  WriteVoiceAddress(reg::kLoopStartHigh, reg::kLoopStartLow, s.LoopStart);
+  WriteVoiceAddress(reg::kEndHigh, reg::kEndLow, s.End);
+  WriteGf1Byte(reg::kVoiceControl, s.OneShot == 1 ? kVoiceOneShot : kVoiceLooping);
   RampVolume(Channel().Volume);
 }
 

@@ -33,9 +33,9 @@
 #include <cstdint>
 
 #include "gf1/audio_sink.h"
-#include "gf1/card_memory.h"
+#include "gf1/gf1_global_registers.h"
 #include "gf1/gf1_irq.h"
-#include "gf1/gf1_registers.h"
+#include "gf1/gf1_memory.h"
 #include "gf1/gf1_timers.h"
 #include "gf1/gf1_voice.h"
 #include "gf1/mixer.h"

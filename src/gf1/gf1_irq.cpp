@@ -1,12 +1,13 @@
 #include "gf1/gf1_irq.h"
 
-#include <array>
-
 namespace gf1 {
 
 int IrqForLatchCode(uint8_t code) {
-  static constexpr std::array<int, 8> kIrq = {-1, 9, 5, 3, 7, 11, 12, 15};
-  return kIrq[code & 7];
+  constexpr uint8_t kIsaIrq2 = 2;
+  constexpr uint8_t kAtIrq9 = 9;
+  const uint8_t line = gf1_chip::kIrqLatchLines[code & gf1_chip::kIrqLatchCodeMask];
+  if (line == 0) return -1;
+  return line == kIsaIrq2 ? kAtIrq9 : line;
 }
 
 void Gf1Irq::SetPending(uint8_t bits) {

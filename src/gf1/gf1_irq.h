@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "hardware/gf1_chip.h"
 #include "platform/pic.h"
 
 namespace gf1 {
@@ -18,8 +19,8 @@ int IrqForLatchCode(uint8_t code);
 
 class Gf1Irq {
  public:
-  static constexpr uint8_t kTimer1 = 0x04;
-  static constexpr uint8_t kTimer2 = 0x08;
+  static constexpr uint8_t kTimer1 = gf1_chip::irq_status::kTimer1;
+  static constexpr uint8_t kTimer2 = gf1_chip::irq_status::kTimer2;
 
   explicit Gf1Irq(platform::PicPair& pic) : pic_(pic) {}
 

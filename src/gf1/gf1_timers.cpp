@@ -3,9 +3,9 @@
 namespace gf1 {
 
 namespace {
-constexpr uint8_t kTimerControlIndex = 0x04;
-constexpr uint8_t kClearExpired = 0x80;
-constexpr uint8_t kEitherExpired = 0x80;
+using gf1_chip::timer_data::kClearExpired;
+using gf1_chip::timer_data::kTimerControlIndex;
+using gf1_chip::timer_expired::kEither;
 }  // namespace
 
 Gf1Timers::Gf1Timers(platform::Scheduler& scheduler, Gf1Irq& irq)
@@ -41,7 +41,7 @@ void Gf1Timers::WriteAdlibData(uint8_t value, platform::Nanoseconds now) {
 }
 
 uint8_t Gf1Timers::ReadExpiredFlags() const {
-  return static_cast<uint8_t>(expired_ | (expired_ != 0 ? kEitherExpired : 0));
+  return static_cast<uint8_t>(expired_ | (expired_ != 0 ? kEither : 0));
 }
 
 void Gf1Timers::Overflow(int index, platform::Nanoseconds due) {

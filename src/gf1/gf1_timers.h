@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "gf1/gf1_irq.h"
+#include "hardware/gf1_chip.h"
 #include "platform/scheduler.h"
 
 namespace gf1 {
@@ -59,8 +60,9 @@ class Gf1Timers {
     uint8_t expired;  // expired flag, and its mask bit at base + 9
   };
   static constexpr std::array<TimerBits, 2> kBits = {{
-      {80'000, Gf1Irq::kTimer1, 0x01, 0x40},
-      {320'000, Gf1Irq::kTimer2, 0x02, 0x20},
+      {80'000, Gf1Irq::kTimer1, gf1_chip::timer_data::kRunTimer1, gf1_chip::timer_expired::kTimer1},
+      {320'000, Gf1Irq::kTimer2, gf1_chip::timer_data::kRunTimer2,
+       gf1_chip::timer_expired::kTimer2},
   }};
 
   platform::Nanoseconds Period(int index) const;

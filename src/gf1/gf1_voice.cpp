@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "gf1/card_memory.h"
-#include "gf1/gf1_registers.h"
+#include "gf1/gf1_global_registers.h"
+#include "gf1/gf1_memory.h"
 #include "gf1/gf1_volume.h"
 #include "gf1/sample_run.h"
 
@@ -25,13 +25,13 @@ void Voice::Write(uint8_t number, uint16_t value) {
       // Writing the stop bit also sets the stopped bit.
       control_.raw = static_cast<uint8_t>(byte | ((byte & VoiceControl::kStop) >> 1));
       break;
-    case reg::kFrequency:
+    case reg::kFrequencyControl:
       frequency_ = value;
       break;
-    case reg::kStartHigh:
+    case reg::kLoopStartHigh:
       loop_start_.high = value;
       break;
-    case reg::kStartLow:
+    case reg::kLoopStartLow:
       loop_start_.low = value;
       break;
     case reg::kEndHigh:
@@ -49,17 +49,17 @@ void Voice::Write(uint8_t number, uint16_t value) {
     case reg::kRampEnd:
       ramp_end_ = byte;
       break;
-    case reg::kVolume:
+    case reg::kCurrentVolume:
       volume_ = value >> 4;
       UpdateGains();
       break;
-    case reg::kPositionHigh:
+    case reg::kCurrentAddressHigh:
       position_ = (position_ & 0xFFFFu) | (uint32_t{value & 0x1FFFu} << 16);
       break;
-    case reg::kPositionLow:
+    case reg::kCurrentAddressLow:
       position_ = (position_ & ~0xFFFFu) | value;
       break;
-    case reg::kPan:
+    case reg::kPanPosition:
       pan_ = byte;
       UpdatePan();
       break;
@@ -76,11 +76,11 @@ uint16_t Voice::Read(uint8_t number) const {
   switch (number) {
     case reg::kVoiceControl:
       return control_.raw;
-    case reg::kFrequency:
+    case reg::kFrequencyControl:
       return frequency_;
-    case reg::kStartHigh:
+    case reg::kLoopStartHigh:
       return loop_start_.high;
-    case reg::kStartLow:
+    case reg::kLoopStartLow:
       return loop_start_.low;
     case reg::kEndHigh:
       return end_.high;
@@ -92,13 +92,13 @@ uint16_t Voice::Read(uint8_t number) const {
       return ramp_start_;
     case reg::kRampEnd:
       return ramp_end_;
-    case reg::kVolume:
+    case reg::kCurrentVolume:
       return static_cast<uint16_t>(volume_ << 4);
-    case reg::kPositionHigh:
+    case reg::kCurrentAddressHigh:
       return static_cast<uint16_t>(position_ >> 16);
-    case reg::kPositionLow:
+    case reg::kCurrentAddressLow:
       return static_cast<uint16_t>(position_);
-    case reg::kPan:
+    case reg::kPanPosition:
       return pan_;
     case reg::kRampControl:
       return ramp_control_.raw;

@@ -17,16 +17,17 @@
 
 #include <cstdint>
 
-#include "gf1/card_memory.h"
+#include "gf1/gf1_memory.h"
 #include "gf1/sample_run.h"
+#include "hardware/gf1_chip.h"
 
 namespace gf1 {
 
 // Voice control, 00h. Bit 0: stopped (set by the chip at a one-shot's end); bit 1: stop.
 struct VoiceControl {
-  static constexpr uint8_t kStopped = 0x01;
-  static constexpr uint8_t kStop = 0x02;
-  static constexpr uint8_t kLoop = 0x08;
+  static constexpr uint8_t kStopped = gf1_chip::voice_control::kStopped;
+  static constexpr uint8_t kStop = gf1_chip::voice_control::kStop;
+  static constexpr uint8_t kLoop = gf1_chip::voice_control::kLoop;
   uint8_t raw = kStopped;
   bool stopped() const { return (raw & (kStopped | kStop)) != 0; }
   bool looping() const { return (raw & kLoop) != 0; }
@@ -34,9 +35,9 @@ struct VoiceControl {
 
 // Volume ramp control, 0Dh. Bit 0: stopped (set by the chip at the bound); bit 1: stop.
 struct RampControl {
-  static constexpr uint8_t kStopped = 0x01;
-  static constexpr uint8_t kStop = 0x02;
-  static constexpr uint8_t kDecreasing = 0x40;
+  static constexpr uint8_t kStopped = gf1_chip::ramp_control::kStopped;
+  static constexpr uint8_t kStop = gf1_chip::ramp_control::kStop;
+  static constexpr uint8_t kDecreasing = gf1_chip::ramp_control::kDecreasing;
   uint8_t raw = kStopped;
   bool stopped() const { return (raw & (kStopped | kStop)) != 0; }
   bool decreasing() const { return (raw & kDecreasing) != 0; }
@@ -45,8 +46,10 @@ struct RampControl {
 // Volume ramp rate, 06h: bits 5..0 the increment in V units, bits 7..6 the update interval.
 struct RampRate {
   uint8_t raw = 0;
-  uint16_t increment() const { return raw & 0x3F; }
-  uint32_t period_frames() const { return 1u << (3 * (raw >> 6)); }
+  uint16_t increment() const { return raw & gf1_chip::ramp_rate::kStepMask; }
+  uint32_t period_frames() const {
+    return 1u << (3 * (raw >> gf1_chip::ramp_rate::kIntervalShift));
+  }
 };
 
 // Start or end address, 02h/03h or 04h/05h: bits 12..0 of the high register are address bits

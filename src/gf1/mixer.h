@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <span>
 
-#include "gf1/card_memory.h"
+#include "gf1/gf1_memory.h"
 #include "gf1/gf1_voice.h"
 
 namespace gf1 {

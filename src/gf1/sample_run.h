@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gf1/card_memory.h"
+#include "gf1/gf1_memory.h"
 
 namespace gf1 {
 

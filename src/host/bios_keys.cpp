@@ -90,4 +90,9 @@ std::optional<KeyCode> KeyByName(std::string_view name) {
   return std::nullopt;
 }
 
+KeyCode KeyFor(const KeyName& key) {
+  if (key.length == 2) return KeyCode{0x00, key.second};  // an extended key: 00h, scan code
+  return KeyForCharacter(static_cast<char>(key.first)).value_or(KeyCode{key.first, 0x00});
+}
+
 }  // namespace host

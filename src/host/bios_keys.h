@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/keyboard.h"
+#include "shell/keyboard_input.h"
 
 namespace host {
 
@@ -16,5 +17,9 @@ std::optional<platform::KeyCode> KeyForCharacter(char c);
 // Enter, Esc, Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del, Tab, Backspace, Space,
 // F1..F10 (letter case ignored); nothing for other names.
 std::optional<platform::KeyCode> KeyByName(std::string_view name);
+
+// The key whose code DOS console input reads as the program's key string `key` (its
+// keyboard_input.h): the keys a driver of the program's menus types.
+platform::KeyCode KeyFor(const KeyName& key);
 
 }  // namespace host

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "gf1/sound_file_sink.h"
 #include "host/machine_seconds.h"
+#include "host/sound_file_sink.h"
 
 namespace host {
 
@@ -47,14 +47,14 @@ std::string LowerCaseSuffix(const std::string& path) {
 // ".wav, .flac, ..." as this libsndfile writes them.
 std::string SoundSuffixList() {
   std::string list;
-  for (const std::string& suffix : gf1::WritableSoundSuffixes()) {
+  for (const std::string& suffix : WritableSoundSuffixes()) {
     list += (list.empty() ? "." : ", .") + suffix;
   }
   return list;
 }
 
 bool IsSoundSuffix(const std::string& suffix) {
-  const std::vector<std::string> suffixes = gf1::WritableSoundSuffixes();
+  const std::vector<std::string> suffixes = WritableSoundSuffixes();
   return std::find(suffixes.begin(), suffixes.end(), suffix) != suffixes.end();
 }
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "gf1/sound_file_sink.h"
 #include "host/assembled_pc.h"
 #include "host/command_line.h"
 #include "host/key_script.h"
 #include "host/machine_seconds.h"
 #include "host/png_writer.h"
+#include "host/row_steps.h"
+#include "host/sound_file_sink.h"
 #include "host/text_snapshot.h"
 #include "host/timeline.h"
 
@@ -63,19 +64,21 @@ int RunHeadless(const HostOptions& options, const platform::MachineConfig& confi
   AssembledPc pc(options.pc, config);
   platform::Machine& machine = pc.machine();
   std::vector<std::string> faults;
-  std::unique_ptr<gf1::SoundFileSink> audio;
+  std::unique_ptr<SoundFileSink> audio;
   if (outputs.audio_path && pc.card() != nullptr) {
-    audio = std::make_unique<gf1::SoundFileSink>(*outputs.audio_path, pc.card()->mixing_rate_hz());
+    audio = std::make_unique<SoundFileSink>(*outputs.audio_path, pc.card()->mixing_rate_hz());
     pc.SetAudioSink(audio.get());
   }
 
-  machine.SetStdoutSink([&program_stdout](std::string_view bytes) {
-    program_stdout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  });
+  const platform::Subscription stdout_listener =
+      machine.ListenToStdout([&program_stdout](std::string_view bytes) {
+        program_stdout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      });
+  platform::Subscription row_step_listener;
   if (event_log) {
-    machine.SetRowStepObserver(
-        [&event_log](platform::Nanoseconds time, uint8_t order, uint8_t row, uint8_t tempo) {
-          event_log->Write(time, order, row, tempo);
+    row_step_listener =
+        ListenToRowSteps(machine, [&event_log](platform::Nanoseconds time, const RowStep& step) {
+          event_log->Write(time, step.order, step.row, step.tempo);
         });
   }
 

@@ -3,6 +3,7 @@
 // ignored.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,9 +26,17 @@ class KeyScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The keys in time order (keys of equal time in script order).
-std::vector<ScriptedKey> ParseKeyScript(std::string_view text);
-// Reads and parses a script file; errors name the file.
-std::vector<ScriptedKey> ReadKeyScript(const std::string& path);
+// How much a key script may hold: far beyond any script of keys a line, small enough that an
+// endless stream (a device, a pipe) is refused at once rather than read without end.
+struct KeyScriptLimits {
+  size_t bytes = size_t{16} << 20;
+  size_t line = 1024;  // characters of one line, its line break not counted
+};
+
+// The keys in time order (keys of equal time in script order). Errors quote at most a short
+// excerpt of the line.
+std::vector<ScriptedKey> ParseKeyScript(std::string_view text, const KeyScriptLimits& limits = {});
+// Reads and parses a script file, reading no further than the limits; errors name the file.
+std::vector<ScriptedKey> ReadKeyScript(const std::string& path, const KeyScriptLimits& limits = {});
 
 }  // namespace host

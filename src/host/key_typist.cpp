@@ -14,13 +14,11 @@ KeyTypist::KeyTypist(platform::Machine& machine, std::vector<platform::KeyCode> 
     : machine_(machine),
       keys_(std::move(keys)),
       waiting_after_last_(std::move(waiting_after_last)),
-      last_key_(last_key) {
-  machine_.AddServiceRecorder(&calls_);
-}
+      last_key_(last_key),
+      services_(machine) {}
 
 KeyTypist::~KeyTypist() {
   machine_.scheduler().Cancel(this);
-  machine_.RemoveServiceRecorder(&calls_);
 }
 
 void KeyTypist::Start(bool program_waits) {
@@ -33,7 +31,7 @@ void KeyTypist::Start(bool program_waits) {
 
 void KeyTypist::Update() {
   if (done_) return;
-  for (const platform::Machine::ServiceCall& call : calls_) {
+  for (const platform::Machine::ServiceCall& call : services_.calls()) {
     if (call.interrupt != kDosInterrupt) continue;
     const auto function = static_cast<uint8_t>(call.ax >> 8);
     last_dos_function_ = function;
@@ -45,14 +43,15 @@ void KeyTypist::Update() {
     const bool taken = last_key_ == LastKey::kMayMakeNone && console_reads_ >= reads_needed_;
     if (typed_all() && (worked_after_last_ || taken)) {
       done_ = true;
-      calls_.clear();
-      machine_.RemoveServiceRecorder(&calls_);
+      const platform::Nanoseconds waiting_since = call.time;
+      services_.Stop();
+      services_.calls().clear();
       machine_.scheduler().Cancel(this);
-      waiting_after_last_(call.time);
+      waiting_after_last_(waiting_since);
       return;
     }
   }
-  calls_.clear();
+  services_.calls().clear();
 }
 
 void KeyTypist::Fire(platform::Nanoseconds due) {

@@ -52,12 +52,12 @@ class KeyTypist : public platform::Event {
   WaitingAgain waiting_after_last_;
   LastKey last_key_;
   size_t next_ = 0;
-  std::vector<platform::Machine::ServiceCall> calls_;
   uint8_t last_dos_function_ = 0;
   int console_reads_ = 0;  // since the last key
   int reads_needed_ = 1;   // by the program to have taken the last key and to wait again
   bool worked_after_last_ = false;
   bool done_ = false;  // waiting again after the last key
+  platform::ServiceLog services_;
 };
 
 }  // namespace host

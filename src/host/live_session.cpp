@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/card_irq.h"
+#include "host/card_settings_check.h"
 #include "host/live_module.h"
 #include "host/paced_session.h"
 #include "host/play_list.h"
@@ -39,11 +39,10 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
     std::ostringstream audio_fault;
     audio = LoadLiveModule().open_audio(audio_fault);
     if (!audio) frontend.ShowNotice(Chomp(audio_fault.str()));
-    if (const auto fault = CardIrqFault(UltrasndOf(config))) {
-      frontend.ShowNotice("zunda: " + *fault + ", so songs load but never play");
-      frontend.ShowNotice(
-          "zunda: the card interrupts on IRQ 2, 3, 5, 7, 11, 12 or 15 (ULTRASND's "
-          "fourth field)");
+    if (const auto missing = MissingInterruptLine(PlayerCardSettings(UltrasndOf(config)))) {
+      frontend.ShowNotice("zunda: " + *missing + ", so songs load but never play");
+      frontend.ShowNotice("zunda: the card interrupts on IRQ " + UsableIrqs(" or ") +
+                          " (ULTRASND's fourth field)");
     }
   }
   PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}, {}};

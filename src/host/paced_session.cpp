@@ -20,7 +20,8 @@ int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
   AssembledPc pc(options, config);
   platform::Machine& machine = pc.machine();
   LiveFrontend& frontend = host.frontend;
-  machine.SetStdoutSink([&frontend](std::string_view bytes) { frontend.WriteStdout(bytes); });
+  const platform::Subscription stdout_listener =
+      machine.ListenToStdout([&frontend](std::string_view bytes) { frontend.WriteStdout(bytes); });
 
   const std::unique_ptr<KeyDriver> driver = host.driver ? host.driver(machine) : nullptr;
   // The keys typed on the host: to the driver while there is one.
@@ -70,14 +71,13 @@ int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
   pc.SetAudioSink(&silence);
   // The foreground is idle while its last DOS call is console input (08h): it waits for a key.
   // Otherwise, with the card silent, it is loading and may run ahead of real time.
-  std::vector<platform::Machine::ServiceCall> services;
+  platform::ServiceLog services(machine);
   uint8_t last_dos_function = 0;
-  machine.AddServiceRecorder(&services);
   hooks.may_run_ahead = [&] {
-    for (const auto& call : services) {
+    for (const auto& call : services.calls()) {
       if (call.interrupt == 0x21) last_dos_function = static_cast<uint8_t>(call.ax >> 8);
     }
-    services.clear();
+    services.calls().clear();
     const bool silent = pc.card() == nullptr || silence.TakeSilence();
     return silent && last_dos_function != 0x08;
   };
@@ -85,7 +85,6 @@ int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
   Pacer pacer(machine, std::move(hooks));
   pacer.Start();
   const platform::Machine::RunResult result = machine.Run(program);
-  machine.RemoveServiceRecorder(&services);
   pc.SetAudioSink(nullptr);
   return result.powered_off ? kPoweredOffStatus : result.exit_code;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/bios_keys.h"
+#include "host/row_steps.h"
 #include "host/selector_route.h"
 #include "shell/main_menu.h"
 
@@ -24,8 +25,8 @@ constexpr uint8_t kGraphicsMode = 0x13;
 std::vector<KeyCode> MoveBar(uint8_t from, uint8_t to) {
   const int right = (to - from + kMenuItems) % kMenuItems;
   const int left = (from - to + kMenuItems) % kMenuItems;
-  return right <= left ? std::vector<KeyCode>(right, *KeyByName("Right"))
-                       : std::vector<KeyCode>(left, *KeyByName("Left"));
+  return right <= left ? std::vector<KeyCode>(right, KeyFor(kKeyRight))
+                       : std::vector<KeyCode>(left, KeyFor(kKeyLeft));
 }
 
 void Append(std::vector<KeyCode>& keys, const std::vector<KeyCode>& more) {
@@ -33,38 +34,31 @@ void Append(std::vector<KeyCode>& keys, const std::vector<KeyCode>& more) {
 }
 
 bool IsPageKey(KeyCode key) {
-  return key == *KeyByName("PgUp") || key == *KeyByName("PgDn");
+  return key == KeyFor(kKeyPgUp) || key == KeyFor(kKeyPgDn);
 }
 
 }  // namespace
 
 PlayList::PlayList(platform::Machine& machine, fs::path drive_c, std::vector<fs::path> songs,
-                   bool repeat, platform::Machine::RowStepObserver also)
+                   bool repeat)
     : machine_(machine),
       drive_c_(std::move(drive_c)),
       songs_(std::move(songs)),
       repeat_(repeat),
-      video_mode_(machine.vga().mode()) {
-  machine_.AddServiceRecorder(&calls_);
-  machine_.SetRowStepObserver([this, also = std::move(also)](platform::Nanoseconds time,
-                                                             uint8_t order, uint8_t row,
-                                                             uint8_t tempo) {
-    RowStep(order, row);
-    if (also) also(time, order, row, tempo);
-  });
-}
+      video_mode_(machine.vga().mode()),
+      services_(machine),
+      row_steps_(ListenToRowSteps(
+          machine, [this](platform::Nanoseconds, const RowStep& step) { OnRowStep(step); })) {}
 
 PlayList::~PlayList() {
   typist_.reset();
   machine_.scheduler().Cancel(this);
-  machine_.SetRowStepObserver(nullptr);
-  machine_.RemoveServiceRecorder(&calls_);
 }
 
 void PlayList::Start() {
   // The intro key; then FILE, the item chosen at start, as if the main menu were left on it.
   machine_.scheduler().Schedule(this, machine_.now() + kLookPeriod);
-  MoveOn(ShownScreen{PlayerScreen::kMainMenu, kMenuFile}, {*KeyByName("Space")});
+  MoveOn(ShownScreen{PlayerScreen::kMainMenu, kMenuItemAtStart}, {*KeyByName("Space")});
 }
 
 void PlayList::TypeKey(KeyCode key) {
@@ -99,7 +93,7 @@ void PlayList::Fire(platform::Nanoseconds due) {
 
 void PlayList::Look() {
   bool user_load = false;
-  for (const platform::Machine::ServiceCall& call : calls_) {
+  for (const platform::Machine::ServiceCall& call : services_.calls()) {
     const auto function = static_cast<uint8_t>(call.ax >> 8);
     if (call.interrupt == kVideoInterrupt && function == kSetVideoMode) {
       video_mode_ = static_cast<uint8_t>(call.ax & 0x7F);
@@ -110,7 +104,7 @@ void PlayList::Look() {
       }
     }
   }
-  calls_.clear();
+  services_.calls().clear();
   if (user_load) {
     state_ = State::kOver;
     return;
@@ -156,13 +150,13 @@ void PlayList::Typed() {
         // The player refused the song: it leaves the list, and the selector is closed.
         songs_.erase(songs_.begin() + static_cast<std::ptrdiff_t>(current_));
         next_song_ = current_;
-        Type({*KeyByName("Esc")}, Next::kMoveOn);
+        Type({KeyFor(kKeyEsc)}, Next::kMoveOn);
         return;
       }
       loop_.Rebase();
       song_done_ = false;
       std::vector<KeyCode> keys = MoveBar(kMenuFile, back_to_.menu_item);
-      if (back_to_.screen == PlayerScreen::kScope) keys.push_back(*KeyByName("Enter"));
+      if (back_to_.screen == PlayerScreen::kScope) keys.push_back(KeyFor(kKeyEnter));
       if (!keys.empty()) {
         Type(std::move(keys), Next::kPlay);
         return;
@@ -192,7 +186,7 @@ void PlayList::Typed() {
 void PlayList::MoveOn(const ShownScreen& shown, std::vector<KeyCode> keys) {
   uint8_t item = shown.menu_item;
   if (shown.screen == PlayerScreen::kScope) {
-    keys.push_back(*KeyByName("Esc"));  // any key leaves SCOPE
+    keys.push_back(KeyFor(kKeyEsc));  // any key leaves SCOPE
     item = kMenuScope;
   }
   back_to_ = ShownScreen{shown.screen, item};
@@ -210,19 +204,19 @@ void PlayList::MoveOn(const ShownScreen& shown, std::vector<KeyCode> keys) {
     }
     current_ = next_song_++;
     Append(keys, MoveBar(item, kMenuFile));
-    keys.push_back(*KeyByName("Enter"));
+    keys.push_back(KeyFor(kKeyEnter));
     Append(keys, *route);
     Type(std::move(keys), Next::kCheckLoad);
     return;
   }
   // After the last song, EXIT.
   Append(keys, MoveBar(item, kMenuExit));
-  keys.push_back(*KeyByName("Enter"));
+  keys.push_back(KeyFor(kKeyEnter));
   Type(std::move(keys), Next::kExit);
 }
 
-void PlayList::RowStep(uint8_t order, uint8_t row) {
-  if (loop_.Step(order, row) && state_ == State::kPlaying) song_done_ = true;
+void PlayList::OnRowStep(const RowStep& step) {
+  if (loop_.Step(step.order, step.row) && state_ == State::kPlaying) song_done_ = true;
 }
 
 }  // namespace host

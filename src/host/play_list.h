@@ -23,6 +23,7 @@
 #include "host/loop_watch.h"
 #include "host/player_screen.h"
 #include "platform/machine.h"
+#include "playback/row_trace.h"
 
 namespace host {
 
@@ -33,10 +34,9 @@ class PlayList : public platform::Event, public KeyDriver {
   static constexpr char kSkipKey = 'n';
 
   // songs: host paths inside drive_c, the first in the program's start directory. The list
-  // watches the row steps; each is passed on to also (when set).
+  // watches the row steps and the DOS calls.
   PlayList(platform::Machine& machine, std::filesystem::path drive_c,
-           std::vector<std::filesystem::path> songs, bool repeat,
-           platform::Machine::RowStepObserver also = {});
+           std::vector<std::filesystem::path> songs, bool repeat);
   ~PlayList() override;
   PlayList(const PlayList&) = delete;
   PlayList& operator=(const PlayList&) = delete;
@@ -70,7 +70,7 @@ class PlayList : public platform::Event, public KeyDriver {
   // From the main menu (item chosen) or SCOPE, after `keys`: the next song, or EXIT after the
   // last.
   void MoveOn(const ShownScreen& shown, std::vector<platform::KeyCode> keys = {});
-  void RowStep(uint8_t order, uint8_t row);
+  void OnRowStep(const RowStep& step);
 
   platform::Machine& machine_;
   std::filesystem::path drive_c_;
@@ -88,9 +88,10 @@ class PlayList : public platform::Event, public KeyDriver {
   bool started_ = false;    // the first keys are typed
   LoopWatch loop_;
   std::deque<platform::KeyCode> held_;
-  std::vector<platform::Machine::ServiceCall> calls_;
   uint8_t video_mode_;
   uint8_t last_dos_function_ = 0;
+  platform::ServiceLog services_;
+  platform::Subscription row_steps_;  // last: it ends before what it reaches
 };
 
 }  // namespace host

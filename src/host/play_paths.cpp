@@ -6,6 +6,7 @@
 #include "host/selector_route.h"
 #include "host/song_file_check.h"
 #include "host/song_keys.h"
+#include "screens/screen_data.h"
 
 namespace host {
 
@@ -51,7 +52,7 @@ StartPlan PlanStart(const PlayOptions& play, const fs::path& drive_c_path) {
       throw PathError(play.paths[i].string() +
                       " cannot be loaded through the player's file selector: it lists *.669 "
                       "files and the first " +
-                      std::to_string(kSelectorEntries) +
+                      std::to_string(kFileListEntries) +
                       " entries of a folder, in folders whose DOS path has at most 63 "
                       "characters");
     }

@@ -2,23 +2,24 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 
-#include "gf1/sound_file_sink.h"
 #include "host/assembled_pc.h"
-#include "host/card_settings_lines.h"
+#include "host/card_settings_check.h"
 #include "host/key_typist.h"
 #include "host/loop_watch.h"
 #include "host/player_screen.h"
 #include "host/render_progress.h"
 #include "host/render_sink.h"
+#include "host/row_steps.h"
 #include "host/song_file_check.h"
 #include "host/song_keys.h"
+#include "host/sound_file_sink.h"
+#include "screens/screen_data.h"
 
 namespace host {
 
@@ -48,19 +49,6 @@ std::string Hex(uint16_t value) {
   return text;
 }
 
-// Entries of the song's order list, from its header, for the progress bar (0: unknown).
-int OrderListLength(const fs::path& song) {
-  constexpr std::streamoff kOrderList = 113;
-  constexpr int kOrders = 128;
-  std::ifstream file(song, std::ios::binary);
-  file.seekg(kOrderList);
-  int length = 0;
-  for (char order; length < kOrders && file.get(order) && static_cast<uint8_t>(order) != 0xFF;) {
-    ++length;
-  }
-  return file ? length : 0;
-}
-
 // The program's last line of standard output, for a fault message.
 std::string LastLine(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -69,14 +57,14 @@ std::string LastLine(std::string text) {
 }
 
 // Why the player ended before it played the song.
-std::string EndedEarly(const std::string& program_stdout, uint16_t card_port,
+std::string EndedEarly(const std::optional<UltrasndSettings>& settings,
+                       const std::string& program_stdout, uint16_t card_port,
                        const std::string& name) {
-  const CardSettingsLines settings = ReadCardSettingsLines(program_stdout);
-  if (settings.port && *settings.port != card_port) {
-    return "no card answers at port " + Hex(*settings.port) +
+  if (settings && settings->base_port != card_port) {
+    return "no card answers at port " + Hex(settings->base_port) +
            "h, where ULTRASND says the card is: the machine's card is at " + Hex(card_port) +
            "h (set ULTRASND to " + DefaultUltrasnd(card_port) + ", or give --card-port " +
-           Hex(*settings.port) + ")";
+           Hex(settings->base_port) + ")";
   }
   const std::string said = LastLine(program_stdout);
   return "the player ended before it played " + name +
@@ -103,30 +91,31 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   }
   if (!index) {
     throw RenderFault(name + " is not in the player's file selector (it lists the first " +
-                      std::to_string(kSelectorEntries) + " directories and *.669 files)");
+                      std::to_string(kFileListEntries) + " directories and *.669 files)");
   }
 
   PcOptions pc_options = options.pc;
   pc_options.drive_c = folder;
-  const std::optional<std::string> ultrasnd = HostUltrasnd();
-  const platform::MachineConfig config = MachineConfigFor(
-      pc_options, folder, ultrasnd ? ultrasnd : DefaultUltrasnd(pc_options.card_port), std::cerr);
+  const std::string ultrasnd = HostUltrasnd().value_or(DefaultUltrasnd(pc_options.card_port));
+  const std::optional<UltrasndSettings> card_settings = PlayerCardSettings(ultrasnd);
+  const platform::MachineConfig config = MachineConfigFor(pc_options, folder, ultrasnd, std::cerr);
   AssembledPc pc(pc_options, config);
   platform::Machine& machine = pc.machine();
   if (pc.card() == nullptr) throw RenderFault("rendering needs the sound card");
 
-  std::unique_ptr<gf1::SoundFileSink> file;
+  std::unique_ptr<SoundFileSink> file;
   try {
-    file = std::make_unique<gf1::SoundFileSink>(output, pc.card()->mixing_rate_hz());
+    file = std::make_unique<SoundFileSink>(output, pc.card()->mixing_rate_hz());
   } catch (const std::runtime_error& fault) {
     throw RenderFault(fault.what());
   }
   RenderSink audio(*file, pc.card()->mixing_rate_hz());
   pc.SetAudioSink(&audio);
   std::string program_stdout;
-  machine.SetStdoutSink([&](std::string_view bytes) { program_stdout.append(bytes); });
+  const platform::Subscription stdout_listener =
+      machine.ListenToStdout([&](std::string_view bytes) { program_stdout.append(bytes); });
 
-  const int orders = OrderListLength(song);
+  const int orders = SongOrderCount(song);
   std::optional<Nanoseconds> start;  // the player leaves its halted state
   std::optional<Nanoseconds> end;    // the last frame of a given length is due
   PlayerScreen screen_at_start = PlayerScreen::kOther;
@@ -145,40 +134,43 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
     }
     machine.PowerOffAt(std::max(machine.now(), wait + kFirstRowLimit));
   });
-  machine.SetRowStepObserver([&](Nanoseconds now, uint8_t order, uint8_t row, uint8_t) {
-    typist.Update();
-    if (!start || looped) return;
-    const bool back = loop.Step(order, row);
-    if (!playing) {
-      playing = true;
-      machine.PowerOffAt(end ? std::max(now, *end) : *start + kSongLimit);
-    } else if (!end && back) {
-      looped = true;
-      audio.EndAt(now);
-      machine.PowerOffAt(now);
-      return;
-    }
-    const double fraction = end          ? static_cast<double>(now - *start) / (*end - *start)
-                            : orders > 0 ? (order + row / 64.0) / orders
-                                         : -1;
-    progress(fraction, now - *start);
-  });
+  const platform::Subscription row_steps =
+      ListenToRowSteps(machine, [&](Nanoseconds now, const RowStep& step) {
+        typist.Update();
+        if (!start || looped) return;
+        const bool back = loop.Step(step.order, step.row);
+        if (!playing) {
+          playing = true;
+          machine.PowerOffAt(end ? std::max(now, *end) : *start + kSongLimit);
+        } else if (!end && back) {
+          looped = true;
+          audio.EndAt(now);
+          machine.PowerOffAt(now);
+          return;
+        }
+        const double fraction = end          ? static_cast<double>(now - *start) / (*end - *start)
+                                : orders > 0 ? (step.order + step.row / 64.0) / orders
+                                             : -1;
+        progress(fraction, now - *start);
+      });
   typist.Start();
   machine.PowerOffAt(kSetupLimit);
 
   const platform::Machine::RunResult run = machine.Run(program);
   pc.FlushAudio();
   pc.SetAudioSink(nullptr);
-  machine.SetRowStepObserver(nullptr);
 
-  if (!run.powered_off) throw RenderFault(EndedEarly(program_stdout, pc_options.card_port, name));
+  if (!run.powered_off) {
+    throw RenderFault(EndedEarly(card_settings, program_stdout, pc_options.card_port, name));
+  }
   if (!start) throw RenderFault("the player did not get to load " + name);
   if (!playing) {
     if (screen_at_start == PlayerScreen::kFileSelector) {
       throw RenderFault(name + " does not load: the player stays in its file selector");
     }
-    if (const auto missing = MissingInterruptLine(ReadCardSettingsLines(program_stdout))) {
-      throw RenderFault(*missing);
+    if (const auto missing = MissingInterruptLine(card_settings)) {
+      throw RenderFault(*missing + ", so nothing plays: give ULTRASND an IRQ of " +
+                        UsableIrqs(", ") + " (such as ULTRASND=220,1,1,11,7)");
     }
     throw RenderFault("the player loaded " + name + " but played no row of it within " +
                       FormatPlayingTime(kFirstRowLimit));

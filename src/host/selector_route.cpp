@@ -12,27 +12,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint8_t kDirectorySearch = 0x3F;
-
 void AddSteps(std::vector<platform::KeyCode>& keys, size_t index) {
-  keys.insert(keys.end(), index, *KeyByName("Down"));
-  keys.push_back(*KeyByName("Enter"));
+  keys.insert(keys.end(), index, KeyFor(kKeyDown));
+  keys.push_back(KeyFor(kKeyEnter));
 }
 
 }  // namespace
-
-std::optional<size_t> SelectorDirectoryIndex(platform::DosFileSystem& files,
-                                             std::string_view dos_name) {
-  size_t index = 0;
-  dos::FindRecord record{};
-  for (bool found = files.FindFirst("*.*", kDirectorySearch, &record);
-       found && index < kSelectorEntries; found = files.FindNext(&record)) {
-    if ((record.attribute & dos::kAttrDirectory) == 0) continue;
-    if (dos_name == record.name) return index;
-    ++index;
-  }
-  return std::nullopt;
-}
 
 std::optional<std::vector<platform::KeyCode>> SelectorRoute(platform::DosFileSystem& files,
                                                             const fs::path& drive_c,
@@ -53,7 +38,7 @@ std::optional<std::vector<platform::KeyCode>> SelectorRoute(platform::DosFileSys
       std::mismatch(from.begin(), from.end(), to.begin(), to.end()).first - from.begin());
   std::vector<platform::KeyCode> keys;
   const auto enter = [&](const std::string& dos_name) {
-    const std::optional<size_t> index = SelectorDirectoryIndex(files, dos_name);
+    const std::optional<size_t> index = SelectorEntryIndex(files, dos_name, true);
     if (!index || !files.ChangeDirectory(dos_name)) return false;
     AddSteps(keys, *index);
     return true;

@@ -13,11 +13,6 @@
 
 namespace host {
 
-// Index of the directory dos_name ("..", "SONGS") in the list the selector builds in the
-// current directory; empty when the selector does not list it.
-std::optional<size_t> SelectorDirectoryIndex(platform::DosFileSystem& files,
-                                             std::string_view dos_name);
-
 // From the current directory of `files` (drive C: being the host folder drive_c) to the host
 // file `song`: Down to each directory on the way and Enter, then Down to the song and Enter.
 // Moves `files` along as the program's DOS would move. Empty when a step cannot be made: an

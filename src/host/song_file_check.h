@@ -11,4 +11,8 @@ namespace host {
 // Empty when the player can load the file; else why not, such as "x.669 is not a 669 module".
 std::optional<std::string> SongFileProblem(const std::filesystem::path& song);
 
+// The order entries the player plays of the song, by its own count (0 when the header cannot be
+// read).
+int SongOrderCount(const std::filesystem::path& song);
+
 }  // namespace host

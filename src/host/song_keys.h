@@ -12,18 +12,18 @@
 
 namespace host {
 
-// The selector lists at most this many entries.
-inline constexpr size_t kSelectorEntries = 1929;
-
-// Index of the host file song_host_name of the current directory in the list the file selector
-// builds there: first the directories ("*.*" with attribute mask 3Fh, those with bit 10h), then
-// the "*.669" files (mask 20h), each in the order DOS gives them. Empty when the selector does
-// not list the file.
+// Index of the entry named dos_name ("..", "SONGS", "SONG.669") in the list the file selector
+// builds in the current directory, by its own searches (kFileListSearches); `directory` tells
+// which kind of entry it is. Empty when the selector does not list it.
+std::optional<size_t> SelectorEntryIndex(platform::DosFileSystem& files, std::string_view dos_name,
+                                         bool directory);
+// The index of the host file song_host_name of the current directory.
 std::optional<size_t> SelectorIndex(platform::DosFileSystem& files,
                                     std::string_view song_host_name);
 
-// From power-on: a key at the intro; with anticlick false, REMOVE DERUVEZERO switched off (Right
-// three times, Enter, Left three times); Enter on FILE; Down `index` times; Enter.
+// From power-on: a key at the intro; with anticlick false, REMOVE DERUVEZERO switched off (from
+// the item chosen at start, Right to it, Enter, Left back); Enter on FILE; Down `index` times;
+// Enter.
 std::vector<platform::KeyCode> SongLoadKeys(size_t index, bool anticlick);
 
 }  // namespace host

@@ -122,8 +122,10 @@ struct DosFileSystem::Impl {
         const fs::path target = fs::canonical(host_dir / host_name, cec);
         if (cec || !Inside(root, target)) continue;
       }
+      std::string name = names.Add(host_name);
+      if (name.empty()) continue;  // no alias left
       entries.push_back(
-          DosEntry{names.Add(host_name), host_name, is_dir ? kAttrDirectory() : dos::kAttrArchive});
+          DosEntry{std::move(name), host_name, is_dir ? kAttrDirectory() : dos::kAttrArchive});
     }
     return entries;
   }

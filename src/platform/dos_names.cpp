@@ -95,6 +95,7 @@ std::optional<char32_t> NextUtf8(std::string_view text, size_t* i) {
 std::string Spelling(std::string_view host_name, bool* whole) {
   *whole = true;
   std::string cp437;
+  cp437.reserve(host_name.size());
   bool any_beyond_ascii = false;
   bool every_one_has_a_glyph = true;
   for (size_t i = 0; i < host_name.size();) {
@@ -151,7 +152,9 @@ std::string NormaliseDosName(std::string_view name) {
 std::string DirectoryNames::Add(std::string_view host_name) {
   bool whole = true;
   const std::string spelled = Spelling(host_name, &whole);
-  if (whole && NormaliseDosName(spelled) == spelled && given_.insert(spelled).second) {
+  constexpr size_t kLongest = 12;  // NAMENAME.EXT
+  if (whole && spelled.size() <= kLongest && NormaliseDosName(spelled) == spelled &&
+      given_.insert(spelled).second) {
     return spelled;
   }
   std::string_view base, ext;
@@ -159,21 +162,24 @@ std::string DirectoryNames::Add(std::string_view host_name) {
   std::string alias_base = Filtered(base);
   if (alias_base.empty()) alias_base.assign(1, '_');
   const std::string alias_ext = Filtered(ext).substr(0, 3);
-  unsigned& next = next_alias_[alias_base.substr(0, 6) + '.' + alias_ext];
-  for (unsigned n = std::max(next, 1u);; ++n) {
-    std::string tail = "~";
-    tail.append(std::to_string(n));
-    std::string candidate = alias_base.substr(0, 8 - std::min<size_t>(tail.size(), 8));
-    candidate.append(tail);
-    if (!alias_ext.empty()) {
-      candidate.push_back('.');
-      candidate.append(alias_ext);
+  const std::string dot_ext = alias_ext.empty() ? std::string{} : "." + alias_ext;
+  // The aliases with a tail of d digits, ~N for N from 10^(d-1), keep 7 - d characters of the
+  // name: all names that share those characters and the extension draw on the same aliases,
+  // and the first N of them that may still be free is kept for the next such name.
+  uint32_t first = 1;
+  for (size_t digits = 1; digits <= 7; ++digits, first *= 10) {
+    const std::string kept = alias_base.substr(0, 7 - digits);
+    uint32_t& next = next_alias_[kept + static_cast<char>('0' + digits) + dot_ext];
+    for (uint32_t n = std::max(next, first); n < first * 10; ++n) {
+      std::string candidate = kept + "~" + std::to_string(n) + dot_ext;
+      if (given_.insert(candidate).second) {
+        next = n + 1;
+        return candidate;
+      }
     }
-    if (given_.insert(candidate).second) {
-      next = n + 1;
-      return candidate;
-    }
+    next = first * 10;
   }
+  return {};
 }
 
 std::string PatternTemplate(std::string_view pattern) {

@@ -1,6 +1,7 @@
 // DOS 8.3 names: checking, aliasing host names, and wildcard templates.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,7 +19,8 @@ bool IsDosNameChar(char c);
 // DOS capitals (u-umlaut becomes U-umlaut, a-acute plain A); a UTF-8 name with any other
 // character is spelled with its ASCII characters only. Other bytes from 80h stand for
 // themselves. The DOS name is that spelling when it is a valid 8.3 name not given before;
-// otherwise the first free alias NAME~N.EXT made of its valid characters.
+// otherwise the first free alias NAME~N.EXT made of its valid characters. (Past ten million
+// aliases of one extension there are no more, and the name is not given: empty.)
 class DirectoryNames {
  public:
   // `expected`: about how many names the directory holds.
@@ -27,10 +29,10 @@ class DirectoryNames {
 
  private:
   std::unordered_set<std::string> given_;
-  // Per alias stem (the first six characters and the extension, all that an alias takes of a
-  // name), the first N that may still be free: aliases of names that share a stem are found in
-  // constant time each rather than by counting up from 1.
-  std::unordered_map<std::string, unsigned> next_alias_;
+  // Per set of aliases (the characters an alias keeps of a name, its tail's length and its
+  // extension), the first N that may still be free there: the aliases of many names that share
+  // their first characters are found in constant time each rather than by counting up from 1.
+  std::unordered_map<std::string, uint32_t> next_alias_;
 };
 
 // A name as typed into a DOS call, in the form DosNameFor produces: capitals, a lone trailing

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hardware/pc_ports.h"
+
 namespace platform {
 
 namespace {
@@ -16,9 +18,9 @@ constexpr uint32_t kBdaTickCount = 0x46C;
 constexpr uint32_t kBdaMidnight = 0x470;
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 
-constexpr uint8_t kMasterEoiPort = 0x20;
-constexpr uint8_t kSlaveEoiPort = 0xA0;
-constexpr uint8_t kNonSpecificEoi = 0x20;
+using pc_ports::kNonSpecificEoi;
+constexpr uint16_t kMasterEoiPort = pc_ports::kMasterCommand;
+constexpr uint16_t kSlaveEoiPort = pc_ports::kSlaveCommand;
 
 uint32_t ReadDword(const uint8_t* m, uint32_t a) {
   uint32_t v;
@@ -214,7 +216,7 @@ void Machine::DeliverInterrupts() {
 }
 
 void Machine::WriteStdout(std::string_view bytes) {
-  if (stdout_sink_) stdout_sink_(bytes);
+  stdout_listeners_.Notify(bytes);
   for (const char c : bytes) Teletype(c);
 }
 
@@ -255,14 +257,6 @@ void Machine::Teletype(char c) {
     column = 0;
     new_line();
   }
-}
-
-void Machine::TraceRowStep(uint8_t order, uint8_t row, uint8_t tempo) {
-  if (row_step_observer_) row_step_observer_(scheduler_.Now(), order, row, tempo);
-}
-
-void BindMachine(Machine* machine) {
-  internal::bound_machine = machine;
 }
 
 void internal::NoMachineBound() {

@@ -1,6 +1,6 @@
 // The emulated PC: memory, clock and scheduler, port bus, interrupt controllers, timer, VGA,
 // keyboard buffer, BIOS and DOS. One Machine owns all its devices, so a test can build as many
-// as it likes; the program reaches the machine that is bound (BindMachine) through pc.h.
+// as it likes; the program reaches the machine that is bound (MachineBinding) through pc.h.
 //
 // The CPU is single-threaded: the program runs on the host thread that calls Run, and
 // interrupt handlers are called from inside the program's bus points (pc.h).
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "platform/keyboard.h"
+#include "platform/listeners.h"
 #include "platform/pc.h"
 #include "platform/pic.h"
 #include "platform/pit.h"
@@ -77,26 +79,27 @@ class Machine {
   void PowerOffAt(Nanoseconds when);
   bool powered_off() const { return powered_off_; }
 
-  // Observers.
-  void SetStdoutSink(std::function<void(std::string_view)> sink) { stdout_sink_ = std::move(sink); }
-  // Every DOS and BIOS call from now on is appended to *log, until the log is removed. Several
-  // logs may record at once (a key typist and a pacer, say).
+  // Observers: each one listens for as long as the Subscription it is given lives, and any
+  // number may listen at once.
+  // The program's standard output, as it writes it.
+  Subscription ListenToStdout(std::function<void(std::string_view)> listener) {
+    return stdout_listeners_.Add(std::move(listener));
+  }
+  // Every DOS and BIOS video call.
   struct ServiceCall {
     Nanoseconds time;
     uint8_t interrupt;  // 21h DOS, 10h BIOS video
     uint16_t ax;        // function (AH) and subfunction or argument (AL)
     bool operator==(const ServiceCall&) const = default;
   };
-  void AddServiceRecorder(std::vector<ServiceCall>* log) { service_logs_.push_back(log); }
-  void RemoveServiceRecorder(std::vector<ServiceCall>* log) { std::erase(service_logs_, log); }
-  void RecordService(uint8_t interrupt, uint16_t ax) {
-    for (std::vector<ServiceCall>* log : service_logs_) {
-      log->push_back(ServiceCall{now(), interrupt, ax});
-    }
+  Subscription ListenToServices(std::function<void(const ServiceCall&)> listener) {
+    return service_listeners_.Add(std::move(listener));
   }
-  using RowStepObserver =
-      std::function<void(Nanoseconds, uint8_t order, uint8_t row, uint8_t tempo)>;
-  void SetRowStepObserver(RowStepObserver observer) { row_step_observer_ = std::move(observer); }
+  // The debug channel (pc::DebugRecord): each record with the machine time it was made.
+  using DebugListener = std::function<void(Nanoseconds, std::span<const uint8_t>)>;
+  Subscription ListenToDebugRecords(DebugListener listener) {
+    return debug_listeners_.Add(std::move(listener));
+  }
 
   // Devices and state.
   const MachineConfig& config() const { return config_; }
@@ -162,8 +165,13 @@ class Machine {
   std::array<pc::InterruptHandler, 256> vectors{};
 
   // ---- DOS and BIOS state, used by the services ----
+  void RecordService(uint8_t interrupt, uint16_t ax) {
+    if (!service_listeners_.empty()) service_listeners_.Notify(ServiceCall{now(), interrupt, ax});
+  }
   void WriteStdout(std::string_view bytes);
-  void TraceRowStep(uint8_t order, uint8_t row, uint8_t tempo);
+  void DebugRecord(std::span<const uint8_t> record) {
+    debug_listeners_.Notify(scheduler_.Now(), record);
+  }
   pc::FarPtr environment_block() const { return pc::FarPtr{kEnvironmentSegment, 0}; }
   dos::FindRecord* transfer_area = nullptr;
   bool extended_break_checking = false;
@@ -210,9 +218,28 @@ class Machine {
   std::unique_ptr<DosFileSystem> files_;
   std::unique_ptr<PowerOffEvent> power_off_;
   bool powered_off_ = false;
-  std::function<void(std::string_view)> stdout_sink_;
-  RowStepObserver row_step_observer_;
-  std::vector<std::vector<ServiceCall>*> service_logs_;
+  Listeners<std::string_view> stdout_listeners_;
+  Listeners<const ServiceCall&> service_listeners_;
+  Listeners<Nanoseconds, std::span<const uint8_t>> debug_listeners_;
+};
+
+// The DOS and BIOS calls a machine makes while the log lives (or until Stop), for a host that
+// reads them at its own pace.
+class ServiceLog {
+ public:
+  explicit ServiceLog(Machine& machine)
+      : subscription_(machine.ListenToServices(
+            [this](const Machine::ServiceCall& call) { calls_.push_back(call); })) {}
+  ServiceLog(const ServiceLog&) = delete;
+  ServiceLog& operator=(const ServiceLog&) = delete;
+
+  // The calls since the last clear().
+  std::vector<Machine::ServiceCall>& calls() { return calls_; }
+  void Stop() { subscription_.End(); }
+
+ private:
+  std::vector<Machine::ServiceCall> calls_;
+  Subscription subscription_;
 };
 
 namespace internal {
@@ -220,9 +247,8 @@ inline Machine* bound_machine = nullptr;
 [[noreturn]] void NoMachineBound();
 }  // namespace internal
 
-// The machine that pc.h acts on. Run binds and unbinds it; tests may bind one to call program
-// pieces directly. Taken at every port access: inline.
-void BindMachine(Machine* machine);
+// The machine that pc.h acts on. Run binds and unbinds it; tests may bind one (MachineBinding)
+// to call program pieces directly. Taken at every port access: inline.
 inline Machine& BoundMachine() {
   if (internal::bound_machine == nullptr) [[unlikely]]
     internal::NoMachineBound();

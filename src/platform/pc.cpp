@@ -110,8 +110,8 @@ void CallHandler(InterruptHandler handler) {
   if (handler != nullptr) handler();
 }
 
-void TraceRowStep(uint8_t order_index, uint8_t row, uint8_t tempo) {
-  BoundMachine().TraceRowStep(order_index, row, tempo);
+void DebugRecord(std::span<const uint8_t> record) {
+  BoundMachine().DebugRecord(record);
 }
 
 }  // namespace pc

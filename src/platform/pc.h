@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace pc {
 
@@ -81,11 +82,12 @@ void SetVector(uint8_t vector, InterruptHandler handler);  // INT 21h, AH = 25h
 // is (disabled inside a handler), so that the handler's IRET restores it.
 void CallHandler(InterruptHandler handler);
 
-// ---- Instrumentation ---------------------------------------------------------------------------
+// ---- Debug channel -----------------------------------------------------------------------------
 
-// Reports one sequencer row step to the machine's observers (headless event log). Costs no
-// machine time and touches no port.
-void TraceRowStep(uint8_t order_index, uint8_t row, uint8_t tempo);
+// A device no real PC has, as emulators give their guests: the program hands the machine a
+// short record, which the machine passes on, with the time, to whoever listens (a headless
+// event log, a test). Costs no machine time and touches no port.
+void DebugRecord(std::span<const uint8_t> record);
 
 }  // namespace pc
 

@@ -1,12 +1,14 @@
 #include "platform/pic.h"
 
+#include "hardware/pc_ports.h"
+
 namespace platform {
 
 PicPair::PicPair(PortBus& bus) {
   master_.vector_base = 0x08;
   slave_.vector_base = 0x70;
-  bus.Claim(0x20, 2, this);
-  bus.Claim(0xA0, 2, this);
+  bus.Claim(pc_ports::kMasterCommand, 2, this);
+  bus.Claim(pc_ports::kSlaveCommand, 2, this);
 }
 
 void PicPair::SetLine(uint8_t irq, bool level) {
@@ -58,7 +60,7 @@ void PicPair::WriteCommand(Controller& c, uint8_t value) {
     return;
   }
   // OCW2: non-specific (20h) or specific (60h + level) end of interrupt.
-  if ((value & 0xE0) == 0x20) {
+  if ((value & 0xE0) == pc_ports::kNonSpecificEoi) {
     for (int i = 0; i < 8; ++i) {
       if (c.isr & (1u << i)) {
         c.isr &= static_cast<uint8_t>(~(1u << i));
@@ -88,13 +90,13 @@ void PicPair::WriteData(Controller& c, uint8_t value) {
 }
 
 uint8_t PicPair::ReadByte(uint16_t port, Nanoseconds) {
-  Controller& c = port < 0xA0 ? master_ : slave_;
+  Controller& c = port < pc_ports::kSlaveCommand ? master_ : slave_;
   if (port & 1) return c.imr;
   return c.read_isr ? c.isr : c.irr;
 }
 
 void PicPair::WriteByte(uint16_t port, uint8_t value, Nanoseconds) {
-  Controller& c = port < 0xA0 ? master_ : slave_;
+  Controller& c = port < pc_ports::kSlaveCommand ? master_ : slave_;
   if (port & 1) {
     WriteData(c, value);
   } else {

@@ -1,9 +1,11 @@
 #include "platform/pit.h"
 
+#include "hardware/pc_ports.h"
+
 namespace platform {
 
 Pit::Pit(PortBus& bus, Scheduler& scheduler, PicPair& pic) : scheduler_(scheduler), irq0_(&pic, 0) {
-  bus.Claim(0x40, 4, this);
+  bus.Claim(pc_ports::kTimerChannel0, 4, this);
   Restart(scheduler.Now());
 }
 
@@ -27,7 +29,7 @@ uint16_t Pit::CurrentCount(Nanoseconds now) const {
 }
 
 uint8_t Pit::ReadByte(uint16_t port, Nanoseconds now) {
-  if (port != 0x40) return 0xFF;
+  if (port != pc_ports::kTimerChannel0) return 0xFF;
   const uint16_t count = latched_ ? latch_ : CurrentCount(now);
   bool high = access_mode_ == 2;
   if (access_mode_ == 3) {
@@ -39,7 +41,7 @@ uint8_t Pit::ReadByte(uint16_t port, Nanoseconds now) {
 }
 
 void Pit::WriteByte(uint16_t port, uint8_t value, Nanoseconds now) {
-  if (port == 0x43) {
+  if (port == pc_ports::kTimerMode) {
     if ((value >> 6) != 0) return;  // only channel 0 is modelled
     const uint8_t access = (value >> 4) & 3;
     if (access == 0) {  // counter latch
@@ -53,7 +55,7 @@ void Pit::WriteByte(uint16_t port, uint8_t value, Nanoseconds now) {
     read_high_ = false;
     return;
   }
-  if (port != 0x40) return;
+  if (port != pc_ports::kTimerChannel0) return;
   if (access_mode_ == 3 && !expect_high_) {
     pending_count_ = value;
     expect_high_ = true;

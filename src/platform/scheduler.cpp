@@ -23,11 +23,6 @@ void Scheduler::Cancel(Event* event) {
   UpdateNextDue();
 }
 
-bool Scheduler::IsScheduled(const Event* event) const {
-  return std::any_of(queue_.begin(), queue_.end(),
-                     [event](const Entry& e) { return e.event == event; });
-}
-
 void Scheduler::FireDue(Nanoseconds until) {
   while (!queue_.empty() && queue_.back().due <= until) {
     const Entry entry = queue_.back();

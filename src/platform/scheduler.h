@@ -24,7 +24,6 @@ class Scheduler {
   // Schedules `event` at `when` (not before Now()), replacing a pending schedule of it.
   void Schedule(Event* event, Nanoseconds when);
   void Cancel(Event* event);
-  bool IsScheduled(const Event* event) const;
   // Due time of the earliest pending event, or kNever.
   Nanoseconds NextDue() const { return next_due_; }
 

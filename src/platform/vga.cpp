@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "hardware/pc_ports.h"
+
 namespace platform {
 
 namespace {
@@ -74,7 +76,7 @@ Rgb6 Vga::TextColour(uint8_t colour) {
 }
 
 Vga::Vga(PortBus& bus, uint8_t* memory) : memory_(memory), dac_(DefaultPalette()) {
-  bus.Claim(0x3C7, 3, this);
+  bus.Claim(pc_ports::kDacReadIndex, 3, this);
 }
 
 void Vga::SetMode(uint8_t mode) {
@@ -97,8 +99,8 @@ void Vga::SelectPage(uint8_t page) {
 }
 
 uint8_t Vga::ReadByte(uint16_t port, Nanoseconds) {
-  if (port == 0x3C8) return write_index_;
-  if (port != 0x3C9) return 0xFF;
+  if (port == pc_ports::kDacWriteIndex) return write_index_;
+  if (port != pc_ports::kDacData) return 0xFF;
   const Rgb6& c = dac_[read_index_];
   const uint8_t components[3] = {c.red, c.green, c.blue};
   const uint8_t value = components[read_component_];
@@ -111,15 +113,15 @@ uint8_t Vga::ReadByte(uint16_t port, Nanoseconds) {
 
 void Vga::WriteByte(uint16_t port, uint8_t value, Nanoseconds) {
   switch (port) {
-    case 0x3C7:
+    case pc_ports::kDacReadIndex:
       read_index_ = value;
       read_component_ = 0;
       return;
-    case 0x3C8:
+    case pc_ports::kDacWriteIndex:
       write_index_ = value;
       write_component_ = 0;
       return;
-    case 0x3C9:
+    case pc_ports::kDacData:
       pending_[write_component_] = value & 0x3F;
       if (++write_component_ == 3) {
         dac_[write_index_++] = Rgb6{pending_[0], pending_[1], pending_[2]};

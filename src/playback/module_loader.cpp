@@ -131,9 +131,9 @@ void UploadSamples(LoadWork& work) {
   }
 }
 
-// Entries before the first end mark or the first entry naming a pattern that was not loaded.
-uint8_t PlayableOrderCount() {
-  const ModuleHeaderRecord& h = ds.ModuleHeader;
+}  // namespace
+
+uint8_t PlayableOrderCount(const ModuleHeaderRecord& h) {
   uint8_t count = 0;
   while (count < kPatternSlots && h.OrderList[count] != kOrderEnd &&
          h.OrderList[count] < h.PatternCount) {
@@ -141,8 +141,6 @@ uint8_t PlayableOrderCount() {
   }
   return count;
 }
-
-}  // namespace
 
 bool IsPlayableHeader(const ModuleHeaderRecord& h, uint32_t file_size) {
   if (h.SampleCount > kMaxSamples || h.PatternCount == 0 || h.PatternCount > kMaxPatterns) {
@@ -179,7 +177,7 @@ bool LoadModule() {
   dos::Free(work.buffer_segment);
   dos::Close(work.handle);
 
-  ds.PlayState.LastOrder = static_cast<uint8_t>(PlayableOrderCount() - 1);
+  ds.PlayState.LastOrder = static_cast<uint8_t>(PlayableOrderCount(ds.ModuleHeader) - 1);
   ds.PlayState.Tempo = PatternTempo(ds.ModuleHeader.OrderList[0]);
   return true;
 }

@@ -11,6 +11,10 @@
 // patterns.
 bool IsPlayableHeader(const ModuleHeaderRecord& header, uint32_t file_size);
 
+// The order entries the song plays: those before the first end mark or the first entry naming a
+// pattern the header does not count. LastOrder is one less.
+uint8_t PlayableOrderCount(const ModuleHeaderRecord& header);
+
 // True when the song is loaded; false leaves nothing taken (file closed, blocks freed).
 bool LoadModule();
 // Gives back the pattern blocks of the loaded song.

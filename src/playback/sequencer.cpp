@@ -4,6 +4,7 @@
 #include "playback/pattern_limits.h"
 #include "playback/playback_tables.h"
 #include "playback/row_decoder.h"
+#include "playback/row_trace.h"
 #include "playback/tick_effects.h"
 #include "shell/data_segment.h"
 
@@ -48,5 +49,5 @@ void AdvanceRow() {
   } else {
     s.RowOffset = static_cast<uint16_t>(row_offset + kRowBytes);
   }
-  pc::TraceRowStep(order, static_cast<uint8_t>(row_offset / kRowBytes), s.Tempo);
+  TraceRowStep(RowStep{order, static_cast<uint8_t>(row_offset / kRowBytes), s.Tempo});
 }

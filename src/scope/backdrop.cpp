@@ -2,13 +2,12 @@
 
 #include <cstring>
 
+#include "hardware/pc_ports.h"
 #include "platform/pc.h"
 #include "shell/data_segment.h"
 
 namespace {
 
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
 constexpr uint16_t kScreenSegment = 0xA000;
 
 constexpr uint16_t kSignature = 0x4D42;  // "BM"
@@ -33,8 +32,8 @@ bool HeaderFits() {
 // interrupts off.
 void LoadColours(const uint8_t* palette) {
   pc::InterruptsOff guard;
-  pc::OutByte(kDacWriteIndexPort, 0);
-  for (int i = 0; i < 3 * kColours; ++i) pc::OutByte(kDacDataPort, palette[i]);
+  pc::OutByte(pc_ports::kDacWriteIndex, 0);
+  for (int i = 0; i < 3 * kColours; ++i) pc::OutByte(pc_ports::kDacData, palette[i]);
 }
 
 // The next byte of the file; a read past the end leaves the last byte in the buffer.

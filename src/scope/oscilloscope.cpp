@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "card/card_memory.h"
-#include "card/gf1_registers.h"
+#include "card/register_access.h"
 #include "shell/data_segment.h"
 
 namespace {
@@ -17,9 +17,9 @@ constexpr uint8_t kDots = sizeof(ScopeData::ScopeTrace);
 
 // The byte under the selected voice's playing position, read back from card memory.
 uint8_t ReadVoiceByte() {
-  const uint16_t high = ReadGf1Word(gf1_register::kCurrentAddressHighRead);
-  const uint16_t low = ReadGf1Word(gf1_register::kCurrentAddressLowRead);
-  const uint32_t address = CardAddressFromVoice(high, low);
+  const uint16_t high = ReadGf1Word(gf1_chip::reg::kCurrentAddressHighRead);
+  const uint16_t low = ReadGf1Word(gf1_chip::reg::kCurrentAddressLowRead);
+  const uint32_t address = gf1_chip::CardAddressFromVoice(high, low);
   return DramPeek(static_cast<uint16_t>(address), static_cast<uint8_t>(address >> 16));
 }
 

@@ -1,11 +1,9 @@
+#include "hardware/pc_ports.h"
 #include "scope/oscilloscope.h"
 #include "screens/live_displays.h"
 #include "shell/data_segment.h"
 
 namespace {
-
-constexpr uint16_t kMasterCommandPort = 0x20;
-constexpr uint8_t kNonSpecificEoi = 0x20;
 
 constexpr uint8_t kMainScreenMode = 1;
 constexpr uint8_t kScopeMode = 2;
@@ -33,5 +31,5 @@ void DisplayTimerHandler() {
       DrawPosition();
     }
   }
-  pc::OutByte(kMasterCommandPort, kNonSpecificEoi);
+  pc::OutByte(pc_ports::kMasterCommand, pc_ports::kNonSpecificEoi);
 }

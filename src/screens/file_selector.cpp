@@ -23,11 +23,12 @@ FileEntryRecord* Entry(uint16_t index) {
       pc::Bytes(ds.FileList + static_cast<uint16_t>(index * 14)));
 }
 
-void AddEntries(const char* pattern, uint8_t attributes, bool directories) {
+void AddEntries(const FileListSearch& search) {
   dos::FindRecord record{};
   dos::SetTransferArea(&record);
-  for (bool found = dos::FindFirst(pattern, attributes); found && ds.FileCount < kFileListEntries;
-       found = dos::FindNext()) {
+  const bool directories = search.directories;
+  for (bool found = dos::FindFirst(search.pattern, search.attributes);
+       found && ds.FileCount < kFileListEntries; found = dos::FindNext()) {
     if (directories != ((record.attribute & dos::kAttrDirectory) != 0)) continue;
     FileEntryRecord* e = Entry(ds.FileCount);
     const size_t length = strnlen(record.name, 12);
@@ -106,8 +107,7 @@ void MoveDown() {
 
 void BuildFileList() {
   ds.FileCount = 0;
-  AddEntries("*.*", 0x3F, true);
-  AddEntries("*.669", dos::kAttrArchive, false);
+  for (const FileListSearch& search : kFileListSearches) AddEntries(search);
 }
 
 void DrawFileList() {

@@ -12,6 +12,10 @@ namespace {
 
 constexpr uint8_t kValueLimit = 16;
 
+// The two settings lines begin with these, followed by the field as ULTRASND holds it.
+constexpr char kPortLineLabel[] = "Port: ";
+constexpr char kIrqLineLabel[] = "IRQ : ";
+
 // A length-prefixed string of up to 16 characters.
 struct Field {
   uint8_t text[kValueLimit + 1];
@@ -88,6 +92,26 @@ void FindBackdrop() {
   WriteLine(line);
 }
 
+// The first field (the base port) and the fourth (the interrupt line): the IRQ field ends at the
+// comma after it, so a value with no fifth field has an empty one.
+struct UltrasndFields {
+  Field port;
+  Field irq;
+};
+
+UltrasndFields SplitUltrasnd(const uint8_t* v) {
+  const int comma = FindComma(v, 0);
+  UltrasndFields fields{Slice(v, 0, comma < 0 ? 0 : comma), Field{}};
+  int start = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int c = FindComma(v, start);
+    if (c >= 0) start = c + 1;
+  }
+  const int end = FindComma(v, start);
+  if (end >= 0) fields.irq = Slice(v, start, end);
+  return fields;
+}
+
 }  // namespace
 
 uint16_t ParseHexPort(const uint8_t* field) {
@@ -111,6 +135,12 @@ uint16_t ParseDecimalIrq(const uint8_t* field) {
   return value;
 }
 
+UltrasndSettings ParseUltrasnd(const uint8_t* value) {
+  const UltrasndFields fields = SplitUltrasnd(value);
+  return UltrasndSettings{ParseHexPort(fields.port.text),
+                          static_cast<uint8_t>(ParseDecimalIrq(fields.irq.text))};
+}
+
 uint8_t ReadCardSettings() {
   const Field value = UltrasndValue();
   if (value.text[0] == 0) {
@@ -120,21 +150,11 @@ uint8_t ReadCardSettings() {
   }
   KeepStartDirectory();
 
-  const uint8_t* v = value.text;
-  const int comma = FindComma(v, 0);
-  const Field port = Slice(v, 0, comma < 0 ? 0 : comma);
-  ds.GusPorts.BasePort = ParseHexPort(port.text);
-  WriteFieldLine(kPortLineLabel, port.text, "h");
-
-  int start = 0;
-  for (int i = 0; i < 3; ++i) {
-    const int c = FindComma(v, start);
-    if (c >= 0) start = c + 1;
-  }
-  const int end = FindComma(v, start);
-  const Field irq = end < 0 ? Field{} : Slice(v, start, end);
-  ds.CardIrq = static_cast<uint8_t>(ParseDecimalIrq(irq.text));
-  WriteFieldLine(kIrqLineLabel, irq.text, "");
+  const UltrasndFields fields = SplitUltrasnd(value.text);
+  ds.GusPorts.BasePort = ParseHexPort(fields.port.text);
+  WriteFieldLine(kPortLineLabel, fields.port.text, "h");
+  ds.CardIrq = static_cast<uint8_t>(ParseDecimalIrq(fields.irq.text));
+  WriteFieldLine(kIrqLineLabel, fields.irq.text, "");
 
   FindBackdrop();
   return 1;

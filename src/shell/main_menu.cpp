@@ -94,7 +94,7 @@ void DrawMenuBar() {
 }
 
 void MainMenu() {
-  ds.MenuItem = 1;
+  ds.MenuItem = kMenuItemAtStart;
   ds.MenuRunning = 1;
   DrawMenuBar();
   ds.DisplayMode = 1;

@@ -18,6 +18,9 @@ enum MenuItemNumber : uint8_t {
   kMenuExit
 };
 inline constexpr uint8_t kMenuItems = 6;
+// The item chosen when the main menu starts. Left from the first item goes to the last, Right
+// from the last to the first.
+inline constexpr uint8_t kMenuItemAtStart = kMenuFile;
 inline constexpr MenuField kMenuFields[kMenuItems] = {{0, 9},   {11, 9}, {22, 9},
                                                       {33, 17}, {71, 4}, {76, 4}};
 inline constexpr uint8_t kMenuRow = 1;

@@ -1,33 +1,28 @@
 #include "shell/pc_timer.h"
 
+#include "hardware/pc_ports.h"
 #include "platform/pc.h"
 #include "shell/data_segment.h"
 
 namespace {
-constexpr uint16_t kMasterMaskPort = 0x21;
-constexpr uint16_t kSlaveMaskPort = 0xA1;
-constexpr uint16_t kTimerControlPort = 0x43;
-constexpr uint16_t kTimerChannel0Port = 0x40;
-constexpr uint8_t kChannel0Mode3LowHigh = 0x36;
-
 void SetTimerDivisor(uint8_t low, uint8_t high) {
   pc::InterruptsOff off;
-  pc::OutByte(kTimerControlPort, kChannel0Mode3LowHigh);
-  pc::OutByte(kTimerChannel0Port, low);
-  pc::OutByte(kTimerChannel0Port, high);
+  pc::OutByte(pc_ports::kTimerMode, pc_ports::kChannel0SquareWaveLowHigh);
+  pc::OutByte(pc_ports::kTimerChannel0, low);
+  pc::OutByte(pc_ports::kTimerChannel0, high);
 }
 }  // namespace
 
 void SaveIrqMasks() {
   pc::InterruptsOff off;
-  ds.SavedMasterMask = pc::InByte(kMasterMaskPort);
-  ds.SavedSlaveMask = pc::InByte(kSlaveMaskPort);
+  ds.SavedMasterMask = pc::InByte(pc_ports::kMasterMask);
+  ds.SavedSlaveMask = pc::InByte(pc_ports::kSlaveMask);
 }
 
 void RestoreIrqMasks() {
   pc::InterruptsOff off;
-  pc::OutByte(kMasterMaskPort, ds.SavedMasterMask);
-  pc::OutByte(kSlaveMaskPort, ds.SavedSlaveMask);
+  pc::OutByte(pc_ports::kMasterMask, ds.SavedMasterMask);
+  pc::OutByte(pc_ports::kSlaveMask, ds.SavedSlaveMask);
 }
 
 void SetDisplayTimerRate() {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "card/card_ports.h"
-#include "card/gf1_registers.h"
+#include "card/register_access.h"
 #include "card_trace.h"
 #include "shell/data_segment.h"
 #include "support/test_machine.h"
@@ -94,9 +94,9 @@ TEST(VoiceAddress, HighFormHoldsBits22To7AndLowFormBits6To0) {
       {0x007FFFFF, 0xFFFF, 0xFE00},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(VoiceAddressHigh(c.address), c.high) << std::hex << c.address;
-    EXPECT_EQ(VoiceAddressLow(c.address), c.low) << std::hex << c.address;
-    EXPECT_EQ(CardAddressFromVoice(c.high, c.low), c.address) << std::hex << c.address;
+    EXPECT_EQ(gf1_chip::VoiceAddressHigh(c.address), c.high) << std::hex << c.address;
+    EXPECT_EQ(gf1_chip::VoiceAddressLow(c.address), c.low) << std::hex << c.address;
+    EXPECT_EQ(gf1_chip::CardAddressFromVoice(c.high, c.low), c.address) << std::hex << c.address;
   }
 }
 

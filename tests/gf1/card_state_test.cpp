@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "card_rig.h"
+#include "gf1_rig.h"
 
 namespace gf1_test {
 namespace {
 
 // Voice 0 holding a loud constant: 7Fh under its position, full volume, centre pan.
-void HoldLoudVoice(CardRig& rig, uint8_t voice = 0) {
+void HoldLoudVoice(Gf1Rig& rig, uint8_t voice = 0) {
   rig.Poke(0x800, 0x7F);
   rig.Poke(0x801, 0x7F);
   rig.Play(voice, {.start = 0x800, .end = 0x800});
@@ -35,7 +35,7 @@ TEST(CardState, SoundsOnlyWhileRunningWithDacsOnAndLineOutOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int{c.reset} << " " << int{c.mix_control});
-    CardRig rig;
+    Gf1Rig rig;
     rig.StartCard();
     HoldLoudVoice(rig);
     rig.Write8(0x4C, c.reset);
@@ -48,7 +48,7 @@ TEST(CardState, SoundsOnlyWhileRunningWithDacsOnAndLineOutOn) {
 }
 
 TEST(CardState, VoicesAdvanceWhileMutedButNotWhileTheDacsAreOff) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   rig.Play(0, {.start = 0x1000, .end = 0x8000});
   rig.Out(0x000, 0x0A);  // muted
@@ -75,7 +75,7 @@ TEST(CardState, MixingRateIs617400OverTheActiveVoices) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.active_voices});
-    CardRig rig;
+    Gf1Rig rig;
     rig.StartCard();
     rig.Write8(0x0E, c.active_voices);
     EXPECT_EQ(rig.card.mixing_rate_hz(), c.rate_hz);
@@ -87,7 +87,7 @@ TEST(CardState, MixingRateIs617400OverTheActiveVoices) {
 }
 
 TEST(CardState, OnlyTheActiveVoicesAreMixed) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   HoldLoudVoice(rig, 14);
   size_t first = rig.sink.frames();
@@ -100,7 +100,7 @@ TEST(CardState, OnlyTheActiveVoicesAreMixed) {
 }
 
 TEST(CardState, ChipResetSilencesEveryVoice) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   for (uint8_t v = 0; v < 14; ++v) HoldLoudVoice(rig, v);
   rig.Write8(0x0E, 0xD3);  // 20 voices
@@ -120,7 +120,7 @@ TEST(CardState, ChipResetSilencesEveryVoice) {
 }
 
 TEST(CardState, DataPortMovesWordsWholeAndBytesThroughTheHighPort) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.SelectVoice(2);
   rig.Write16(0x01, 0x1234);
   EXPECT_EQ(rig.Read16(0x81), 0x1234);

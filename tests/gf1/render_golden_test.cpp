@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "card_rig.h"
+#include "gf1_rig.h"
 #include "support/sample_hash.h"
 
 namespace gf1_test {
@@ -17,7 +17,7 @@ struct RampSetting {
   uint8_t rate, start, end, control;
 };
 
-void StartRamp(CardRig& rig, uint8_t voice, const RampSetting& r) {
+void StartRamp(Gf1Rig& rig, uint8_t voice, const RampSetting& r) {
   rig.SelectVoice(voice);
   rig.Write8(0x06, r.rate);
   rig.Write8(0x07, r.start);
@@ -27,7 +27,7 @@ void StartRamp(CardRig& rig, uint8_t voice, const RampSetting& r) {
 
 // Noise over the first 128 KiB, a slow triangle at 20000h, a ramp pattern at the top of
 // memory and a nonzero byte 0 (the byte after the top).
-void FillMemory(CardRig& rig, uint32_t top) {
+void FillMemory(Gf1Rig& rig, uint32_t top) {
   uint32_t noise = 2024;
   for (uint32_t a = 0; a < 0x20000; ++a) {
     noise = noise * 1103515245 + 12345;
@@ -42,7 +42,7 @@ void FillMemory(CardRig& rig, uint32_t top) {
 }
 
 // Fourteen voices that between them take every path of the mixer.
-void StartFourteen(CardRig& rig, uint32_t top) {
+void StartFourteen(Gf1Rig& rig, uint32_t top) {
   const VoicePlay plays[] = {
       {0x0100, 0x0100, 0x1F00, true, 0x0400, 0xFFF0, 0},   // one sample a frame, left
       {0x2000, 0x2100, 0x3F00, true, 0x1234, 0xE000, 15},  // fast, right
@@ -68,7 +68,7 @@ void StartFourteen(CardRig& rig, uint32_t top) {
   StartRamp(rig, 13, {0x3F, 0x04, 0xFF, 0x00});  // the click of a standing voice
 }
 
-void ChangeMidway(CardRig& rig) {
+void ChangeMidway(Gf1Rig& rig) {
   rig.SelectVoice(0);
   rig.Write16(0x01, 0x0301);
   rig.SelectVoice(2);
@@ -87,7 +87,7 @@ void ChangeMidway(CardRig& rig) {
   rig.Write8(0x00, 0x02);  // stopped by the driver
 }
 
-void TwentyVoices(CardRig& rig) {
+void TwentyVoices(Gf1Rig& rig) {
   rig.Write8(0x0E, 0xC0 | 19);
   for (uint8_t v = 14; v < 20; ++v) {
     const uint32_t start = 0x10000 + v * 0x800u;
@@ -103,7 +103,7 @@ void TwentyVoices(CardRig& rig) {
 // Fourteen voices on loops of 1 to 1024 bytes at many pitches, from before or inside the loop;
 // in the noise, the byte after each loop differs from its first. The last has fractional
 // bounds; two ramp.
-void ShortLoops(CardRig& rig) {
+void ShortLoops(Gf1Rig& rig) {
   struct Loop {
     uint32_t bytes;
     uint16_t frequency;
@@ -129,8 +129,8 @@ void ShortLoops(CardRig& rig) {
   StartRamp(rig, 10, {0x41, 0x10, 0xF8, 0x00});
 }
 
-uint64_t RenderHash(gf1::Gf1Config config, const std::function<void(CardRig&)>& script) {
-  CardRig rig(config);
+uint64_t RenderHash(gf1::Gf1Config config, const std::function<void(Gf1Rig&)>& script) {
+  Gf1Rig rig(config);
   test_support::SampleHash hash;
   rig.StartCard();
   script(rig);
@@ -144,13 +144,13 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
   struct Case {
     const char* name;
     gf1::Gf1Config config;
-    std::function<void(CardRig&)> script;
+    std::function<void(Gf1Rig&)> script;
     uint64_t hash;
   };
   const Case cases[] = {
       {"fourteen voices",
        {},
-       [&](CardRig& rig) {
+       [&](Gf1Rig& rig) {
          FillMemory(rig, top);
          rig.sink.Clear();
          StartFourteen(rig, top);
@@ -161,7 +161,7 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
        0xef4edcf6aa7a3b69},
       {"fourteen voices, polled the way the driver waits for a ramp: the same samples",
        {},
-       [&](CardRig& rig) {
+       [&](Gf1Rig& rig) {
          FillMemory(rig, top);
          rig.sink.Clear();
          StartFourteen(rig, top);
@@ -179,7 +179,7 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
        0xef4edcf6aa7a3b69},
       {"short loops of 1 to 1024 bytes at many pitches",
        {},
-       [&](CardRig& rig) {
+       [&](Gf1Rig& rig) {
          FillMemory(rig, top);
          rig.sink.Clear();
          ShortLoops(rig);
@@ -188,7 +188,7 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
        0x3f43068d61fb95e5},
       {"short loops rewritten while they play, and the byte after one",
        {},
-       [&](CardRig& rig) {
+       [&](Gf1Rig& rig) {
          FillMemory(rig, top);
          rig.sink.Clear();
          ShortLoops(rig);
@@ -205,7 +205,7 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
        0x53c4fc4ed6be320d},
       {"steps either side of two samples a frame, long loops and short, at the top of memory",
        {},
-       [&](CardRig& rig) {
+       [&](Gf1Rig& rig) {
          FillMemory(rig, top);
          rig.sink.Clear();
          const uint16_t frequencies[] = {0x07FE, 0x0800, 0x0801, 0x0802, 0x0804, 0x03FE, 0x0400,
@@ -223,7 +223,7 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
        0x7989191b65460567},
       {"twenty voices, muted a while, then reset",
        {},
-       [&](CardRig& rig) {
+       [&](Gf1Rig& rig) {
          FillMemory(rig, top);
          rig.sink.Clear();
          StartFourteen(rig, top);
@@ -240,7 +240,7 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
        0xd8d5ccf66260cfc8},
       {"256 KiB: voices running over the installed top",
        {0x220, 256},
-       [&](CardRig& rig) {
+       [&](Gf1Rig& rig) {
          FillMemory(rig, 0x40000);
          rig.sink.Clear();
          rig.Play(0, {0x3FF00, 0x3FF00, 0x40200, true, 0x0455, 0xF000, 7});
@@ -252,7 +252,7 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
        0x9bc0fa1494157b5d},
       {"256 KiB: short loops across the installed top",
        {0x220, 256},
-       [&](CardRig& rig) {
+       [&](Gf1Rig& rig) {
          FillMemory(rig, 0x40000);
          rig.sink.Clear();
          rig.Play(0, {0x3FFF0, 0x3FFF0, 0x40010, true, 0x0455, 0xF000, 7});

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "card_rig.h"
+#include "gf1_rig.h"
 
 namespace gf1_test {
 namespace {
@@ -12,14 +12,14 @@ namespace {
 constexpr platform::Nanoseconds kTick = 31 * 320'000;  // count E1h: 9.92 ms
 
 // The driver's latch programming: mix control bit 6, then the code at base + 0Bh.
-void LatchIrq(CardRig& rig, uint8_t code) {
+void LatchIrq(Gf1Rig& rig, uint8_t code) {
   rig.Out(0x000, 0x4B);
   rig.Out(0x00B, code);
   rig.Out(0x000, 0x0B);
 }
 
 // Timer 2 with count E1h and its interrupt on; returns the time of the start write.
-platform::Nanoseconds StartPlayTimer(CardRig& rig) {
+platform::Nanoseconds StartPlayTimer(Gf1Rig& rig) {
   rig.Write8(0x45, 0x23);
   rig.Write8(0x47, 0xE1);
   rig.Write8(0x45, 0x08);
@@ -30,13 +30,13 @@ platform::Nanoseconds StartPlayTimer(CardRig& rig) {
   return started;
 }
 
-void AckAtCard(CardRig& rig) {
+void AckAtCard(Gf1Rig& rig) {
   rig.Out(0x103, 0x45);
   rig.Out(0x105, 0x00);
   rig.Out(0x105, 0x08);
 }
 
-void EndOfInterrupt(CardRig& rig) {
+void EndOfInterrupt(Gf1Rig& rig) {
   rig.bus.WriteByte(0x20, 0x20, rig.now());
   rig.bus.WriteByte(0xA0, 0x20, rig.now());
 }
@@ -48,7 +48,7 @@ struct Delivery {
 
 // Runs the machine to `until`, taking every deliverable interrupt at the moment it arrives and
 // calling `handler` for it, as a CPU with interrupts enabled would.
-std::vector<Delivery> RunTakingInterrupts(CardRig& rig, platform::Nanoseconds until,
+std::vector<Delivery> RunTakingInterrupts(Gf1Rig& rig, platform::Nanoseconds until,
                                           const std::function<void(int)>& handler) {
   std::vector<Delivery> deliveries;
   while (rig.now() < until) {
@@ -62,7 +62,7 @@ std::vector<Delivery> RunTakingInterrupts(CardRig& rig, platform::Nanoseconds un
 }
 
 TEST(PlayTimer, InterruptsEvery9point92MillisecondsOnIrq9) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   LatchIrq(rig, 0x01);
   const platform::Nanoseconds started = StartPlayTimer(rig);
@@ -78,7 +78,7 @@ TEST(PlayTimer, InterruptsEvery9point92MillisecondsOnIrq9) {
 }
 
 TEST(PlayTimer, TickWhileUnacknowledgedIsLost) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   LatchIrq(rig, 0x02);
   const platform::Nanoseconds started = StartPlayTimer(rig);
@@ -99,7 +99,7 @@ TEST(PlayTimer, TickWhileUnacknowledgedIsLost) {
 }
 
 TEST(PlayTimer, ChipResetStopsTheTimer) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   LatchIrq(rig, 0x01);
   const platform::Nanoseconds started = StartPlayTimer(rig);
@@ -116,7 +116,7 @@ TEST(PlayTimer, ChipResetStopsTheTimer) {
 }
 
 TEST(PlayTimer, StopAndClearAtTheTimerDataPort) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   LatchIrq(rig, 0x01);
   const platform::Nanoseconds started = StartPlayTimer(rig);
@@ -140,7 +140,7 @@ TEST(IrqLatch, CodesRouteTheTimerToTheirLines) {
   const Case cases[] = {{0, -1}, {1, 9}, {2, 5}, {3, 3}, {4, 7}, {5, 11}, {6, 12}, {7, 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.code});
-    CardRig rig;
+    Gf1Rig rig;
     rig.StartCard();
     LatchIrq(rig, c.code);
     StartPlayTimer(rig);
@@ -154,19 +154,19 @@ TEST(IrqLatch, SelectHoldsOnlyForTheVeryNextWrite) {
   // Any other write to the card disarms the select, whichever of its ports it reaches.
   const struct {
     const char* name;
-    void (*write)(CardRig&);
+    void (*write)(Gf1Rig&);
   } writes[] = {
-      {"register select", [](CardRig& r) { r.Out(0x103, 0x41); }},
-      {"voice select", [](CardRig& r) { r.Out(0x102, 0x00); }},
-      {"data low", [](CardRig& r) { r.Out(0x104, 0x00); }},
-      {"data low, 16 bits", [](CardRig& r) { r.OutWord(0x104, 0x0000); }},
-      {"data high", [](CardRig& r) { r.Out(0x105, 0x00); }},
-      {"card memory", [](CardRig& r) { r.Out(0x107, 0x00); }},
-      {"an unused port", [](CardRig& r) { r.Out(0x001, 0x00); }},
+      {"register select", [](Gf1Rig& r) { r.Out(0x103, 0x41); }},
+      {"voice select", [](Gf1Rig& r) { r.Out(0x102, 0x00); }},
+      {"data low", [](Gf1Rig& r) { r.Out(0x104, 0x00); }},
+      {"data low, 16 bits", [](Gf1Rig& r) { r.OutWord(0x104, 0x0000); }},
+      {"data high", [](Gf1Rig& r) { r.Out(0x105, 0x00); }},
+      {"card memory", [](Gf1Rig& r) { r.Out(0x107, 0x00); }},
+      {"an unused port", [](Gf1Rig& r) { r.Out(0x001, 0x00); }},
   };
   for (const auto& disarm : writes) {
     SCOPED_TRACE(disarm.name);
-    CardRig rig;
+    Gf1Rig rig;
     rig.StartCard();
     rig.Out(0x103, 0x41);  // DMA control: the data port writes change nothing here
     rig.Out(0x000, 0x4B);
@@ -185,7 +185,7 @@ TEST(IrqLatch, SelectHoldsOnlyForTheVeryNextWrite) {
 }
 
 TEST(IrqLatch, LineIsDrivenOnlyWithMixControlBit3) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   LatchIrq(rig, 0x04);
   StartPlayTimer(rig);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <random>
 
-#include "card_rig.h"
+#include "gf1_rig.h"
 
 namespace gf1_test {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr uint8_t kVoicesUsed = 4;
 
 // One random action, made the same way on every rig.
-void RandomStep(std::mt19937& rng, std::array<CardRig*, 2> rigs) {
+void RandomStep(std::mt19937& rng, std::array<Gf1Rig*, 2> rigs) {
   const auto pick = [&](uint32_t below) { return static_cast<uint32_t>(rng() % below); };
   const auto voice = static_cast<uint8_t>(pick(kVoicesUsed));
   const uint32_t action = pick(8);
@@ -29,7 +29,7 @@ void RandomStep(std::mt19937& rng, std::array<CardRig*, 2> rigs) {
   const auto byte = static_cast<uint8_t>(rng());
   const auto word = static_cast<uint16_t>(rng());
   const platform::Nanoseconds wait = pick(8) == 0 ? pick(3000) * kMillisecond : pick(2'000'000);
-  for (CardRig* rig : rigs) {
+  for (Gf1Rig* rig : rigs) {
     rig->SelectVoice(voice);
     switch (action) {
       case 0:
@@ -67,7 +67,7 @@ struct VoiceState {
   bool operator==(const VoiceState&) const = default;
 };
 
-VoiceState ReadVoice(CardRig& rig, uint8_t voice) {
+VoiceState ReadVoice(Gf1Rig& rig, uint8_t voice) {
   rig.SelectVoice(voice);
   return {rig.Read8(0x80), rig.Read8(0x8D), rig.Read16(0x89), rig.Read16(0x8A), rig.Read16(0x8B)};
 }
@@ -76,8 +76,8 @@ TEST(UnheardVoices, MoveExactlyAsHeardOnes) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
-    CardRig heard;
-    CardRig unheard;
+    Gf1Rig heard;
+    Gf1Rig unheard;
     unheard.card.SetSink(nullptr);
     heard.StartCard();
     unheard.StartCard();

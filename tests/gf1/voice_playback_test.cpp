@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "card_rig.h"
+#include "gf1_rig.h"
 
 namespace gf1_test {
 namespace {
@@ -36,14 +36,14 @@ double MeasureFrequency(const std::vector<double>& s, double rate_hz) {
   return crossings < 2 ? 0 : (crossings - 1) * rate_hz / (last - first);
 }
 
-void PokeBytes(CardRig& rig, uint32_t address, const std::vector<int8_t>& bytes) {
+void PokeBytes(Gf1Rig& rig, uint32_t address, const std::vector<int8_t>& bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     rig.Poke(address + static_cast<uint32_t>(i), static_cast<uint8_t>(bytes[i]));
   }
 }
 
 TEST(VoicePlayback, SineAtFrequencyControl200PlaysItsSampleAtAbout8600Hz) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   constexpr int kPeriod = 32;
   constexpr uint32_t kStart = 0x1000;
@@ -68,7 +68,7 @@ TEST(VoicePlayback, SineAtFrequencyControl200PlaysItsSampleAtAbout8600Hz) {
 }
 
 TEST(VoicePlayback, InterpolatesLinearlyTowardsTheNextByte) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   PokeBytes(rig, 0x100, {0, 64, 64});
   rig.Play(0, {.start = 0x100, .end = 0x102, .frequency = 0x0100, .pan = 0});  // 1/4 per frame
@@ -82,7 +82,7 @@ TEST(VoicePlayback, InterpolatesLinearlyTowardsTheNextByte) {
 }
 
 TEST(VoicePlayback, ByteAfterTheTopOfMemoryIsAddressZero) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   rig.Poke(0xFFFFF, 0x00);
   rig.Poke(0x00000, 0x40);
@@ -96,7 +96,7 @@ TEST(VoicePlayback, ByteAfterTheTopOfMemoryIsAddressZero) {
 }
 
 TEST(VoicePlayback, OneShotVoiceStopsAtEndAndKeepsSoundingTheByteThere) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   constexpr uint32_t kStart = 0x2000;
   constexpr uint32_t kEnd = 0x2100;
@@ -116,7 +116,7 @@ TEST(VoicePlayback, OneShotVoiceStopsAtEndAndKeepsSoundingTheByteThere) {
 }
 
 TEST(VoicePlayback, LoopingVoiceStaysInItsLoopAndRepeats) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   constexpr uint32_t kLoopStart = 0x3000;
   constexpr uint32_t kEnd = 0x3040;
@@ -140,7 +140,7 @@ TEST(VoicePlayback, LoopingVoiceStaysInItsLoopAndRepeats) {
 TEST(VoicePlayback, PanIsConstantPower) {
   for (const uint8_t pan : {0, 4, 7, 11, 15}) {
     SCOPED_TRACE(int{pan});
-    CardRig rig;
+    Gf1Rig rig;
     rig.StartCard();
     rig.Poke(0x500, 0x7F);
     rig.Poke(0x501, 0x7F);
@@ -153,7 +153,7 @@ TEST(VoicePlayback, PanIsConstantPower) {
 }
 
 TEST(VoicePlayback, SumSaturatesInsteadOfWrapping) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   rig.Poke(0x600, 0x7F);
   rig.Poke(0x601, 0x7F);
@@ -195,7 +195,7 @@ TEST(VoicePlayback, HostileRegistersGiveBoundedWork) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CardRig rig(gf1::Gf1Config{.memory_kib = 256});
+    Gf1Rig rig(gf1::Gf1Config{.memory_kib = 256});
     rig.StartCard();
     for (uint8_t v = 0; v < 32; ++v) {
       rig.SelectVoice(v);

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "card_rig.h"
+#include "gf1_rig.h"
 
 namespace gf1_test {
 namespace {
@@ -15,7 +15,7 @@ struct Ramp {
   uint8_t start, end, rate, direction;
 };
 
-void StartRamp(CardRig& rig, const Ramp& r) {
+void StartRamp(Gf1Rig& rig, const Ramp& r) {
   rig.SelectVoice(0);
   rig.Write16(0x09, r.from);
   rig.Write8(0x0D, 0x03);
@@ -26,7 +26,7 @@ void StartRamp(CardRig& rig, const Ramp& r) {
 }
 
 // Polls 8Dh until bit 0 is set; the machine time that took.
-platform::Nanoseconds WaitForRampEnd(CardRig& rig) {
+platform::Nanoseconds WaitForRampEnd(Gf1Rig& rig) {
   const platform::Nanoseconds started = rig.now();
   while ((rig.Read8(0x8D) & 0x01) == 0) {
     if (rig.now() - started > 10'000 * kMillisecond) return -1;
@@ -54,7 +54,7 @@ TEST(VolumeRamp, EndsAfterItsUpdatesAndSetsTheStoppedBit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CardRig rig;
+    Gf1Rig rig;
     rig.StartCard();
     StartRamp(rig, c.ramp);
     const platform::Nanoseconds took = WaitForRampEnd(rig);
@@ -65,7 +65,7 @@ TEST(VolumeRamp, EndsAfterItsUpdatesAndSetsTheStoppedBit) {
 }
 
 TEST(VolumeRamp, DriverSlideTakesAbout1point3Milliseconds) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   StartRamp(rig, {0x0400, 0x04, 0xDE, 0x3F, 0x00});
   const platform::Nanoseconds took = WaitForRampEnd(rig);
@@ -74,7 +74,7 @@ TEST(VolumeRamp, DriverSlideTakesAbout1point3Milliseconds) {
 }
 
 TEST(VolumeRamp, WaitsWhileTheChipDoesNotSound) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   rig.Write8(0x4C, 0x01);  // DACs off
   StartRamp(rig, {0x0400, 0x04, 0xDE, 0x3F, 0x00});
@@ -102,7 +102,7 @@ TEST(VolumeRamp, APollIsVouchedForUntilTheFrameThatEndsTheRamp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const platform::Nanoseconds before : {1, 0}) {
-      CardRig rig;
+      Gf1Rig rig;
       rig.StartCard();
       StartRamp(rig, c.ramp);
       rig.Run(c.polled_after);
@@ -120,19 +120,19 @@ TEST(VolumeRamp, APollIsVouchedForOnlyWhileNothingElseCanChangeWhatItReads) {
   const platform::PollRound poll{0x323, 0x8D, 0x325};
   struct Case {
     const char* name;
-    std::function<void(CardRig&)> after_first_poll;
+    std::function<void(Gf1Rig&)> after_first_poll;
     bool vouched;
   };
   const Case cases[] = {
-      {"nothing in between", [](CardRig&) {}, true},
-      {"another register selected", [](CardRig& rig) { rig.Out(0x103, 0x89); }, false},
-      {"another voice selected", [](CardRig& rig) { rig.SelectVoice(1); }, false},
-      {"a register written", [](CardRig& rig) { rig.Write8(0x06, 0x3F); }, false},
-      {"the next write armed for the IRQ latch", [](CardRig& rig) { rig.Out(0x000, 0x48); }, false},
+      {"nothing in between", [](Gf1Rig&) {}, true},
+      {"another register selected", [](Gf1Rig& rig) { rig.Out(0x103, 0x89); }, false},
+      {"another voice selected", [](Gf1Rig& rig) { rig.SelectVoice(1); }, false},
+      {"a register written", [](Gf1Rig& rig) { rig.Write8(0x06, 0x3F); }, false},
+      {"the next write armed for the IRQ latch", [](Gf1Rig& rig) { rig.Out(0x000, 0x48); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CardRig rig;
+    Gf1Rig rig;
     rig.StartCard();
     StartRamp(rig, {0x0400, 0x04, 0xDE, 0x3F, 0x00});
     rig.Read8(0x8D);
@@ -145,7 +145,7 @@ TEST(VolumeRamp, APollIsVouchedForOnlyWhileNothingElseCanChangeWhatItReads) {
     EXPECT_EQ(rig.card.RoundsQuietUntil({0x323, 0x8D, 0x324}, rig.now()), rig.now());
   }
   // Held with its DACs off, the ramp never moves: the poll is vouched for however long.
-  CardRig held;
+  Gf1Rig held;
   held.StartCard();
   held.Write8(0x4C, 0x01);
   StartRamp(held, {0x0400, 0x04, 0xDE, 0x3F, 0x00});
@@ -154,7 +154,7 @@ TEST(VolumeRamp, APollIsVouchedForOnlyWhileNothingElseCanChangeWhatItReads) {
 }
 
 TEST(VolumeRamp, RisingVolumeRaisesTheOutput) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.StartCard();
   rig.Poke(0x900, 0x7F);
   rig.Poke(0x901, 0x7F);

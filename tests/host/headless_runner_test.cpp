@@ -11,6 +11,7 @@
 
 #include "host/command_line.h"
 #include "platform/pc.h"
+#include "playback/row_trace.h"
 #include "support/temp_folder.h"
 
 namespace host {
@@ -29,7 +30,7 @@ void EchoKeys() {
     uint8_t ascii = dos::ReadKeyNoEcho();
     if (ascii == 0x1B) break;
     const uint8_t scan = ascii == 0 ? dos::ReadKeyNoEcho() : 0;
-    pc::TraceRowStep(2, row, 5);
+    TraceRowStep(RowStep{2, row, 5});
     char line[16];
     std::snprintf(line, sizeof line, "%02X %02X\r\n", ascii, scan);
     Print(line);

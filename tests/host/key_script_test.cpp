@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "host/bios_keys.h"
 #include "host/machine_seconds.h"
+#include "support/temp_folder.h"
 
 namespace host {
 namespace {
@@ -114,6 +118,59 @@ TEST(KeyScriptTest, BadLinesNameTheirNumber) {
 
 TEST(KeyScriptTest, UnreadableFileIsAnError) {
   EXPECT_THROW(ReadKeyScript("/nonexistent/keys.txt"), KeyScriptError);
+}
+
+std::string ErrorOf(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const KeyScriptError& error) {
+    return error.what();
+  }
+  return "accepted";
+}
+
+// A line may be as long as the limit, a CR before its line break not counted; an error quotes a
+// short excerpt, its control characters shown as '?'.
+TEST(KeyScriptTest, LongLinesAreRefusedAndErrorsQuoteAnExcerpt) {
+  const std::string comment(1023, '#');
+  const struct {
+    std::string script;
+    const char* message;
+  } cases[] = {
+      {comment + "#\n1 a\n", "accepted"},
+      {comment + "#\r\n1 a\n", "accepted"},
+      {"1 a\n" + comment + "##", "line 2: longer than 1024 characters"},
+      {"1 " + std::string(200, 'x') + "\n", "line 1: \"xxxxxxxxxxxxxxxxxxxxxxxx...\" is not a key"},
+      {std::string(30, '9') + " a\n",
+       "line 1: \"999999999999999999999999...\" is not a time in seconds"},
+      {"1 \x1b[2J\x07\n", "line 1: \"?[2J?\" is not a key"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorOf([&] { ParseKeyScript(c.script); }), c.message) << c.script.substr(0, 40);
+  }
+}
+
+// The file is read no further than its bounds: an endless device stops at its first long line,
+// an endless stream of good lines at the size.
+TEST(KeyScriptTest, ReadingStopsAtTheBounds) {
+  const test_support::TempFolder folder;
+  const KeyScriptLimits small{64, 16};
+  auto path = [&](const char* name, const std::string& text) {
+    folder.WriteFile(name, text);
+    return (folder.path() / name).string();
+  };
+  const std::string fits = path("fits.txt", std::string(16, '#') + "\r\n" + "1 a\n");
+  EXPECT_EQ(ReadKeyScript(fits, small).size(), 1u);
+  std::string keys;
+  for (int i = 0; i < 17; ++i) keys += "1 a\n";  // 68 bytes
+  const std::string big = path("big.txt", keys);
+  EXPECT_EQ(ErrorOf([&] { ReadKeyScript(big, small); }),
+            "key script " + big + ": longer than 64 bytes, more than a key script holds");
+  const std::string wide = path("wide.txt", "1 a\n2 b\n" + std::string(17, '#'));
+  EXPECT_EQ(ErrorOf([&] { ReadKeyScript(wide, small); }),
+            "key script " + wide + ", line 3: longer than 16 characters");
+  EXPECT_EQ(ErrorOf([] { ReadKeyScript("/dev/zero"); }),
+            "key script /dev/zero, line 1: longer than 1024 characters");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "host/assembled_pc.h"
 #include "host/bios_keys.h"
+#include "host/row_steps.h"
 #include "host/timeline.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
@@ -57,12 +58,13 @@ class PlayListTest : public testing::Test {
                                                std::string("220,1,1,11,7"), std::cerr));
     platform::Machine& machine = assembled.machine();
     ListRun run;
-    PlayList list(machine, fs::canonical(folder_.path()), paths, repeat,
-                  [&run](Nanoseconds time, uint8_t, uint8_t, uint8_t tempo) {
-                    if (!run.tempos.empty() && run.tempos.back() == tempo) return;
-                    run.tempos.push_back(tempo);
-                    run.starts.push_back(time);
-                  });
+    PlayList list(machine, fs::canonical(folder_.path()), paths, repeat);
+    const platform::Subscription tempos =
+        ListenToRowSteps(machine, [&run](Nanoseconds time, const RowStep& step) {
+          if (!run.tempos.empty() && run.tempos.back() == step.tempo) return;
+          run.tempos.push_back(step.tempo);
+          run.starts.push_back(time);
+        });
     Timeline timeline(machine.scheduler());
     for (const auto& [seconds, name] : keys) {
       const platform::KeyCode key = name.size() == 1 ? *KeyForCharacter(name[0]) : *KeyByName(name);

@@ -43,11 +43,23 @@ class LoggingDevice : public PortDevice {
 constexpr PortFunctions kDirect{.write_byte = LoggingDevice::DirectWrite,
                                 .read_word = LoggingDevice::DirectReadWord};
 
-TEST(PortBus, ServesEachPortByItsClaimAndFloatsTheRest) {
+// A device that vouches for every round until 1000 ns.
+class QuietDevice : public LoggingDevice {
+ public:
+  using LoggingDevice::LoggingDevice;
+  Nanoseconds RoundsQuietUntil(const PollRound&, Nanoseconds) override { return 1000; }
+};
+
+// Two devices on one bus, logging into one log.
+class PortBusTest : public testing::Test {
+ protected:
   std::vector<std::string> log;
-  LoggingDevice a("a", log);
-  LoggingDevice b("b", log);
+  QuietDevice a{"a", log};
+  QuietDevice b{"b", log};
   PortBus bus;
+};
+
+TEST_F(PortBusTest, ServesEachPortByItsClaimAndFloatsTheRest) {
   bus.Claim(0x100, 4, &a);
   bus.Claim(0x102, &a, kDirect);  // inside a's range: only this port changes
   bus.Claim(0x103, 1, &b);        // a later claim replaces an earlier one
@@ -66,11 +78,7 @@ TEST(PortBus, ServesEachPortByItsClaimAndFloatsTheRest) {
                                            "a write 257 5", "b write 259 3"}));
 }
 
-TEST(PortBus, ReleaseFloatsEveryPortOfTheDeviceOnly) {
-  std::vector<std::string> log;
-  LoggingDevice a("a", log);
-  LoggingDevice b("b", log);
-  PortBus bus;
+TEST_F(PortBusTest, ReleaseFloatsEveryPortOfTheDeviceOnly) {
   bus.Claim(0x100, 2, &a);
   bus.Claim(0x102, &a, kDirect);
   bus.Claim(0x110, 1, &b);
@@ -92,10 +100,7 @@ TEST(PortBus, ReleaseFloatsEveryPortOfTheDeviceOnly) {
   EXPECT_EQ(log, std::vector<std::string>{"a direct-write 288 4"});
 }
 
-TEST(PortBus, RecorderSeesDirectAndVirtualAccessesAlike) {
-  std::vector<std::string> log;
-  LoggingDevice a("a", log);
-  PortBus bus;
+TEST_F(PortBusTest, RecorderSeesDirectAndVirtualAccessesAlike) {
   bus.Claim(0x100, 2, &a);
   bus.Claim(0x101, &a, kDirect);
   std::vector<PortAccess> trace;
@@ -113,18 +118,7 @@ TEST(PortBus, RecorderSeesDirectAndVirtualAccessesAlike) {
   EXPECT_EQ(log.size(), 4u);
 }
 
-// A device that vouches for every round until 1000 ns.
-class QuietDevice : public LoggingDevice {
- public:
-  using LoggingDevice::LoggingDevice;
-  Nanoseconds RoundsQuietUntil(const PollRound&, Nanoseconds) override { return 1000; }
-};
-
-TEST(PortBus, RoundsAreVouchedForOnlyByTheDeviceOwningBothPorts) {
-  std::vector<std::string> log;
-  QuietDevice a("a", log);
-  QuietDevice b("b", log);
-  PortBus bus;
+TEST_F(PortBusTest, RoundsAreVouchedForOnlyByTheDeviceOwningBothPorts) {
   bus.Claim(0x100, 2, &a);
   bus.Claim(0x101, &a, kDirect);  // other handlers, the same device
   bus.Claim(0x110, 1, &b);

@@ -15,11 +15,12 @@
 #include "card/card_memory.h"
 #include "card/card_ports.h"
 #include "card/card_reset.h"
-#include "card/gf1_registers.h"
 #include "card/play_timer.h"
+#include "card/register_access.h"
 #include "card/voice_control.h"
 #include "gf1/gf1_card.h"
 #include "gf1/memory_sink.h"
+#include "host/row_steps.h"
 #include "module_builder.h"
 #include "playback/module_loader.h"
 #include "playback/sequencer.h"
@@ -184,8 +185,9 @@ TEST_F(OnTheCard, AOneShotVoiceStopsAtItsEnd) {
   pc::InterruptsOff off;
   SelectVoice(0);
   EXPECT_EQ(ReadGf1Byte(0x80) & 0x01, 0x01);
-  const uint32_t position = CardAddressFromVoice(ReadGf1Word(gf1_register::kCurrentAddressHighRead),
-                                                 ReadGf1Word(gf1_register::kCurrentAddressLowRead));
+  const uint32_t position =
+      gf1_chip::CardAddressFromVoice(ReadGf1Word(gf1_chip::reg::kCurrentAddressHighRead),
+                                     ReadGf1Word(gf1_chip::reg::kCurrentAddressLowRead));
   EXPECT_EQ(position, 2000u - 32);
 }
 
@@ -194,13 +196,13 @@ TEST_F(OnTheCard, ARampFrom04hToDEhTakesAbout1_3MsAndAntiClickWaitsForIt) {
   pc::InterruptsOff off;
   SelectVoice(0);
   RampVolume(0x0400);
-  EXPECT_EQ(ReadGf1Word(gf1_register::kCurrentVolumeRead) >> 8, 0x04);
+  EXPECT_EQ(ReadGf1Word(gf1_chip::reg::kCurrentVolumeRead) >> 8, 0x04);
   const Nanoseconds start = tm_->now();
   RampVolume(0xDEFF);
   const Nanoseconds waited = tm_->now() - start;
   EXPECT_GT(waited, 1100 * 1000);
   EXPECT_LT(waited, 1500 * 1000);
-  EXPECT_EQ(ReadGf1Word(gf1_register::kCurrentVolumeRead) >> 8, 0xDE);
+  EXPECT_EQ(ReadGf1Word(gf1_chip::reg::kCurrentVolumeRead) >> 8, 0xDE);
 
   ds.AntiClick = 0;
   const Nanoseconds quick = tm_->now();
@@ -229,7 +231,8 @@ TEST_F(OnTheCard, ABuiltSongPlaysItsRowsAudibly) {
   StartPlayTimer();
   ds.PlayerHalted = 0;
   int rows = 0;
-  tm_->SetRowStepObserver([&](Nanoseconds, uint8_t, uint8_t, uint8_t) { ++rows; });
+  const platform::Subscription row_steps =
+      host::ListenToRowSteps(tm_.machine(), [&](Nanoseconds, const RowStep&) { ++rows; });
   Idle(1000 * kMillisecond);
   EXPECT_NEAR(rows, 1000 / 59.52, 1.5);
   EXPECT_GT(PeakLeft(0, sink_.frames()), 1000);
@@ -258,8 +261,8 @@ PlayedSong PlayWithAntiClick(const std::vector<uint8_t>& file, bool pass_quiet_r
   ResetCard();
   EXPECT_TRUE(WriteAndLoad(tm, file));
   PlayedSong played;
-  tm->SetRowStepObserver(
-      [&](Nanoseconds now, uint8_t, uint8_t, uint8_t) { played.row_steps.push_back(now); });
+  const platform::Subscription row_steps = host::ListenToRowSteps(
+      tm.machine(), [&](Nanoseconds now, const RowStep&) { played.row_steps.push_back(now); });
   const auto& trace = tm.Record();
   StartPlayTimer();
   ds.PlayerHalted = 0;
@@ -330,10 +333,11 @@ TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
     StartPlayTimer();
     ds.PlayerHalted = 0;
     int rows = 0;
-    tm_->SetRowStepObserver([&](Nanoseconds, uint8_t order, uint8_t, uint8_t) {
-      ++rows;
-      EXPECT_LE(order, ds.PlayState.LastOrder);
-    });
+    const platform::Subscription row_steps =
+        host::ListenToRowSteps(tm_.machine(), [&](Nanoseconds, const RowStep& step) {
+          ++rows;
+          EXPECT_LE(step.order, ds.PlayState.LastOrder);
+        });
     int peak = 0;
     for (int second = 0; second < 60; ++second) {
       sink_.Clear();  // a second at a time keeps the memory flat
@@ -342,7 +346,6 @@ TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
     }
     EXPECT_GT(rows, 60);
     EXPECT_GT(peak, 500);
-    tm_->SetRowStepObserver(nullptr);
   }
 }
 

@@ -7,17 +7,18 @@
 #include <functional>
 #include <string>
 
+#include "host/row_steps.h"
 #include "module_builder.h"
 #include "platform/machine_time.h"
 #include "shell/data_segment.h"
-#include "support/card_rig.h"
+#include "support/playback_rig.h"
 #include "support/test_pc.h"
 
 namespace {
 
 using namespace playback_test;
 using platform::Nanoseconds;
-using test_support::CardRig;
+using test_support::PlaybackRig;
 
 constexpr Nanoseconds kSecond = 1'000'000'000;
 constexpr uint32_t kSmallCardKib = 256;
@@ -172,14 +173,15 @@ class HostileModule : public ::testing::TestWithParam<HostileFile> {};
 
 TEST_P(HostileModule, GetsItsOutcomeAndLeavesThePlayerWhole) {
   const HostileFile& c = GetParam();
-  CardRig rig(kSmallCardKib);
+  PlaybackRig rig(kSmallCardKib);
   int rows = 0;
-  rig.machine().SetRowStepObserver([&](Nanoseconds, uint8_t order, uint8_t row, uint8_t) {
-    ++rows;
-    ASSERT_LE(order, ds.PlayState.LastOrder);
-    ASSERT_LT(ds.ModuleHeader.OrderList[order], ds.ModuleHeader.PatternCount);
-    ASSERT_LE(row, 63);
-  });
+  const platform::Subscription row_steps =
+      host::ListenToRowSteps(rig.machine(), [&](Nanoseconds, const RowStep& step) {
+        ++rows;
+        ASSERT_LE(step.order, ds.PlayState.LastOrder);
+        ASSERT_LT(ds.ModuleHeader.OrderList[step.order], ds.ModuleHeader.PatternCount);
+        ASSERT_LE(step.row, 63);
+      });
 
   ASSERT_EQ(rig.LoadSong(c.make()), c.loads);
   if (c.loads) {

@@ -228,13 +228,12 @@ TEST_F(ModuleLoader, AHugeSampleIsPassedOverNotRead) {
     out.write(reinterpret_cast<const char*>(tail.data()),
               static_cast<std::streamsize>(tail.size()));
   }
-  std::vector<platform::Machine::ServiceCall> services;
-  tm_->AddServiceRecorder(&services);
+  platform::ServiceLog services(tm_.machine());
   auto& log = tm_.Record();
   std::strcpy(ds.SongFileName, "SONG.669");
   ASSERT_TRUE(LoadModule());
-  tm_->RemoveServiceRecorder(&services);
-  const auto reads = std::count_if(services.begin(), services.end(),
+  services.Stop();
+  const auto reads = std::count_if(services.calls().begin(), services.calls().end(),
                                    [](const auto& call) { return call.ax == 0x3F00; });
   EXPECT_EQ(reads, 5);  // header, two records, the pattern, the second sample's data
   EXPECT_EQ(ds.SampleInfo[0].Start, 0xFFFFFu);

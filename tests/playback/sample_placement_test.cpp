@@ -9,18 +9,19 @@
 #include <vector>
 
 #include "card/card_memory.h"
-#include "card/gf1_registers.h"
+#include "card/register_access.h"
 #include "gf1/memory_sink.h"
+#include "host/row_steps.h"
 #include "module_builder.h"
 #include "platform/machine_time.h"
 #include "shell/data_segment.h"
-#include "support/card_rig.h"
+#include "support/playback_rig.h"
 
 namespace {
 
 using namespace playback_test;
 using platform::Nanoseconds;
-using test_support::CardRig;
+using test_support::PlaybackRig;
 
 constexpr Nanoseconds kMillisecond = 1'000'000;
 constexpr uint8_t kLowestNote = 1;  // Frequency 600: about 2.15 sample bytes a millisecond
@@ -36,8 +37,8 @@ std::vector<uint8_t> Square(uint32_t n) {
 uint32_t VoicePosition(uint8_t voice) {
   pc::InterruptsOff off;
   SelectVoice(voice);
-  return CardAddressFromVoice(ReadGf1Word(gf1_register::kCurrentAddressHighRead),
-                              ReadGf1Word(gf1_register::kCurrentAddressLowRead));
+  return gf1_chip::CardAddressFromVoice(ReadGf1Word(gf1_chip::reg::kCurrentAddressHighRead),
+                                        ReadGf1Word(gf1_chip::reg::kCurrentAddressLowRead));
 }
 
 // Largest minus smallest left sample over frames [from, to).
@@ -91,7 +92,7 @@ TEST(SamplePlacement, ShortSamplesAndLoopsSoundInsideTheirOwnBytes) {
   constexpr uint32_t a = 1001;
   for (const ShortCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CardRig rig;
+    PlaybackRig rig;
     ds.AntiClick = 0;
     gf1::MemorySink sink;
     rig.card().SetSink(&sink);
@@ -112,8 +113,8 @@ TEST(SamplePlacement, ShortSamplesAndLoopsSoundInsideTheirOwnBytes) {
     }
 
     bool started = false;
-    rig.machine().SetRowStepObserver(
-        [&](Nanoseconds, uint8_t, uint8_t, uint8_t) { started = true; });
+    const platform::Subscription row_steps =
+        host::ListenToRowSteps(rig.machine(), [&](Nanoseconds, const RowStep&) { started = true; });
     while (!started) rig.Idle(kMillisecond);
     const size_t note = sink.frames();
     for (int i = 0; i < 600; ++i) {  // 150 ms
@@ -165,7 +166,7 @@ TEST(SamplePlacement, ASongSoundsTheSameWhateverWasLoadedBeforeIt) {
     std::string name_of_sample_5;
   };
   const auto play_y = [&](bool after_x) {
-    CardRig rig;
+    PlaybackRig rig;
     gf1::MemorySink sink;
     rig.card().SetSink(&sink);
     if (after_x) {
@@ -206,7 +207,7 @@ TEST(SamplePlacement, SamplesBeyondTheInstalledMemoryStayOutAndLeaveTheOthersWho
                  OneShot(SampleBytes(card / 10 * 3, 3)), OneShot(SampleBytes(100, 4))};
     b.patterns[0].at(0, 0) = Note(25, 2, 15);
     b.patterns[0].at(0, 1) = Note(25, 3, 15);
-    CardRig rig(kib);
+    PlaybackRig rig(kib);
     gf1::MemorySink sink;
     rig.card().SetSink(&sink);
     ASSERT_TRUE(rig.LoadSong(b.Build()));

@@ -8,6 +8,7 @@
 
 #include "card/card_ports.h"
 #include "card_trace.h"
+#include "host/row_steps.h"
 #include "module_builder.h"
 #include "shell/data_segment.h"
 #include "support/test_machine.h"
@@ -17,13 +18,13 @@ namespace {
 using namespace playback_test;
 using test_support::TestMachine;
 
-struct RowStep {
+struct InterruptRowStep {
   int interrupt;
   int order, row, tempo;
-  bool operator==(const RowStep&) const = default;
+  bool operator==(const InterruptRowStep&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const RowStep& s) {
+std::ostream& operator<<(std::ostream& out, const InterruptRowStep& s) {
   return out << "{" << s.interrupt << ": order " << s.order << " row " << s.row << " tempo "
              << s.tempo << "}";
 }
@@ -33,9 +34,9 @@ class Sequencer : public ::testing::Test {
   Sequencer() {
     FillGusPorts(card_test::kBase);
     ds.CardMemorySize = 0x100000;  // no card answers here: the start-up's figure for a full one
-    tm_->SetRowStepObserver(
-        [this](platform::Nanoseconds, uint8_t order, uint8_t row, uint8_t tempo) {
-          steps_.push_back({interrupt_, order, row, tempo});
+    row_steps_ =
+        host::ListenToRowSteps(tm_.machine(), [this](platform::Nanoseconds, const RowStep& s) {
+          steps_.push_back({interrupt_, s.order, s.row, s.tempo});
         });
   }
 
@@ -54,7 +55,8 @@ class Sequencer : public ::testing::Test {
 
   TestMachine tm_;
   int interrupt_ = 0;
-  std::vector<RowStep> steps_;
+  std::vector<InterruptRowStep> steps_;
+  platform::Subscription row_steps_;
 };
 
 TEST_F(Sequencer, AtTempo4RowsComeEvery12Interrupts) {
@@ -62,13 +64,13 @@ TEST_F(Sequencer, AtTempo4RowsComeEvery12Interrupts) {
   b.tempo_list[0] = 4;
   Load(b);
   Interrupts(24);
-  EXPECT_EQ(steps_, (std::vector<RowStep>{{12, 0, 0, 4}, {24, 0, 1, 4}}));
+  EXPECT_EQ(steps_, (std::vector<InterruptRowStep>{{12, 0, 0, 4}, {24, 0, 1, 4}}));
 }
 
 TEST_F(Sequencer, AtTempo0EveryInterruptIsARowStep) {
   Load(ModuleBuilder{});
   Interrupts(3);
-  EXPECT_EQ(steps_, (std::vector<RowStep>{{1, 0, 0, 0}, {2, 0, 1, 0}, {3, 0, 2, 0}}));
+  EXPECT_EQ(steps_, (std::vector<InterruptRowStep>{{1, 0, 0, 0}, {2, 0, 1, 0}, {3, 0, 2, 0}}));
 }
 
 TEST_F(Sequencer, ABreakOf0PlaysRow0AtTheNextPatternsTempo) {
@@ -80,7 +82,7 @@ TEST_F(Sequencer, ABreakOf0PlaysRow0AtTheNextPatternsTempo) {
   b.break_list[0] = 0;
   Load(b);
   Interrupts(22);
-  EXPECT_EQ(steps_, (std::vector<RowStep>{{6, 0, 0, 5}, {22, 1, 0, 5}}));
+  EXPECT_EQ(steps_, (std::vector<InterruptRowStep>{{6, 0, 0, 5}, {22, 1, 0, 5}}));
 }
 
 TEST_F(Sequencer, TheOrderListLoopsAtLoopOrderForEver) {
@@ -90,7 +92,7 @@ TEST_F(Sequencer, TheOrderListLoopsAtLoopOrderForEver) {
   b.break_list[0] = b.break_list[1] = 1;
   Load(b);
   Interrupts(8);
-  std::vector<RowStep> expected;
+  std::vector<InterruptRowStep> expected;
   for (int i = 0; i < 8; ++i) expected.push_back({i + 1, (i / 2) % 2, i % 2, 0});
   EXPECT_EQ(steps_, expected);
 }
@@ -104,7 +106,7 @@ TEST_F(Sequencer, ALastRowLastsAsTheNextEntrysTempo) {
   b.break_list[0] = b.break_list[1] = 1;
   Load(b);
   Interrupts(27);
-  EXPECT_EQ(steps_, (std::vector<RowStep>{
+  EXPECT_EQ(steps_, (std::vector<InterruptRowStep>{
                         {3, 0, 0, 1}, {6, 0, 1, 3}, {15, 1, 0, 3}, {24, 1, 1, 1}, {27, 0, 0, 1}}));
 }
 
@@ -116,7 +118,7 @@ TEST_F(Sequencer, SetTempoInALastRowOverridesTheLookAhead) {
   b.patterns[0].at(1, 3) = Command(5, 6);  // 21 ticks a row
   Load(b);
   Interrupts(45);
-  EXPECT_EQ(steps_, (std::vector<RowStep>{
+  EXPECT_EQ(steps_, (std::vector<InterruptRowStep>{
                         {1, 0, 0, 0}, {2, 0, 1, 6}, {23, 1, 0, 6}, {44, 1, 1, 0}, {45, 0, 0, 0}}));
 }
 
@@ -130,7 +132,7 @@ TEST_F(Sequencer, AMenuJumpTakesEffectAtTheNextRowStep) {
   ds.PlayState.OrderIndex = 2;
   ds.PlayState.RowOffset = 0;
   Interrupts(9);
-  EXPECT_EQ(steps_, (std::vector<RowStep>{{12, 0, 0, 4}, {24, 2, 0, 4}}));
+  EXPECT_EQ(steps_, (std::vector<InterruptRowStep>{{12, 0, 0, 4}, {24, 2, 0, 4}}));
 }
 
 TEST_F(Sequencer, WhileHaltedTheHandlerOnlyAcknowledges) {
@@ -162,7 +164,7 @@ TEST_F(Sequencer, ATempoAbove15PlaysAs15) {
   Load(b);
   EXPECT_EQ(ds.PlayState.Tempo, 15);
   Interrupts(48);
-  EXPECT_EQ(steps_, (std::vector<RowStep>{{48, 0, 0, 15}}));
+  EXPECT_EQ(steps_, (std::vector<InterruptRowStep>{{48, 0, 0, 15}}));
 }
 
 TEST_F(Sequencer, ABreakAbove63PlaysAll64Rows) {
@@ -173,8 +175,8 @@ TEST_F(Sequencer, ABreakAbove63PlaysAll64Rows) {
   Load(b);
   Interrupts(65);
   ASSERT_EQ(steps_.size(), 65u);
-  EXPECT_EQ(steps_[63], (RowStep{64, 0, 63, 0}));
-  EXPECT_EQ(steps_[64], (RowStep{65, 1, 0, 0}));
+  EXPECT_EQ(steps_[63], (InterruptRowStep{64, 0, 63, 0}));
+  EXPECT_EQ(steps_[64], (InterruptRowStep{65, 1, 0, 0}));
 }
 
 TEST_F(Sequencer, ALoopOrderBeyondTheListRestartsAt0) {
@@ -185,7 +187,7 @@ TEST_F(Sequencer, ALoopOrderBeyondTheListRestartsAt0) {
   b.break_list[0] = b.break_list[1] = 0;
   Load(b);
   Interrupts(3);
-  EXPECT_EQ(steps_, (std::vector<RowStep>{{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 0, 0, 0}}));
+  EXPECT_EQ(steps_, (std::vector<InterruptRowStep>{{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 0, 0, 0}}));
 }
 
 TEST_F(Sequencer, AnOrderNamingAPatternNotLoadedEndsTheList) {
@@ -196,7 +198,8 @@ TEST_F(Sequencer, AnOrderNamingAPatternNotLoadedEndsTheList) {
   b.break_list[0] = b.break_list[1] = 0;
   Load(b);
   Interrupts(4);
-  EXPECT_EQ(steps_, (std::vector<RowStep>{{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 1, 0, 0}, {4, 1, 0, 0}}));
+  EXPECT_EQ(steps_, (std::vector<InterruptRowStep>{
+                        {1, 0, 0, 0}, {2, 1, 0, 0}, {3, 1, 0, 0}, {4, 1, 0, 0}}));
 }
 
 }  // namespace

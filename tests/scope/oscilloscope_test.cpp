@@ -11,7 +11,7 @@
 #include "card/card_memory.h"
 #include "card/card_ports.h"
 #include "card/card_reset.h"
-#include "card/gf1_registers.h"
+#include "card/register_access.h"
 #include "card_trace.h"
 #include "gf1/gf1_card.h"
 #include "platform/pc.h"
@@ -49,20 +49,20 @@ class Oscilloscope : public ::testing::Test {
   // Parks voice v, stopped, over card address a.
   void ParkVoice(uint8_t v, uint32_t a) {
     SelectVoice(v);
-    WriteGf1Byte(gf1_register::kVoiceControl, 0x03);
-    WriteGf1Word(gf1_register::kCurrentAddressHigh, VoiceAddressHigh(a));
-    WriteGf1Word(gf1_register::kCurrentAddressLow, VoiceAddressLow(a));
+    WriteGf1Byte(gf1_chip::reg::kVoiceControl, 0x03);
+    WriteGf1Word(gf1_chip::reg::kCurrentAddressHigh, gf1_chip::VoiceAddressHigh(a));
+    WriteGf1Word(gf1_chip::reg::kCurrentAddressLow, gf1_chip::VoiceAddressLow(a));
   }
 
   // Voice v loops over the bytes at a..a+length-1 at frequency control value fc.
   void LoopVoice(uint8_t v, uint32_t a, uint32_t length, uint16_t fc) {
     ParkVoice(v, a);
-    WriteGf1Word(gf1_register::kLoopStartHigh, VoiceAddressHigh(a));
-    WriteGf1Word(gf1_register::kLoopStartLow, VoiceAddressLow(a));
-    WriteGf1Word(gf1_register::kEndHigh, VoiceAddressHigh(a + length));
-    WriteGf1Word(gf1_register::kEndLow, VoiceAddressLow(a + length));
-    WriteGf1Word(gf1_register::kFrequencyControl, fc);
-    WriteGf1Byte(gf1_register::kVoiceControl, 0x08);
+    WriteGf1Word(gf1_chip::reg::kLoopStartHigh, gf1_chip::VoiceAddressHigh(a));
+    WriteGf1Word(gf1_chip::reg::kLoopStartLow, gf1_chip::VoiceAddressLow(a));
+    WriteGf1Word(gf1_chip::reg::kEndHigh, gf1_chip::VoiceAddressHigh(a + length));
+    WriteGf1Word(gf1_chip::reg::kEndLow, gf1_chip::VoiceAddressLow(a + length));
+    WriteGf1Word(gf1_chip::reg::kFrequencyControl, fc);
+    WriteGf1Byte(gf1_chip::reg::kVoiceControl, 0x08);
   }
 
   void Poke(uint32_t a, uint8_t value) {

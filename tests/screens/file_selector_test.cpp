@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "host/row_steps.h"
 #include "module_builder.h"
 #include "shell/data_segment.h"
 #include "support/test_pc.h"
@@ -139,8 +140,8 @@ TEST(FileSelector, EscWhilePlayingKeepsTheSongAndAFailingFileStopsIt) {
   pc.folder().WriteFile("b.669", std::vector<uint8_t>(300, 0));  // too short for its header
   int row_steps_at_5 = 0;
   int row_steps = 0;
-  pc.machine().SetRowStepObserver(
-      [&](platform::Nanoseconds, uint8_t, uint8_t, uint8_t) { ++row_steps; });
+  const platform::Subscription row_step_listener = host::ListenToRowSteps(
+      pc.machine(), [&](platform::Nanoseconds, const RowStep&) { ++row_steps; });
   OpenSelector(pc);
   pc.KeyAt(2.5, keys::kEnter);  // A.669 loads and plays
   pc.At(3.0, [&] {

@@ -51,8 +51,8 @@ TEST(ProgramMain, WithoutUltrasndTheScreenAndDirectoryStayAndTheExitCodeIs0) {
   options.ultrasnd = nullptr;
   options.start_directory = "songs";
   TestPc pc(options);
-  std::vector<platform::Machine::ServiceCall> calls;
-  pc.machine().AddServiceRecorder(&calls);
+  platform::ServiceLog services(pc.machine());
+  const std::vector<platform::Machine::ServiceCall>& calls = services.calls();
   const auto result = pc.Run(5.0);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(pc.stdout_text(),
@@ -70,8 +70,8 @@ TEST(ProgramMain, WithoutACardTheThreeLinesFollowTheSettingsAndPage1IsNeverShown
   TestPcOptions options;
   options.card = false;
   TestPc pc(options);
-  std::vector<platform::Machine::ServiceCall> calls;
-  pc.machine().AddServiceRecorder(&calls);
+  platform::ServiceLog services(pc.machine());
+  const std::vector<platform::Machine::ServiceCall>& calls = services.calls();
   const auto result = pc.Run(5.0);
   EXPECT_FALSE(result.powered_off);
   EXPECT_EQ(result.exit_code, 0);
@@ -109,10 +109,11 @@ TEST(ProgramMain, ShutdownGivesBackTimerRateThenCardThenVectorsThenMasks) {
   std::vector<PortAccess> recorded;
   std::vector<PortAccess>* log = &recorded;
   std::vector<platform::Machine::ServiceCall> calls;
-  pc.At(2.5, [&] {
-    pc.machine().bus().SetRecorder(&recorded);
-    pc.machine().AddServiceRecorder(&calls);
-  });
+  const platform::Subscription services =
+      pc.machine().ListenToServices([&](const platform::Machine::ServiceCall& call) {
+        if (call.time >= 2'500'000'000) calls.push_back(call);  // from 2.5 s
+      });
+  pc.At(2.5, [&] { pc.machine().bus().SetRecorder(&recorded); });
   pc.KeyAt(3.0, keys::kEnter);
   const auto masks_before =
       std::make_pair(pc.machine().pic().master().imr, pc.machine().pic().slave().imr);
@@ -166,8 +167,8 @@ TEST(ProgramMain, AnIrqWithoutAVectorHooksNothing) {
     TestPcOptions options;
     options.ultrasnd = ultrasnd;
     TestPc pc(options);
-    std::vector<platform::Machine::ServiceCall> calls;
-    pc.machine().AddServiceRecorder(&calls);
+    platform::ServiceLog services(pc.machine());
+    const std::vector<platform::Machine::ServiceCall>& calls = services.calls();
     const auto vectors_before = pc.machine().vectors;
     pc.KeyAt(1.0, keys::kSpace);
     pc.KeysFrom(2.0, {keys::kLeft, keys::kEnter});

@@ -10,7 +10,8 @@ TestMachine::TestMachine(platform::MachineConfig config) {
   config.start_directory = start.empty() ? folder_.path() : folder_.path() / start;
   if (!start.empty()) folder_.MakeDirectory(start);
   machine_ = std::make_unique<platform::Machine>(config);
-  machine_->SetStdoutSink([this](std::string_view bytes) { stdout_.append(bytes); });
+  stdout_listener_ =
+      machine_->ListenToStdout([this](std::string_view bytes) { stdout_.append(bytes); });
   binding_ = std::make_unique<platform::MachineBinding>(*machine_);
   ResetDataSegment();
 }

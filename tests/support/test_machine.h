@@ -34,6 +34,7 @@ class TestMachine {
   std::unique_ptr<platform::MachineBinding> binding_;
   std::vector<platform::PortAccess> log_;
   std::string stdout_;
+  platform::Subscription stdout_listener_;
 };
 
 }  // namespace test_support

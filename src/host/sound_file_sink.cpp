@@ -1,4 +1,4 @@
-#include "gf1/sound_file_sink.h"
+#include "host/sound_file_sink.h"
 
 #include <samplerate.h>
 #include <sndfile.h>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace gf1 {
+namespace host {
 
 namespace {
 
@@ -167,4 +167,4 @@ void SoundFileSink::Flush(bool last) {
   }
 }
 
-}  // namespace gf1
+}  // namespace host

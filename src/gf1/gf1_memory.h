@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "hardware/gf1_chip.h"
 #include "platform/zeroed_bytes.h"
 
 namespace gf1 {
 
 class CardMemory {
  public:
-  static constexpr uint32_t kAddressMask = 0xFFFFF;
+  static constexpr uint32_t kAddressMask = gf1_chip::kAddressMask;
   static constexpr uint32_t kAddressSpace = kAddressMask + 1;
 
   // installed_kib must lie in 256..1024; anything else throws std::invalid_argument.
@@ -26,7 +27,6 @@ class CardMemory {
     if (address == 0) bytes_[kAddressSpace] = value;
     ++generation_;
   }
-  uint32_t installed_bytes() const { return installed_bytes_; }
   // Changes with every byte stored, so a copy of some bytes can tell whether it still holds.
   uint32_t generation() const { return generation_; }
 

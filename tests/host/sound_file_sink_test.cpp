@@ -1,5 +1,5 @@
 // Sound files written by the sink read back frame for frame.
-#include "gf1/sound_file_sink.h"
+#include "host/sound_file_sink.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -35,7 +35,7 @@ TEST(SoundFileSink, WritesSixteenBitStereoAtTheCardsRate) {
     SCOPED_TRACE(name);
     const auto path = folder.path() / name;
     {
-      gf1::SoundFileSink sink(path, 44100);
+      host::SoundFileSink sink(path, 44100);
       sink.WriteFrames(frames.data(), 1, 44100);
       sink.WriteFrames(frames.data() + 2, frames.size() / 2 - 1, 44100);
     }
@@ -49,9 +49,9 @@ TEST(SoundFileSink, WritesSixteenBitStereoAtTheCardsRate) {
 
 TEST(SoundFileSink, RefusesFilesItCannotWrite) {
   test_support::TempFolder folder;
-  EXPECT_THROW(gf1::SoundFileSink(folder.path() / "missing" / "out.wav", 44100),
+  EXPECT_THROW(host::SoundFileSink(folder.path() / "missing" / "out.wav", 44100),
                std::runtime_error);
-  EXPECT_THROW(gf1::SoundFileSink(folder.path() / "out.aiff", 44100), std::runtime_error);
+  EXPECT_THROW(host::SoundFileSink(folder.path() / "out.aiff", 44100), std::runtime_error);
 }
 
 double Rms(const std::vector<int16_t>& samples, size_t from, size_t to) {
@@ -70,13 +70,13 @@ TEST(SoundFileSink, LossyFormatsKeepTheLevelAndTheLength) {
     frames.insert(frames.end(), {v, v});
   }
   const double level = Rms(frames, 0, frames.size());
-  const std::vector<std::string> suffixes = gf1::WritableSoundSuffixes();
+  const std::vector<std::string> suffixes = host::WritableSoundSuffixes();
   for (const char* suffix : {"ogg", "opus", "mp3"}) {
     if (std::find(suffixes.begin(), suffixes.end(), suffix) == suffixes.end()) continue;
     SCOPED_TRACE(suffix);
     const auto path = folder.path() / (std::string("tone.") + suffix);
     {
-      gf1::SoundFileSink sink(path, 44100);
+      host::SoundFileSink sink(path, 44100);
       sink.WriteFrames(frames.data(), kFrames, 44100);
     }
     SF_INFO info{};

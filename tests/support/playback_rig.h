@@ -13,13 +13,13 @@
 
 namespace test_support {
 
-class CardRig {
+class PlaybackRig {
  public:
   static constexpr uint16_t kCardPort = 0x220;
   static constexpr uint8_t kCardIrq = 11;
 
-  explicit CardRig(uint32_t card_memory_kib = 1024);
-  ~CardRig();
+  explicit PlaybackRig(uint32_t card_memory_kib = 1024);
+  ~PlaybackRig();
 
   TestMachine& tm() { return tm_; }
   platform::Machine& machine() { return tm_.machine(); }

@@ -1,70 +1,70 @@
-#include "card_rig.h"
+#include "gf1_rig.h"
 
 namespace gf1_test {
 
-CardRig::CardRig(gf1::Gf1Config card_config)
+Gf1Rig::Gf1Rig(gf1::Gf1Config card_config)
     : config(card_config), card(bus, scheduler, pic, card_config) {
   card.SetSink(&sink);
 }
 
-void CardRig::Out(uint16_t offset, uint8_t value) {
+void Gf1Rig::Out(uint16_t offset, uint8_t value) {
   scheduler.RunUntil(now() + kPortCycle);
   bus.WriteByte(static_cast<uint16_t>(config.base_port + offset), value, now());
 }
 
-void CardRig::OutWord(uint16_t offset, uint16_t value) {
+void Gf1Rig::OutWord(uint16_t offset, uint16_t value) {
   scheduler.RunUntil(now() + kPortCycle);
   bus.WriteWord(static_cast<uint16_t>(config.base_port + offset), value, now());
 }
 
-uint8_t CardRig::In(uint16_t offset) {
+uint8_t Gf1Rig::In(uint16_t offset) {
   scheduler.RunUntil(now() + kPortCycle);
   return bus.ReadByte(static_cast<uint16_t>(config.base_port + offset), now());
 }
 
-uint16_t CardRig::InWord(uint16_t offset) {
+uint16_t Gf1Rig::InWord(uint16_t offset) {
   scheduler.RunUntil(now() + kPortCycle);
   return bus.ReadWord(static_cast<uint16_t>(config.base_port + offset), now());
 }
 
-void CardRig::Write8(uint8_t number, uint8_t value) {
+void Gf1Rig::Write8(uint8_t number, uint8_t value) {
   Out(0x103, number);
   Out(0x105, value);
 }
 
-void CardRig::Write16(uint8_t number, uint16_t value) {
+void Gf1Rig::Write16(uint8_t number, uint16_t value) {
   Out(0x103, number);
   OutWord(0x104, value);
 }
 
-uint8_t CardRig::Read8(uint8_t number) {
+uint8_t Gf1Rig::Read8(uint8_t number) {
   Out(0x103, number);
   return In(0x105);
 }
 
-uint16_t CardRig::Read16(uint8_t number) {
+uint16_t Gf1Rig::Read16(uint8_t number) {
   Out(0x103, number);
   return InWord(0x104);
 }
 
-void CardRig::WriteAddress(uint8_t high_register, uint32_t address) {
+void Gf1Rig::WriteAddress(uint8_t high_register, uint32_t address) {
   Write16(high_register, static_cast<uint16_t>(address >> 7));
   Write16(static_cast<uint8_t>(high_register + 1), static_cast<uint16_t>(address << 9));
 }
 
-void CardRig::Poke(uint32_t address, uint8_t value) {
+void Gf1Rig::Poke(uint32_t address, uint8_t value) {
   Write16(0x43, static_cast<uint16_t>(address));
   Write8(0x44, static_cast<uint8_t>(address >> 16));
   Out(0x107, value);
 }
 
-uint8_t CardRig::Peek(uint32_t address) {
+uint8_t Gf1Rig::Peek(uint32_t address) {
   Write16(0x43, static_cast<uint16_t>(address));
   Write8(0x44, static_cast<uint8_t>(address >> 16));
   return In(0x107);
 }
 
-void CardRig::StartCard() {
+void Gf1Rig::StartCard() {
   Out(0x000, 0x0B);
   Write8(0x4C, 0x00);
   Write8(0x4C, 0x01);
@@ -73,7 +73,7 @@ void CardRig::StartCard() {
   Out(0x000, 0x08);
 }
 
-void CardRig::Play(uint8_t voice, const VoicePlay& play) {
+void Gf1Rig::Play(uint8_t voice, const VoicePlay& play) {
   SelectVoice(voice);
   Write8(0x00, 0x03);
   Write8(0x0D, 0x03);
@@ -86,7 +86,7 @@ void CardRig::Play(uint8_t voice, const VoicePlay& play) {
   Write8(0x00, play.loop ? 0x08 : 0x00);
 }
 
-void CardRig::Run(platform::Nanoseconds duration) {
+void Gf1Rig::Run(platform::Nanoseconds duration) {
   scheduler.RunUntil(now() + duration);
   card.RenderUpTo(now());
 }

@@ -1,4 +1,4 @@
-#include "gf1/card_memory.h"
+#include "gf1/gf1_memory.h"
 
 #include <stdexcept>
 #include <string>

@@ -27,9 +27,9 @@ struct VoicePlay {
   uint8_t pan = 7;
 };
 
-class CardRig {
+class Gf1Rig {
  public:
-  explicit CardRig(gf1::Gf1Config config = {});
+  explicit Gf1Rig(gf1::Gf1Config config = {});
 
   void Out(uint16_t offset, uint8_t value);
   void OutWord(uint16_t offset, uint16_t value);

@@ -1,4 +1,4 @@
-#include "support/card_rig.h"
+#include "support/playback_rig.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,14 +19,14 @@ namespace test_support {
 
 namespace {
 // IRQ 8..15 arrive at vectors 70h..77h through the slave controller.
-constexpr uint8_t kCardVector = 0x70 + (CardRig::kCardIrq - 8);
+constexpr uint8_t kCardVector = 0x70 + (PlaybackRig::kCardIrq - 8);
 constexpr char kSongName[] = "SONG.669";
 constexpr uint8_t kTimerVector = 0x08;
 constexpr uint8_t kMainScreen = 1;
 constexpr uint8_t kLiveDisplays = 1;
 }  // namespace
 
-CardRig::CardRig(uint32_t card_memory_kib)
+PlaybackRig::PlaybackRig(uint32_t card_memory_kib)
     : card_(std::make_unique<gf1::Gf1Card>(machine().bus(), machine().scheduler(), machine().pic(),
                                            gf1::Gf1Config{kCardPort, card_memory_kib})) {
   FillGusPorts(kCardPort);
@@ -43,9 +43,9 @@ CardRig::CardRig(uint32_t card_memory_kib)
   SetDisplayTimerRate();
 }
 
-CardRig::~CardRig() = default;
+PlaybackRig::~PlaybackRig() = default;
 
-void CardRig::ReleaseSong() {
+void PlaybackRig::ReleaseSong() {
   ds.PlayerHalted = 1;
   if (ds.SongLoaded == 0) return;
   ds.SongLoaded = 0;
@@ -53,7 +53,7 @@ void CardRig::ReleaseSong() {
   ResetCard();
 }
 
-bool CardRig::LoadSong(const std::vector<uint8_t>& file) {
+bool PlaybackRig::LoadSong(const std::vector<uint8_t>& file) {
   ds.DisplayMode = 0;
   ReleaseSong();
   tm_.folder().WriteFile(kSongName, file);
@@ -69,7 +69,7 @@ bool CardRig::LoadSong(const std::vector<uint8_t>& file) {
   return loaded;
 }
 
-void CardRig::Idle(platform::Nanoseconds duration) {
+void PlaybackRig::Idle(platform::Nanoseconds duration) {
   platform::Machine& m = machine();
   const platform::Nanoseconds end = m.now() + duration;
   while (m.now() < end) {
@@ -79,7 +79,7 @@ void CardRig::Idle(platform::Nanoseconds duration) {
   card_->RenderUpTo(m.now());
 }
 
-int CardRig::FreeFileHandles() {
+int PlaybackRig::FreeFileHandles() {
   std::vector<uint16_t> handles;
   uint16_t handle;
   while (dos::Open(kSongName, &handle)) handles.push_back(handle);

@@ -15,12 +15,12 @@
 
 struct sf_private_tag;  // libsndfile's SNDFILE
 
-namespace gf1 {
+namespace host {
 
 // The suffixes (without the point, in lower case) of the formats this libsndfile writes.
 std::vector<std::string> WritableSoundSuffixes();
 
-class SoundFileSink : public AudioSink {
+class SoundFileSink : public gf1::AudioSink {
  public:
   // Throws std::runtime_error naming the file when it cannot be created or its suffix names no
   // format that can be written.
@@ -45,4 +45,4 @@ class SoundFileSink : public AudioSink {
   std::vector<float> resampled_;
 };
 
-}  // namespace gf1
+}  // namespace host

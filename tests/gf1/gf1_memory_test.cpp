@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "card_rig.h"
+#include "gf1_rig.h"
 
 namespace gf1_test {
 namespace {
 
 TEST(CardMemory, DetectionPokesReadBackAfterReset) {
-  CardRig rig;
+  Gf1Rig rig;
   rig.Write8(0x4C, 0x00);
   rig.Write8(0x4C, 0x01);
   rig.Poke(0x00000, 0xAA);
@@ -24,7 +24,7 @@ TEST(CardMemory, DetectionPokesReadBackAfterReset) {
 TEST(CardMemory, AboveTheInstalledBanksWritesAreLostAndReadsGiveZero) {
   for (const uint32_t kib : {256u, 512u, 768u, 1024u}) {
     SCOPED_TRACE(kib);
-    CardRig rig(gf1::Gf1Config{.memory_kib = kib});
+    Gf1Rig rig(gf1::Gf1Config{.memory_kib = kib});
     const uint32_t installed = kib * 1024;
     rig.Poke(installed - 1, 0x12);
     EXPECT_EQ(rig.Peek(installed - 1), 0x12);
@@ -43,7 +43,7 @@ TEST(CardMemory, AboveTheInstalledBanksWritesAreLostAndReadsGiveZero) {
 // as is, and rendering every due frame before each of its accesses. The samples agree.
 TEST(CardMemory, StoresAndRegisterWritesAreHeardFromTheirTimeWhetherOrNotTheyRenderFirst) {
   struct Access {
-    CardRig& rig;
+    Gf1Rig& rig;
     bool eager;
     // Machine time passes; the card renders nothing of its own accord.
     void Wait(platform::Nanoseconds duration) { rig.scheduler.RunUntil(rig.now() + duration); }
@@ -68,7 +68,7 @@ TEST(CardMemory, StoresAndRegisterWritesAreHeardFromTheirTimeWhetherOrNotTheyRen
     void (*script)(Access&);
   };
   // Voices standing still on 100h, 2000h and FFFFFh (whose next byte is byte 0), at full volume.
-  const auto stand = [](CardRig& rig) {
+  const auto stand = [](Gf1Rig& rig) {
     rig.Play(0, {.start = 0x100, .end = 0x200, .frequency = 0, .pan = 0});
     rig.Play(1, {.start = 0x2000, .end = 0x2100, .frequency = 0, .pan = 15});
     rig.Play(2, {.start = 0xFFFFF, .end = 0xFFFFF});
@@ -124,7 +124,7 @@ TEST(CardMemory, StoresAndRegisterWritesAreHeardFromTheirTimeWhetherOrNotTheyRen
     SCOPED_TRACE(c.name);
     std::vector<int16_t> samples[2];
     for (const bool eager : {false, true}) {
-      CardRig rig;
+      Gf1Rig rig;
       rig.StartCard();
       stand(rig);
       Access access{rig, eager};

@@ -1,0 +1,48 @@
+// The driver's way to the GF1's registers (hardware/gf1_chip.h): the register number goes to
+// RegisterSelectPort, then one byte moves at DataHighPort (8-bit registers) or one 16-bit word
+// at DataLowPort (16-bit registers); voice registers act on the voice last written to
+// VoiceSelectPort. Both select ports keep their contents, so a select and its data access
+// belong together: code that another flow can interrupt guards the pair.
+#pragma once
+
+#include <cstdint>
+
+#include "hardware/gf1_chip.h"
+#include "platform/pc.h"
+#include "shell/data_segment.h"
+
+// Values the driver writes in more than one place.
+inline constexpr uint8_t kVoiceStopped =
+    gf1_chip::voice_control::kStopped | gf1_chip::voice_control::kStop;  // 03h
+inline constexpr uint8_t kRampStopped =
+    gf1_chip::ramp_control::kStopped | gf1_chip::ramp_control::kStop;  // 03h
+
+inline void SelectVoice(uint8_t voice) {
+  pc::OutByte(ds.GusPorts.VoiceSelectPort, voice);
+}
+
+inline void WriteGf1Byte(uint8_t reg, uint8_t value) {
+  pc::OutByte(ds.GusPorts.RegisterSelectPort, reg);
+  pc::OutByte(ds.GusPorts.DataHighPort, value);
+}
+
+inline void WriteGf1Word(uint8_t reg, uint16_t value) {
+  pc::OutByte(ds.GusPorts.RegisterSelectPort, reg);
+  pc::OutWord(ds.GusPorts.DataLowPort, value);
+}
+
+inline uint8_t ReadGf1Byte(uint8_t reg) {
+  pc::OutByte(ds.GusPorts.RegisterSelectPort, reg);
+  return pc::InByte(ds.GusPorts.DataHighPort);
+}
+
+// Reads 8-bit register reg until a bit of mask is set, at most max_reads times; the last byte.
+inline uint8_t PollGf1Byte(uint8_t reg, uint8_t mask, uint32_t max_reads) {
+  return pc::PollUntilAnySet(ds.GusPorts.RegisterSelectPort, reg, ds.GusPorts.DataHighPort, mask,
+                             max_reads);
+}
+
+inline uint16_t ReadGf1Word(uint8_t reg) {
+  pc::OutByte(ds.GusPorts.RegisterSelectPort, reg);
+  return pc::InWord(ds.GusPorts.DataLowPort);
+}
