@@ -5,7 +5,7 @@
 #include "host/bios_keys.h"
 #include "host/row_steps.h"
 #include "host/selector_route.h"
-#include "shell/main_menu.h"
+#include "screens/menu_bar.h"
 
 namespace host {
 

@@ -3,7 +3,7 @@
 #include "card/voice_control.h"
 #include "playback/effects.h"
 #include "playback/playback_tables.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace {
 
@@ -65,8 +65,9 @@ uint16_t VibratoOffset(uint8_t entry, uint8_t depth) {
 }
 
 void ApplyTickEffects() {
-  for (ds.CurrentChannel = 0; ds.CurrentChannel < kChannels; ++ds.CurrentChannel) {
-    ChannelStateRecord& ch = ds.ChannelState[ds.CurrentChannel];
+  for (shared_ds.CurrentChannel = 0; shared_ds.CurrentChannel < kChannels;
+       ++shared_ds.CurrentChannel) {
+    ChannelStateRecord& ch = shared_ds.ChannelState[shared_ds.CurrentChannel];
     switch (ch.Effect) {
       case kEffectNone:
         break;

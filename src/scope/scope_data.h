@@ -1,4 +1,5 @@
-// Globals of the scope: the backdrop and the oscilloscope.
+// The scope: the BMP backdrop and the oscilloscope drawn over it in mode 13h. Its globals, its
+// part of the data segment.
 #pragma once
 
 #include <cstdint>
@@ -21,3 +22,5 @@ struct ScopeData {
   uint8_t ScopeTrace[100];
   ScopeDot ScopeDots[100];
 };
+
+extern ScopeData scope_ds;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/dos_files.h"
-#include "shell/data_segment.h"
 #include "support/test_pc.h"
 
 namespace {
