@@ -1,4 +1,5 @@
-// The emulated GF1 sound card on the ISA port bus.
+// The emulated GF1 sound card on the ISA port bus (this folder: the card, its voices, timers,
+// interrupt line and memory, the mixer and the audio sinks it renders into).
 //
 //   base + 0     W  mix control: bit 1 mutes the line out, bit 3 drives the latched IRQ line,
 //                   bit 6 sends the very next I/O write, if it is to base + 0Bh, to the IRQ latch
