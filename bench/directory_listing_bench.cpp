@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "screens/file_selector.h"
+#include "screens/screen_data.h"
 #include "shell/data_segment.h"
 
 namespace {
@@ -70,7 +71,7 @@ class Player {
     ResetDataSegment();
     uint16_t segment = 0;
     dos::Allocate(1689, &segment);
-    ds.FileList = pc::FarPtr{segment, 0};
+    screen_ds.FileList = pc::FarPtr{segment, 0};
   }
 
  private:
@@ -89,7 +90,7 @@ void ListFolder(benchmark::State& state, Names names) {
   Player player(FolderOf(names, count).path());
   for (auto _ : state) {
     BuildFileList();
-    benchmark::DoNotOptimize(ds.FileCount);
+    benchmark::DoNotOptimize(screen_ds.FileCount);
   }
   state.counters["entries"] = count;
 }

@@ -7,25 +7,27 @@
 
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "playback/playback_data.h"
 #include "screens/live_displays.h"
 #include "screens/song_panel.h"
+#include "shared/shared_data.h"
 #include "shell/data_segment.h"
 
 namespace {
 
 void SetUpSong() {
-  ModuleHeaderRecord& h = ds.ModuleHeader;
+  ModuleHeaderRecord& h = playback_ds.ModuleHeader;
   h.Magic = 0x6669;
   h.SampleCount = 64;
   h.PatternCount = 1;
   std::memset(h.OrderList, 0xFF, sizeof(h.OrderList));
   std::memset(h.OrderList, 0, 16);
-  ds.PlayState.LastOrder = 15;
-  for (auto& sample : ds.SampleInfo) std::memcpy(sample.Name, "benchmark.smp", 13);
+  playback_ds.PlayState.LastOrder = 15;
+  for (auto& sample : shared_ds.SampleInfo) std::memcpy(sample.Name, "benchmark.smp", 13);
   uint16_t segment = 0;
   dos::Allocate(1536 / 16 + 1, &segment);
-  ds.PatternTable[0] = pc::FarPtr{segment, 0};
-  uint8_t* slots = pc::Bytes(ds.PatternTable[0]);
+  playback_ds.PatternTable[0] = pc::FarPtr{segment, 0};
+  uint8_t* slots = pc::Bytes(playback_ds.PatternTable[0]);
   for (int i = 0; i < 64 * 8; ++i) {
     slots[3 * i] = static_cast<uint8_t>((i % 60) << 2);
     slots[3 * i + 1] = static_cast<uint8_t>(((i % 16) << 4) | (i % 16));
@@ -39,17 +41,17 @@ void BM_DisplayTickFullRedraw(benchmark::State& state) {
   platform::Machine machine(config);
   platform::MachineBinding binding(machine);
   ResetDataSegment();
-  ds.OldTimerVector = pc::GetVector(0x08);
+  shared_ds.OldTimerVector = pc::GetVector(0x08);
   SetUpSong();
   ShowSongPanel();
-  ds.PlayerHalted = 0;
-  ds.DisplayMode = 1;
+  shared_ds.PlayerHalted = 0;
+  shared_ds.DisplayMode = 1;
   uint8_t order = 0;
   for (auto _ : state) {
-    ds.PlayState.OrderIndex = order = static_cast<uint8_t>((order + 1) % 16);
-    ds.PlayState.RowOffset = 32 * 24;
-    ds.ShownRow = 0xFFFF;
-    std::memset(ds.ChannelLevels, 19, sizeof(ds.ChannelLevels));
+    playback_ds.PlayState.OrderIndex = order = static_cast<uint8_t>((order + 1) % 16);
+    playback_ds.PlayState.RowOffset = 32 * 24;
+    shared_ds.ShownRow = 0xFFFF;
+    std::memset(shared_ds.ChannelLevels, 19, sizeof(shared_ds.ChannelLevels));
     pc::InterruptsOff interrupt_entry;
     DisplayTimerHandler();
   }

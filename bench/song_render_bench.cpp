@@ -17,6 +17,7 @@
 #include "platform/machine.h"
 #include "playback/module_loader.h"
 #include "playback/sequencer.h"
+#include "shared/shared_data.h"
 #include "shell/data_segment.h"
 
 namespace {
@@ -50,19 +51,19 @@ void BM_SongRender(benchmark::State& state) {
     ResetDataSegment();
     FillGusPorts(0x220);
     MeasureCardMemory();
-    ds.CardIrq = kCardIrq;
-    ds.PlayerHalted = 1;
+    shared_ds.CardIrq = kCardIrq;
+    shared_ds.PlayerHalted = 1;
     pc::SetVector(kCardVector, PlayTimerHandler);
     ResetCard();
-    ds.AntiClick = 1;
-    std::strcpy(ds.SongFileName, "CRYSTALS.669");
+    shared_ds.AntiClick = 1;
+    std::strcpy(shared_ds.SongFileName, "CRYSTALS.669");
     if (!LoadModule()) {
       state.SkipWithError("crystals.669 did not load");
       return;
     }
-    ds.SongLoaded = 1;
+    shared_ds.SongLoaded = 1;
     StartPlayTimer();
-    ds.PlayerHalted = 0;
+    shared_ds.PlayerHalted = 0;
     const platform::Nanoseconds end = machine.now() + song_ns;
     while (machine.now() < end) machine.WaitForEvent();
     card.RenderUpTo(machine.now());

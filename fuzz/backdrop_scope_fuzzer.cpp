@@ -13,7 +13,8 @@
 #include "platform/vga.h"
 #include "scope/backdrop.h"
 #include "scope/oscilloscope.h"
-#include "shell/data_segment.h"
+#include "scope/scope_data.h"
+#include "shared/shared_data.h"
 #include "support/playback_rig.h"
 
 namespace {
@@ -31,14 +32,14 @@ void PlayInputOnTheVoices(const uint8_t* data, size_t size) {
   if (n < 2) return;
   std::memcpy(pc::Bytes(pc::FarPtr{0x3000, 0}), data, n);
   UploadSampleBlock(pc::FarPtr{0x3000, 0}, n, 0);
-  ds.SampleInfo[0] = SampleInfoRecord{{}, 0, 0, n - 1u, 0};
+  shared_ds.SampleInfo[0] = SampleInfoRecord{{}, 0, 0, n - 1u, 0};
   pc::InterruptsOff off;
   for (uint8_t c = 0; c < 8; ++c) {
-    ds.CurrentChannel = c;
-    ds.ChannelState[c].Sample = 0;
-    ds.ChannelState[c].Frequency = static_cast<uint16_t>(1000 + 1500 * c);
-    ds.ChannelState[c].PitchAdjust = 0;
-    ds.ChannelState[c].Volume = 0xDEFF;
+    shared_ds.CurrentChannel = c;
+    shared_ds.ChannelState[c].Sample = 0;
+    shared_ds.ChannelState[c].Frequency = static_cast<uint16_t>(1000 + 1500 * c);
+    shared_ds.ChannelState[c].PitchAdjust = 0;
+    shared_ds.ChannelState[c].Volume = 0xDEFF;
     StartNote();
   }
 }
@@ -49,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   test_support::PlaybackRig rig(256);
   platform::Machine& m = rig.machine();
   rig.tm().folder().WriteFile("SCOPE.BMP", std::vector<uint8_t>(data, data + size));
-  std::strcpy(ds.BackdropPath, "C:\\SCOPE.BMP");
-  ds.ScopeColour = 15;
+  std::strcpy(shared_ds.BackdropPath, "C:\\SCOPE.BMP");
+  scope_ds.ScopeColour = 15;
   PlayInputOnTheVoices(data, size);
 
   bios::SetVideoMode(0x13);
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fits) {
     FUZZ_CHECK(std::all_of(m.memory() + kScreen, m.memory() + kScreen + kPixels,
                            [](uint8_t b) { return b == 0; }));
-    FUZZ_CHECK(ds.ScopeColour == 15);
+    FUZZ_CHECK(scope_ds.ScopeColour == 15);
   }
   for (int frame = 0; frame < kFrames; ++frame) {
     DrawScope();

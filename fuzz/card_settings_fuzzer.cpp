@@ -10,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "card/card_data.h"
 #include "fuzz_check.h"
 #include "reused_machine.h"
+#include "shared/shared_data.h"
 #include "shell/card_settings.h"
-#include "shell/data_segment.h"
+#include "shell/shell_data.h"
 
 namespace {
 
@@ -76,12 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view cut = value.substr(0, 16);
   const std::string_view port_field =
       cut.find(',') == std::string_view::npos ? std::string_view{} : cut.substr(0, cut.find(','));
-  FUZZ_CHECK(ds.GusPorts.BasePort == ParseHexPort(Field(port_field).data()));
-  FUZZ_CHECK(ds.CardIrq == static_cast<uint8_t>(ParseDecimalIrq(Field(lines[1].substr(6)).data())));
+  FUZZ_CHECK(card_ds.GusPorts.BasePort == ParseHexPort(Field(port_field).data()));
+  FUZZ_CHECK(shared_ds.CardIrq ==
+             static_cast<uint8_t>(ParseDecimalIrq(Field(lines[1].substr(6)).data())));
 
-  FUZZ_CHECK(std::memchr(ds.StartDirectory, 0, sizeof ds.StartDirectory) != nullptr);
-  FUZZ_CHECK(std::memchr(ds.BackdropPath, 0, sizeof ds.BackdropPath) != nullptr);
-  FUZZ_CHECK(std::string_view(ds.StartDirectory) == "C:\\");
-  FUZZ_CHECK(StartsWith(ds.BackdropPath, ds.StartDirectory));
+  FUZZ_CHECK(std::memchr(shell_ds.StartDirectory, 0, sizeof shell_ds.StartDirectory) != nullptr);
+  FUZZ_CHECK(std::memchr(shared_ds.BackdropPath, 0, sizeof shared_ds.BackdropPath) != nullptr);
+  FUZZ_CHECK(std::string_view(shell_ds.StartDirectory) == "C:\\");
+  FUZZ_CHECK(StartsWith(shared_ds.BackdropPath, shell_ds.StartDirectory));
   return 0;
 }

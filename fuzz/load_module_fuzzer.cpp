@@ -10,7 +10,8 @@
 #include "fuzz_check.h"
 #include "gf1/memory_sink.h"
 #include "host/row_steps.h"
-#include "shell/data_segment.h"
+#include "playback/playback_data.h"
+#include "shared/shared_data.h"
 #include "support/playback_rig.h"
 
 namespace {
@@ -22,12 +23,13 @@ constexpr int kProgramHandles = 15;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gf1::MemorySink sink;
   test_support::PlaybackRig rig(kCardKib);
-  ds.AntiClick = size % 8 == 0 ? 1 : 0;
+  shared_ds.AntiClick = size % 8 == 0 ? 1 : 0;
   if (size % 8 == 1) rig.card().SetSink(&sink);
   const platform::Subscription row_steps =
       host::ListenToRowSteps(rig.machine(), [](platform::Nanoseconds, const RowStep& step) {
-        FUZZ_CHECK(step.order <= ds.PlayState.LastOrder);
-        FUZZ_CHECK(ds.ModuleHeader.OrderList[step.order] < ds.ModuleHeader.PatternCount);
+        FUZZ_CHECK(step.order <= playback_ds.PlayState.LastOrder);
+        FUZZ_CHECK(playback_ds.ModuleHeader.OrderList[step.order] <
+                   playback_ds.ModuleHeader.PatternCount);
         FUZZ_CHECK(step.row <= 63);
       });
   const std::vector<uint8_t> file(data, data + size);
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(size >= 497);
     rig.Idle(kPlayTime);
   } else {
-    FUZZ_CHECK(ds.SongLoaded == 0 && ds.PlayerHalted == 1);
+    FUZZ_CHECK(shared_ds.SongLoaded == 0 && shared_ds.PlayerHalted == 1);
     FUZZ_CHECK(rig.machine().dos_memory().AllocatedBlocks() == 0);
   }
   rig.ReleaseSong();

@@ -1,4 +1,5 @@
-// Globals of the sound-card driver.
+// The sound card driver: the GF1 register access, the card test and card memory, the reset and
+// the play timer, the voice operations. Its globals, its part of the data segment.
 #pragma once
 
 #include <cstdint>
@@ -22,3 +23,5 @@ struct CardData {
   // Bytes of installed card memory, a whole number of 256 KiB banks; found at start-up.
   uint32_t CardMemorySize;
 };
+
+extern CardData card_ds;

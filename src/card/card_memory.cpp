@@ -1,5 +1,6 @@
 #include "card/card_memory.h"
 
+#include "card/card_data.h"
 #include "card/register_access.h"
 
 namespace {
@@ -54,12 +55,12 @@ void CardDelay() {
 
 uint8_t DramPeek(uint16_t address_low, uint8_t address_high) {
   SelectDramAddress(address_low, address_high);
-  return pc::InByte(ds.GusPorts.DramDataPort);
+  return pc::InByte(card_ds.GusPorts.DramDataPort);
 }
 
 void DramPoke(uint16_t address_low, uint8_t address_high, uint8_t value) {
   SelectDramAddress(address_low, address_high);
-  pc::OutByte(ds.GusPorts.DramDataPort, value);
+  pc::OutByte(card_ds.GusPorts.DramDataPort, value);
 }
 
 uint8_t DetectCard() {
@@ -87,13 +88,14 @@ void MeasureCardMemory() {
     PokeAt(0, kTestByte);
     if (!BanksKeepTheirMarks(banks)) break;
   }
-  ds.CardMemorySize = banks * kBankBytes;
+  card_ds.CardMemorySize = banks * kBankBytes;
   PokeAt(SilentAddress(), kSilence);
 }
 
 // The play-timer handler selects a register of its own, so each select and its data write
-// reach the card with interrupts off.
-void UploadSampleBlock(pc::FarPtr source, uint16_t count, uint32_t card_address) {
+// reach the card with interrupts off. Five port accesses a byte make this the loader's hot loop:
+// the accesses are compiled into it (flatten), the same accesses in the same order.
+[[gnu::flatten]] void UploadSampleBlock(pc::FarPtr source, uint16_t count, uint32_t card_address) {
   for (uint16_t i = 0; i < count; ++i) {
     {
       pc::InterruptsOff guard;
@@ -103,7 +105,8 @@ void UploadSampleBlock(pc::FarPtr source, uint16_t count, uint32_t card_address)
       pc::InterruptsOff guard;
       WriteGf1Word(reg::kDramAddressLow, static_cast<uint16_t>(card_address));
     }
-    pc::OutByte(ds.GusPorts.DramDataPort, static_cast<uint8_t>(pc::PeekByte(source) ^ kSignFlip));
+    pc::OutByte(card_ds.GusPorts.DramDataPort,
+                static_cast<uint8_t>(pc::PeekByte(source) ^ kSignFlip));
     source = source + 1;
     ++card_address;
   }

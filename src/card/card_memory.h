@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "card/card_data.h"
 #include "platform/pc.h"
-#include "shell/data_segment.h"
 
 // A bus pause: seven reads of port 300h.
 void CardDelay();
@@ -20,7 +20,7 @@ uint8_t DetectCard();
 void MeasureCardMemory();
 // A voice resting here plays silence: where samples with no data in the card point.
 inline uint32_t SilentAddress() {
-  return ds.CardMemorySize - 1;
+  return card_ds.CardMemorySize - 1;
 }
 
 // Stores count bytes from source at card memory address card_address, bit 7 of each flipped

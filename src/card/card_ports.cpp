@@ -1,11 +1,11 @@
 #include "card/card_ports.h"
 
+#include "card/card_data.h"
 #include "hardware/gf1_chip.h"
-#include "shell/data_segment.h"
 
 void FillGusPorts(uint16_t base) {
   namespace port = gf1_chip::port;
-  GusPortSet& p = ds.GusPorts;
+  GusPortSet& p = card_ds.GusPorts;
   p.BasePort = base;
   p.IrqStatusPort = base + port::kIrqStatus;
   p.TimerControlPort = base + port::kTimerControl;

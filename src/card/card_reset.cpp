@@ -1,7 +1,9 @@
 #include "card/card_reset.h"
 
+#include "card/card_data.h"
 #include "card/card_memory.h"
 #include "card/register_access.h"
+#include "shared/shared_data.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ void StopTransfersAndTimers() {
 }  // namespace
 
 void ResetCard() {
-  const GusPortSet& p = ds.GusPorts;
+  const GusPortSet& p = card_ds.GusPorts;
   {
     // The play-timer handler's acknowledge selects a register of its own; once the chip is held
     // in reset its timer no longer runs.
@@ -70,7 +72,7 @@ void ResetCard() {
   WriteGf1Byte(reg::kReset, kResetRunningOutputIrqs);
   WriteGf1Byte(reg::kReset, kResetRunningOutputIrqs);
   pc::OutByte(p.BasePort, kMixSelectIrqLatch);
-  pc::OutByte(p.IrqDmaControlPort, IrqLatchCode(ds.CardIrq));
+  pc::OutByte(p.IrqDmaControlPort, IrqLatchCode(shared_ds.CardIrq));
   pc::OutByte(p.BasePort, kMixOutputOffLatchesOn);
   StopTransfersAndTimers();
   pc::OutByte(p.TimerDataPort, gf1_chip::timer_data::kClearExpired);

@@ -1,5 +1,6 @@
 #include "card/play_timer.h"
 
+#include "card/card_data.h"
 #include "card/register_access.h"
 #include "hardware/pc_ports.h"
 
@@ -31,16 +32,16 @@ void StartPlayTimer() {
   EndInterruptAtBothControllers();
   WriteGf1Byte(reg::kTimer2Count, kPlayTimerCount);
   WriteGf1Byte(reg::kTimerControl, kTimer2IrqOn);
-  pc::OutByte(ds.GusPorts.TimerControlPort, gf1_chip::timer_data::kTimerControlIndex);
-  pc::OutByte(ds.GusPorts.TimerDataPort, gf1_chip::timer_data::kRunTimer2);
-  pc::OutByte(ds.GusPorts.BasePort, kMixLineOutOnLatchesOn);
+  pc::OutByte(card_ds.GusPorts.TimerControlPort, gf1_chip::timer_data::kTimerControlIndex);
+  pc::OutByte(card_ds.GusPorts.TimerDataPort, gf1_chip::timer_data::kRunTimer2);
+  pc::OutByte(card_ds.GusPorts.BasePort, kMixLineOutOnLatchesOn);
   pc::EnableInterrupts();
 }
 
 // Switching the timer 2 interrupt off clears it; switching it on again arms the next tick.
 void AckPlayTimer() {
-  pc::OutByte(ds.GusPorts.RegisterSelectPort, reg::kTimerControl);
-  pc::OutByte(ds.GusPorts.DataHighPort, kTimer2IrqOff);
-  pc::OutByte(ds.GusPorts.DataHighPort, kTimer2IrqOn);
+  pc::OutByte(card_ds.GusPorts.RegisterSelectPort, reg::kTimerControl);
+  pc::OutByte(card_ds.GusPorts.DataHighPort, kTimer2IrqOff);
+  pc::OutByte(card_ds.GusPorts.DataHighPort, kTimer2IrqOn);
   EndInterruptAtBothControllers();
 }

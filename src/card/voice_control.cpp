@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "card/register_access.h"
+#include "shared/shared_data.h"
 
 namespace {
 
 namespace reg = gf1_chip::reg;
 
-constexpr uint16_t kAdjustDown = 0x80;
 constexpr uint16_t kAdjustAmount = 0x7F;
 constexpr uint16_t kAdjustStep = 10;
 constexpr uint16_t kFrequencyDivisor = 12;
@@ -25,11 +25,11 @@ constexpr uint8_t kVoiceOneShot = 0x00;
 constexpr uint8_t kVoiceLooping = gf1_chip::voice_control::kLoop;
 
 ChannelStateRecord& Channel() {
-  return ds.ChannelState[ds.CurrentChannel];
+  return shared_ds.ChannelState[shared_ds.CurrentChannel];
 }
 
 void SelectChannelVoice() {
-  SelectVoice(static_cast<uint8_t>(ds.CurrentChannel));
+  SelectVoice(static_cast<uint8_t>(shared_ds.CurrentChannel));
 }
 
 void WriteFrequency() {
@@ -50,7 +50,7 @@ void WaitForRampEnd() {
 
 uint16_t FrequencyControlValue(uint16_t frequency, uint16_t pitch_adjust) {
   uint16_t adjusted;
-  if (pitch_adjust < kAdjustDown) {
+  if (pitch_adjust < kPitchAdjustDown) {
     adjusted = static_cast<uint16_t>(frequency + kAdjustStep * pitch_adjust);
   } else {
     const uint16_t down = kAdjustStep * (pitch_adjust & kAdjustAmount);
@@ -69,7 +69,7 @@ void RampVolume(uint16_t target) {
   WriteGf1Byte(reg::kRampEnd, up ? t : c);
   WriteGf1Byte(reg::kRampRate, kFastestRamp);
   WriteGf1Byte(reg::kRampControl, up ? kRampUp : kRampDown);
-  if (ds.AntiClick != 0) WaitForRampEnd();
+  if (shared_ds.AntiClick != 0) WaitForRampEnd();
 }
 
 void StartNote() {
@@ -77,7 +77,7 @@ void StartNote() {
   RampVolume(kFadeOutVolume);
   WriteGf1Byte(reg::kVoiceControl, kVoiceStopped);
   WriteFrequency();
-  const SampleInfoRecord& s = ds.SampleInfo[Channel().Sample];
+  const SampleInfoRecord& s = shared_ds.SampleInfo[Channel().Sample];
   WriteVoiceAddress(reg::kCurrentAddressHigh, reg::kCurrentAddressLow, s.Start);
   WriteVoiceAddress(reg::kLoopStartHigh, reg::kLoopStartLow, s.LoopStart);
   WriteVoiceAddress(reg::kEndHigh, reg::kEndLow, s.End);

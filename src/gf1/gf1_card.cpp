@@ -1,32 +1,52 @@
 #include "gf1/gf1_card.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace gf1 {
 
 namespace {
 
-// Port offsets from the base port.
-constexpr uint16_t kMixControl = 0x000;
-constexpr uint16_t kIrqStatus = 0x006;
-constexpr uint16_t kAdlibIndex = 0x008;
-constexpr uint16_t kAdlibData = 0x009;
-constexpr uint16_t kAdlibIndexRead = 0x00A;
-constexpr uint16_t kLatch = 0x00B;
-constexpr uint16_t kVoiceSelect = 0x102;
-constexpr uint16_t kRegisterSelect = 0x103;
-constexpr uint16_t kDataLow = 0x104;
-constexpr uint16_t kDataHigh = 0x105;
-constexpr uint16_t kDramData = 0x107;
+namespace port = gf1_chip::port;
 
-// 8Fh with bits 7 and 6 set: no wave or ramp interrupt pending (none is modelled).
-constexpr uint8_t kNoVoiceIrq = 0xE0;
-// Bit 6 of 41h and 49h reads: a DMA terminal count is pending (no DMA is modelled).
-constexpr uint8_t kTerminalCountPending = 0x40;
+// Voice registers, the active voices and the reset change the output when written; the other
+// global registers do not.
+constexpr auto kRegisterChangesOutput = [] {
+  std::array<bool, 256> changes{};
+  for (uint8_t n = 0; n <= reg::kActiveVoices; ++n) changes[n] = true;
+  changes[reg::kReset] = true;
+  return changes;
+}();
+
+// Whether each register moves a whole 16-bit word through the data port.
+constexpr auto kWordRegister = [] {
+  std::array<bool, 256> word{};
+  for (int n = 0; n < 256; ++n) word[n] = reg::IsWordRegister(static_cast<uint8_t>(n));
+  return word;
+}();
+
+// The value a register takes from the data port: the whole word, or the high byte.
+uint16_t RegisterValue(uint8_t number, uint16_t data) {
+  return kWordRegister[number] ? data : static_cast<uint16_t>(data >> 8);
+}
 
 bool IsVoiceReadForm(uint8_t number) {
   return number >= reg::kReadForm && number < (reg::kReadForm | reg::kActiveVoices);
+}
+
+// The bus's direct entries into a card's port handlers.
+template <void (Gf1Card::*Write)(uint8_t, platform::Nanoseconds)>
+void ByteWrite(platform::PortDevice& card, uint16_t, uint8_t value, platform::Nanoseconds now) {
+  (static_cast<Gf1Card&>(card).*Write)(value, now);
+}
+template <void (Gf1Card::*Write)(uint16_t, platform::Nanoseconds)>
+void WordWrite(platform::PortDevice& card, uint16_t, uint16_t value, platform::Nanoseconds now) {
+  (static_cast<Gf1Card&>(card).*Write)(value, now);
+}
+template <uint8_t (Gf1Card::*Read)(platform::Nanoseconds)>
+uint8_t ByteRead(platform::PortDevice& card, uint16_t, platform::Nanoseconds now) {
+  return (static_cast<Gf1Card&>(card).*Read)(now);
 }
 
 }  // namespace
@@ -42,7 +62,17 @@ Gf1Card::Gf1Card(platform::PortBus& bus, platform::Scheduler& scheduler, platfor
   for (Voice& voice : voices_) voice.Reset();
   irq_.SetDriversEnabled(mix_control_.latches_enabled());
   bus.Claim(base_, 0x10, this);
-  bus.Claim(static_cast<uint16_t>(base_ + kVoiceSelect), kDramData - kVoiceSelect + 1, this);
+  bus.Claim(static_cast<uint16_t>(base_ + port::kVoiceSelect),
+            port::kDramData - port::kVoiceSelect + 1, this);
+  auto at = [this](uint16_t offset) { return static_cast<uint16_t>(base_ + offset); };
+  bus.Claim(at(port::kVoiceSelect), this, {.write_byte = ByteWrite<&Gf1Card::WriteVoiceSelect>});
+  bus.Claim(at(port::kRegisterSelect), this,
+            {.write_byte = ByteWrite<&Gf1Card::WriteRegisterSelect>});
+  bus.Claim(at(port::kDataLow), this, {.write_word = WordWrite<&Gf1Card::WriteDataWord>});
+  bus.Claim(at(port::kDataHigh), this, {.write_byte = ByteWrite<&Gf1Card::WriteDataHigh>});
+  bus.Claim(at(port::kDramData), this,
+            {.read_byte = ByteRead<&Gf1Card::ReadDramData>,
+             .write_byte = ByteWrite<&Gf1Card::WriteDramData>});
 }
 
 Gf1Card::~Gf1Card() {
@@ -76,31 +106,31 @@ void Gf1Card::RenderUpTo(platform::Nanoseconds now) {
 
 uint8_t Gf1Card::ReadByte(uint16_t port, platform::Nanoseconds now) {
   switch (static_cast<uint16_t>(port - base_)) {
-    case kIrqStatus:
+    case port::kIrqStatus:
       return irq_.status();
-    case kAdlibIndex:
+    case port::kTimerControl:
       return timers_.ReadExpiredFlags();
-    case kAdlibIndexRead:
+    case port::kTimerIndexRead:
       return timers_.adlib_index();
-    case kVoiceSelect:
+    case port::kVoiceSelect:
       return voice_select_;
-    case kRegisterSelect:
+    case port::kRegisterSelect:
       return register_select_;
-    case kDataLow:
+    case port::kDataLow:
       RenderForRead(now);
       return static_cast<uint8_t>(ReadRegister());
-    case kDataHigh:
+    case port::kDataHigh:
       RenderForRead(now);
       return static_cast<uint8_t>(ReadRegister() >> 8);
-    case kDramData:
-      return memory_.Peek(dram_address_.address());
+    case port::kDramData:
+      return ReadDramData(now);
     default:
       return 0xFF;
   }
 }
 
 uint16_t Gf1Card::ReadWord(uint16_t port, platform::Nanoseconds now) {
-  if (static_cast<uint16_t>(port - base_) != kDataLow) return PortDevice::ReadWord(port, now);
+  if (static_cast<uint16_t>(port - base_) != port::kDataLow) return PortDevice::ReadWord(port, now);
   RenderForRead(now);
   return ReadRegister();
 }
@@ -110,41 +140,39 @@ void Gf1Card::WriteByte(uint16_t port, uint8_t value, platform::Nanoseconds now)
   const bool irq_latch_armed = irq_latch_armed_;
   irq_latch_armed_ = false;
   switch (static_cast<uint16_t>(port - base_)) {
-    case kMixControl:
+    case port::kMixControl:
       RenderUpTo(now);
       mix_control_.raw = value;
       irq_latch_armed_ = mix_control_.irq_latch_selected();
       irq_.SetDriversEnabled(mix_control_.latches_enabled());
       break;
-    case kAdlibIndex:
+    case port::kTimerControl:
       timers_.WriteAdlibIndex(value);
       break;
-    case kAdlibData:
+    case port::kTimerData:
       timers_.WriteAdlibData(value, now);
       break;
-    case kLatch:
+    case port::kIrqDmaControl:
       if (irq_latch_armed) {
         irq_.WriteLatch(value);
       } else {
         dma_latch_ = value;
       }
       break;
-    case kVoiceSelect:
-      voice_select_ = value;
+    case port::kVoiceSelect:
+      WriteVoiceSelect(value, now);
       break;
-    case kRegisterSelect:
-      register_select_ = value;
+    case port::kRegisterSelect:
+      WriteRegisterSelect(value, now);
       break;
-    case kDataLow:
+    case port::kDataLow:
       data_low_ = value;
       break;
-    case kDataHigh:
-      RenderForWrite(now);
-      WriteRegister(static_cast<uint16_t>(data_low_ | (value << 8)));
+    case port::kDataHigh:
+      WriteDataHigh(value, now);
       break;
-    case kDramData:
-      if (OutputMayRead(dram_address_.address())) RenderUpTo(now);
-      memory_.Poke(dram_address_.address(), value);
+    case port::kDramData:
+      WriteDramData(value, now);
       break;
     default:
       break;
@@ -152,22 +180,52 @@ void Gf1Card::WriteByte(uint16_t port, uint8_t value, platform::Nanoseconds now)
 }
 
 void Gf1Card::WriteWord(uint16_t port, uint16_t value, platform::Nanoseconds now) {
-  if (static_cast<uint16_t>(port - base_) != kDataLow) {
+  if (static_cast<uint16_t>(port - base_) != port::kDataLow) {
     PortDevice::WriteWord(port, value, now);
     return;
   }
-  RenderForWrite(now);
+  WriteDataWord(value, now);
+}
+
+void Gf1Card::WriteVoiceSelect(uint8_t value, platform::Nanoseconds) {
   irq_latch_armed_ = false;
+  voice_select_ = value;
+}
+
+void Gf1Card::WriteRegisterSelect(uint8_t value, platform::Nanoseconds) {
+  irq_latch_armed_ = false;
+  register_select_ = value;
+}
+
+void Gf1Card::WriteDataHigh(uint8_t value, platform::Nanoseconds now) {
+  WriteRegister(static_cast<uint16_t>(data_low_ | (value << 8)), now);
+}
+
+void Gf1Card::WriteDataWord(uint16_t value, platform::Nanoseconds now) {
   data_low_ = static_cast<uint8_t>(value);
-  WriteRegister(value);
+  WriteRegister(value, now);
+}
+
+// An upload mostly stores outside what the output may read.
+void Gf1Card::WriteDramData(uint8_t value, platform::Nanoseconds now) {
+  irq_latch_armed_ = false;
+  const uint32_t address = dram_address_.address();
+  if (address >= memory_reads_low_ && address <= memory_reads_high_ &&
+      OutputMayReadInSpan(address)) {
+    RenderUpTo(now);
+  }
+  memory_.Poke(address, value);
+}
+
+uint8_t Gf1Card::ReadDramData(platform::Nanoseconds) {
+  return memory_.Peek(dram_address_.address());
 }
 
 // 8Dh changes with time only at its ramp's last update, so the driver's poll of a running ramp
 // renders nothing until then; the frames come with the next access that needs them, the same
 // frames. That time holds until a register write, so it is kept for the polled voice.
 void Gf1Card::RenderForRead(platform::Nanoseconds now) {
-  constexpr uint8_t kRampControlRead = reg::kReadForm | reg::kRampControl;
-  if (register_select_ == kRampControlRead) {
+  if (register_select_ == reg::kRampControlRead) {
     const auto voice = static_cast<uint8_t>(voice_select_ % kVoices);
     if (ramp_poll_voice_ != voice) {
       ramp_poll_voice_ = voice;
@@ -180,14 +238,10 @@ void Gf1Card::RenderForRead(platform::Nanoseconds now) {
   if (IsVoiceReadForm(register_select_)) RenderUpTo(now);
 }
 
-// Voice registers, the active voices and the reset change the output; the other global
-// registers do not.
-void Gf1Card::RenderForWrite(platform::Nanoseconds now) {
-  const uint8_t number = register_select_;
-  if (number <= reg::kActiveVoices || number == reg::kReset) {
-    memory_reads_known_ = false;
-    RenderUpTo(now);
-  }
+void Gf1Card::ForgetMemoryReads() {
+  memory_reads_known_ = false;
+  memory_reads_low_ = 0;
+  memory_reads_high_ = CardMemory::kAddressMask;
 }
 
 // When every active voice is steady, the output reads the two bytes under each; the distinct
@@ -196,10 +250,14 @@ void Gf1Card::FindMemoryReads() {
   memory_reads_known_ = true;
   memory_reads_any_ = false;
   memory_reads_count_ = 0;
+  memory_reads_low_ = CardMemory::kAddressSpace;
+  memory_reads_high_ = 0;
   if (!reset_.sounding()) return;
   for (const Voice& voice : std::span<const Voice>(voices_.data(), clock_.voices())) {
     if (!voice.steady()) {
       memory_reads_any_ = true;
+      memory_reads_low_ = 0;
+      memory_reads_high_ = CardMemory::kAddressMask;
       return;
     }
     const uint32_t under = voice.address();
@@ -210,12 +268,19 @@ void Gf1Card::FindMemoryReads() {
   std::sort(first, first + memory_reads_count_);
   memory_reads_count_ =
       static_cast<uint8_t>(std::unique(first, first + memory_reads_count_) - first);
+  if (memory_reads_count_ > 0) {
+    memory_reads_low_ = memory_reads_[0];
+    memory_reads_high_ = memory_reads_[memory_reads_count_ - 1];
+  }
 }
 
-bool Gf1Card::OutputMayRead(uint32_t address) {
-  if (!memory_reads_known_) FindMemoryReads();
+// Inside the span of what the output may read (all of memory until the reads are found again).
+bool Gf1Card::OutputMayReadInSpan(uint32_t address) {
+  if (!memory_reads_known_) {
+    FindMemoryReads();
+    if (address < memory_reads_low_ || address > memory_reads_high_) return false;
+  }
   if (memory_reads_any_) return true;
-  address &= CardMemory::kAddressMask;
   for (uint8_t i = 0; i < memory_reads_count_; ++i) {
     if (memory_reads_[i] == address) return true;
   }
@@ -224,32 +289,47 @@ bool Gf1Card::OutputMayRead(uint32_t address) {
 
 platform::Nanoseconds Gf1Card::RoundsQuietUntil(const platform::PollRound& round,
                                                 platform::Nanoseconds now) {
-  constexpr uint8_t kRampControlRead = reg::kReadForm | reg::kRampControl;
-  const bool ramp_poll = round.select_port == base_ + kRegisterSelect &&
-                         round.data_port == base_ + kDataHigh && round.select == kRampControlRead &&
-                         register_select_ == kRampControlRead && !irq_latch_armed_ &&
+  const bool ramp_poll = round.select_port == base_ + port::kRegisterSelect &&
+                         round.data_port == base_ + port::kDataHigh &&
+                         round.select == reg::kRampControlRead &&
+                         register_select_ == reg::kRampControlRead && !irq_latch_armed_ &&
                          ramp_poll_voice_ == voice_select_ % kVoices;
   return ramp_poll ? ramp_poll_quiet_until_ : now;
 }
 
-void Gf1Card::WriteRegister(uint16_t data) {
+// The other global registers neither change nor see the output, so their writes render nothing.
+void Gf1Card::WriteRegister(uint16_t data, platform::Nanoseconds now) {
+  irq_latch_armed_ = false;
+  const uint8_t number = register_select_;
+  if (kRegisterChangesOutput[number]) {
+    WriteOutputRegister(data, now);
+    return;
+  }
+  ramp_poll_voice_ = kNoRampPoll;
+  WriteQuietGlobal(number, RegisterValue(number, data));
+}
+
+// Voice registers, the active voices and the reset: the frames due so far are rendered first.
+void Gf1Card::WriteOutputRegister(uint16_t data, platform::Nanoseconds now) {
+  ForgetMemoryReads();
+  RenderUpTo(now);
   ramp_poll_voice_ = kNoRampPoll;
   const uint8_t number = register_select_;
-  const uint16_t value = IsWordRegister(number) ? data : static_cast<uint16_t>(data >> 8);
+  const uint16_t value = RegisterValue(number, data);
   if (number < reg::kActiveVoices) {
     selected_voice().Write(number, value);
-  } else {
-    WriteGlobal(number, value);
+  } else if (number == reg::kActiveVoices) {
+    active_voices_.raw = static_cast<uint8_t>(value);
+    clock_.SetVoices(active_voices_.count());
+  } else {  // reg::kReset
+    reset_.raw = static_cast<uint8_t>(value);
+    if (!reset_.running()) ResetChip();
   }
 }
 
-void Gf1Card::WriteGlobal(uint8_t number, uint16_t value) {
+void Gf1Card::WriteQuietGlobal(uint8_t number, uint16_t value) {
   const auto byte = static_cast<uint8_t>(value);
   switch (number) {
-    case reg::kActiveVoices:
-      active_voices_.raw = byte;
-      clock_.SetVoices(active_voices_.count());
-      break;
     case reg::kDmaControl:
       dma_control_ = byte;
       break;
@@ -280,10 +360,6 @@ void Gf1Card::WriteGlobal(uint8_t number, uint16_t value) {
     case reg::kJoystickTrim:
       joystick_trim_ = byte;
       break;
-    case reg::kReset:
-      reset_.raw = byte;
-      if (!reset_.running()) ResetChip();
-      break;
     default:
       break;
   }
@@ -303,10 +379,10 @@ uint16_t Gf1Card::ReadRegister() {
         value = active_voices_.raw;
         break;
       case reg::kIrqSource:
-        value = kNoVoiceIrq;
+        value = gf1_chip::irq_source::kNoVoiceIrq;  // no voice interrupt is modelled
         break;
       case reg::kDmaControl:
-        value = dma_control_ & ~kTerminalCountPending;
+        value = dma_control_ & ~gf1_chip::kDmaDonePending;
         break;
       case reg::kDmaAddress:
         value = dma_address_;
@@ -330,7 +406,7 @@ uint16_t Gf1Card::ReadRegister() {
         value = sampling_rate_;
         break;
       case reg::kSamplingControl:
-        value = sampling_control_ & ~kTerminalCountPending;
+        value = sampling_control_ & ~gf1_chip::kDmaDonePending;
         break;
       case reg::kJoystickTrim:
         value = joystick_trim_;
@@ -342,7 +418,7 @@ uint16_t Gf1Card::ReadRegister() {
         break;
     }
   }
-  return IsWordRegister(number) ? value : static_cast<uint16_t>(value << 8);
+  return reg::IsWordRegister(number) ? value : static_cast<uint16_t>(value << 8);
 }
 
 // Bit 0 of 4Ch written 0: every voice and ramp stops at volume 0 and centre pan, both timers

@@ -1,4 +1,5 @@
-// The emulated GF1 sound card on the ISA port bus.
+// The emulated GF1 sound card on the ISA port bus (this folder: the card, its voices, timers,
+// interrupt line and memory, the mixer and the audio sinks it renders into).
 //
 //   base + 0     W  mix control: bit 1 mutes the line out, bit 3 drives the latched IRQ line,
 //                   bit 6 sends the very next I/O write, if it is to base + 0Bh, to the IRQ latch
@@ -79,16 +80,28 @@ class Gf1Card : public platform::PortDevice {
                                          platform::Nanoseconds now) override;
 
  private:
+  // The ports that register writes and sample uploads use most, which the bus calls directly:
+  // each one's write (a 16-bit one for data low) and card memory's read.
+  void WriteVoiceSelect(uint8_t value, platform::Nanoseconds now);
+  void WriteRegisterSelect(uint8_t value, platform::Nanoseconds now);
+  void WriteDataHigh(uint8_t value, platform::Nanoseconds now);
+  void WriteDataWord(uint16_t value, platform::Nanoseconds now);
+  void WriteDramData(uint8_t value, platform::Nanoseconds now);
+  uint8_t ReadDramData(platform::Nanoseconds now);
+
   Voice& selected_voice() { return voices_[voice_select_ % kVoices]; }
   // Renders what a read of the selected register needs rendered first.
   void RenderForRead(platform::Nanoseconds now);
-  // Renders what a write of the selected register needs rendered first.
-  void RenderForWrite(platform::Nanoseconds now);
-  // Whether frames still to be rendered may read card memory at `address`.
-  bool OutputMayRead(uint32_t address);
+  // Whether frames still to be rendered may read card memory at `address`, which lies in the
+  // span of memory_reads_low_ .. memory_reads_high_.
+  bool OutputMayReadInSpan(uint32_t address);
   void FindMemoryReads();
-  void WriteRegister(uint16_t data);
-  void WriteGlobal(uint8_t number, uint16_t value);
+  void ForgetMemoryReads();
+  // Writes the selected register from the data port's word.
+  void WriteRegister(uint16_t data, platform::Nanoseconds now);
+  [[gnu::noinline]] void WriteOutputRegister(uint16_t data, platform::Nanoseconds now);
+  // The global registers other than the active voices and the reset.
+  void WriteQuietGlobal(uint8_t number, uint16_t value);
   uint16_t ReadRegister();
   void ResetChip();
 
@@ -117,9 +130,12 @@ class Gf1Card : public platform::PortDevice {
   platform::Nanoseconds ramp_poll_quiet_until_ = 0;
 
   // What the output reads of card memory, kept until a register write that changes it: when
-  // every active voice is steady, the two bytes under each; else anything.
+  // every active voice is steady, the two bytes under each; else anything. The span holds them
+  // all (all of memory while they are not known).
   bool memory_reads_known_ = false;
   bool memory_reads_any_ = true;
+  uint32_t memory_reads_low_ = 0;  // nothing outside this span is read
+  uint32_t memory_reads_high_ = CardMemory::kAddressMask;
   uint8_t memory_reads_count_ = 0;
   std::array<uint32_t, 2 * kVoices> memory_reads_{};
 

@@ -13,12 +13,4 @@ CardMemory::CardMemory(uint32_t installed_kib)
   }
 }
 
-void CardMemory::Poke(uint32_t address, uint8_t value) {
-  address &= kAddressMask;
-  if (address >= installed_bytes_) return;
-  bytes_[address] = value;
-  if (address == 0) bytes_[kAddressSpace] = value;
-  ++generation_;
-}
-
 }  // namespace gf1

@@ -19,7 +19,14 @@ class CardMemory {
   explicit CardMemory(uint32_t installed_kib);
 
   uint8_t Peek(uint32_t address) const { return bytes_[address & kAddressMask]; }
-  void Poke(uint32_t address, uint8_t value);
+  // Taken by every card-memory store of a sample upload: inline.
+  void Poke(uint32_t address, uint8_t value) {
+    address &= kAddressMask;
+    if (address >= installed_bytes_) return;
+    bytes_[address] = value;
+    if (address == 0) bytes_[kAddressSpace] = value;
+    ++generation_;
+  }
   // Changes with every byte stored, so a copy of some bytes can tell whether it still holds.
   uint32_t generation() const { return generation_; }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/keyboard.h"
-#include "shell/keyboard_input.h"
+#include "shared/keyboard_input.h"
 
 namespace host {
 

@@ -1,7 +1,7 @@
 #include "host/player_screen.h"
 
 #include "screens/file_selector.h"
-#include "shell/main_menu.h"
+#include "screens/menu_bar.h"
 
 namespace host {
 

@@ -4,8 +4,8 @@
 
 #include "host/bios_keys.h"
 #include "screens/file_selector.h"
+#include "screens/menu_bar.h"
 #include "screens/screen_data.h"
-#include "shell/main_menu.h"
 
 namespace host {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "host/cp437.h"
 #include "host/display_frame.h"
+#include "platform/cp437.h"
 
 namespace host {
 
@@ -21,7 +21,7 @@ void ComposeText(const platform::Machine& machine, bool blink_visible, TerminalP
       cell.background = Rgb8(platform::Vga::TextColour((attribute >> 4) & 0x07));
       cell.foreground = Rgb8(platform::Vga::TextColour(attribute & 0x0F));
       const bool shown = (attribute & 0x80) == 0 || blink_visible;
-      cell.glyph = shown ? Cp437ToUnicode(code) : U' ';
+      cell.glyph = shown ? platform::Cp437ToUnicode(code) : U' ';
     }
   }
 }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "host/cp437.h"
+#include "platform/cp437.h"
 
 namespace host {
 
@@ -67,7 +67,7 @@ void TerminalWriter::Write(int row, int column, const TerminalCell& cell, bool l
     sgr_ = sgr;
   }
   if (charset_.utf8) {
-    AppendUtf8(out, cell.glyph);
+    platform::AppendUtf8(out, cell.glyph);
   } else {
     if (plain.alternate != in_line_drawing_) {
       out += plain.alternate ? charset_.enter_line_drawing : charset_.leave_line_drawing;

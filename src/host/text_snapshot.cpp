@@ -1,6 +1,6 @@
 #include "host/text_snapshot.h"
 
-#include "host/cp437.h"
+#include "platform/cp437.h"
 
 namespace host {
 
@@ -9,7 +9,8 @@ std::string PageText(const platform::Machine& machine) {
   std::string text;
   text.reserve(25 * 81 * 2);
   for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) text += Cp437ToUtf8(page[row * 160 + column * 2]);
+    for (int column = 0; column < 80; ++column)
+      text += platform::Cp437ToUtf8(page[row * 160 + column * 2]);
     text += '\n';
   }
   return text;

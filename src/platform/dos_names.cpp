@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "host/cp437.h"
+#include "platform/cp437.h"
 
 namespace platform {
 
@@ -111,7 +111,7 @@ std::string Spelling(std::string_view host_name, bool* whole) {
       continue;
     }
     any_beyond_ascii = true;
-    const auto code = host::UnicodeToCp437(*c);
+    const auto code = UnicodeToCp437(*c);
     if (code) {
       cp437.push_back(DosCapital(*code));
     } else {

@@ -21,11 +21,12 @@ class PicPair : public PortDevice {
   // Sets the level of IRQ line 0..15 (8..15 are the slave's inputs 0..7).
   void SetLine(uint8_t irq, bool level);
 
-  // True when a request is unmasked and above every level in service. Asked at every bus
-  // point: inline, one test when nothing is requested.
+  // True when a request is unmasked and above every level in service.
   bool HasDeliverable() const {
-    return (master_.irr | slave_.irr) != 0 && Winner(MasterRequests(), master_.isr) >= 0;
+    return HasRequests() && Winner(MasterRequests(), master_.isr) >= 0;
   }
+  // True when any request is latched, deliverable or not. Asked at every bus point: inline.
+  bool HasRequests() const { return (master_.irr | slave_.irr) != 0; }
   // The CPU's interrupt acknowledge: moves the winning request into service and returns its
   // vector. Only valid when HasDeliverable().
   uint8_t Acknowledge();

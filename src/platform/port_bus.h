@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,17 @@ class PortDevice {
   virtual Nanoseconds RoundsQuietUntil(const PollRound& round, Nanoseconds now);
 };
 
+// Direct handlers for one port of a device, so that a hot port needs neither a virtual call
+// nor the device's own port decoding. A null entry leaves that access to the device's virtual
+// function.
+struct PortFunctions {
+  uint8_t (*read_byte)(PortDevice& device, uint16_t port, Nanoseconds now) = nullptr;
+  void (*write_byte)(PortDevice& device, uint16_t port, uint8_t value, Nanoseconds now) = nullptr;
+  uint16_t (*read_word)(PortDevice& device, uint16_t port, Nanoseconds now) = nullptr;
+  void (*write_word)(PortDevice& device, uint16_t port, uint16_t value, Nanoseconds now) = nullptr;
+  bool operator==(const PortFunctions&) const = default;
+};
+
 enum class PortDirection : uint8_t { kRead, kWrite };
 
 struct PortAccess {
@@ -51,28 +63,34 @@ class PortBus {
   PortBus();
   // Claims ports first .. first + count - 1 for device (a later claim replaces an earlier one).
   void Claim(uint16_t first, uint16_t count, PortDevice* device);
+  // Claims one port for device with direct handlers for some of its accesses.
+  void Claim(uint16_t port, PortDevice* device, const PortFunctions& functions);
   void Release(PortDevice* device);
 
-  // Every port access of the machine comes here: inline.
+  // Every port access of the machine comes here: inline, one table look-up and one call.
   uint8_t ReadByte(uint16_t port, Nanoseconds now) {
-    PortDevice* device = devices_[owner_[port]];
-    const uint8_t value = device != nullptr ? device->ReadByte(port, now) : 0xFF;
-    Record(now, port, 8, PortDirection::kRead, value);
-    return value;
+    if (recorder_ != nullptr) [[unlikely]]
+      return RecordedReadByte(port, now);
+    const Handlers& h = handlers_[owner_[port]];
+    return h.read_byte(*h.device, port, now);
   }
   uint16_t ReadWord(uint16_t port, Nanoseconds now) {
-    PortDevice* device = devices_[owner_[port]];
-    const uint16_t value = device != nullptr ? device->ReadWord(port, now) : 0xFFFF;
-    Record(now, port, 16, PortDirection::kRead, value);
-    return value;
+    if (recorder_ != nullptr) [[unlikely]]
+      return RecordedReadWord(port, now);
+    const Handlers& h = handlers_[owner_[port]];
+    return h.read_word(*h.device, port, now);
   }
   void WriteByte(uint16_t port, uint8_t value, Nanoseconds now) {
-    Record(now, port, 8, PortDirection::kWrite, value);
-    if (PortDevice* device = devices_[owner_[port]]) device->WriteByte(port, value, now);
+    if (recorder_ != nullptr) [[unlikely]]
+      return RecordedWriteByte(port, value, now);
+    const Handlers& h = handlers_[owner_[port]];
+    h.write_byte(*h.device, port, value, now);
   }
   void WriteWord(uint16_t port, uint16_t value, Nanoseconds now) {
-    Record(now, port, 16, PortDirection::kWrite, value);
-    if (PortDevice* device = devices_[owner_[port]]) device->WriteWord(port, value, now);
+    if (recorder_ != nullptr) [[unlikely]]
+      return RecordedWriteWord(port, value, now);
+    const Handlers& h = handlers_[owner_[port]];
+    h.write_word(*h.device, port, value, now);
   }
 
   // PortDevice::RoundsQuietUntil of the device that owns both ports of `round`; `now` when
@@ -87,12 +105,25 @@ class PortBus {
                     uint64_t count);
 
  private:
+  // How one port is served: every entry set, the device's virtual functions where it has no
+  // direct handler. Index 0 is the floating bus of unclaimed ports.
+  struct Handlers : PortFunctions {
+    PortDevice* device = nullptr;
+  };
+
+  // The accesses while a recorder is set, kept out of the way of the others.
+  [[gnu::noinline]] uint8_t RecordedReadByte(uint16_t port, Nanoseconds now);
+  [[gnu::noinline]] uint16_t RecordedReadWord(uint16_t port, Nanoseconds now);
+  [[gnu::noinline]] void RecordedWriteByte(uint16_t port, uint8_t value, Nanoseconds now);
+  [[gnu::noinline]] void RecordedWriteWord(uint16_t port, uint16_t value, Nanoseconds now);
   void Record(Nanoseconds now, uint16_t port, uint8_t width, PortDirection dir, uint16_t value) {
     if (recorder_ != nullptr) recorder_->push_back(PortAccess{now, port, width, dir, value});
   }
+  uint8_t Install(PortDevice* device, const PortFunctions& functions);
 
-  std::vector<PortDevice*> devices_;    // index 0 is "no device"
-  std::array<uint8_t, 65536> owner_{};  // device index per port
+  std::array<Handlers, 256> handlers_;
+  size_t handlers_used_ = 1;
+  std::array<uint8_t, 65536> owner_{};  // handlers index per port
   std::vector<PortAccess>* recorder_ = nullptr;
 };
 

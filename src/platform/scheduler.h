@@ -31,8 +31,16 @@ class Scheduler {
   // further events; those due by `until` fire in the same call. An exception thrown by an event
   // leaves the clock at that event's time. Taken at every bus point: inline, one compare when
   // nothing is due.
+  // Moves the clock to `until` (not before Now()) when no event falls due by then and returns
+  // true; else does nothing and returns false.
+  bool AdvanceIfQuiet(Nanoseconds until) {
+    if (next_due_ <= until) return false;
+    now_ = until;
+    return true;
+  }
   void RunUntil(Nanoseconds until) {
-    if (next_due_ <= until) FireDue(until);
+    if (next_due_ <= until) [[unlikely]]
+      FireDue(until);
     if (until > now_) now_ = until;
   }
 

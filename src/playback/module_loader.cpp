@@ -7,8 +7,9 @@
 #include "card/card_memory.h"
 #include "playback/effects.h"
 #include "playback/pattern_limits.h"
+#include "playback/playback_data.h"
 #include "playback/sample_layout.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct LoadWork {
 };
 
 void FreePatternBlocks(uint8_t count) {
-  for (uint8_t p = 0; p < count; ++p) dos::Free(ds.PatternTable[p].segment);
+  for (uint8_t p = 0; p < count; ++p) dos::Free(playback_ds.PatternTable[p].segment);
 }
 
 bool AbandonLoad(const LoadWork& work) {
@@ -46,16 +47,16 @@ bool AbandonLoad(const LoadWork& work) {
 // The channels start as at program start, so nothing of an earlier song is heard: a first note
 // with tone portamento slides from Frequency, whatever the last song left there.
 void ResetPlayPosition() {
-  PlayStateRecord& s = ds.PlayState;
+  PlayStateRecord& s = playback_ds.PlayState;
   s.OrderIndex = 0;
   s.RowOffset = 0;
-  ds.ShownOrder = 0xFF;
-  ds.ShownRow = 0xFFFF;
+  shared_ds.ShownOrder = 0xFF;
+  shared_ds.ShownRow = 0xFFFF;
   s.TickCounter = 0;
   for (int c = 0; c < kChannels; ++c) {
-    ds.ChannelLevels[c] = 0;
-    ds.ChannelState[c] = ChannelStateRecord{};
-    ds.ChannelState[c].Effect = kEffectNone;
+    shared_ds.ChannelLevels[c] = 0;
+    shared_ds.ChannelState[c] = ChannelStateRecord{};
+    shared_ds.ChannelState[c].Effect = kEffectNone;
   }
 }
 
@@ -63,8 +64,8 @@ void ResetPlayPosition() {
 void ReadSampleRecords(LoadWork& work) {
   uint64_t a = 0;
   for (uint8_t i = 0; i < kSampleRecords; ++i) {
-    SampleInfoRecord& s = ds.SampleInfo[i];
-    if (i >= ds.ModuleHeader.SampleCount) {
+    SampleInfoRecord& s = shared_ds.SampleInfo[i];
+    if (i >= playback_ds.ModuleHeader.SampleCount) {
       std::memset(s.Name, 0, sizeof s.Name);
       MakeSilent(s);
       continue;
@@ -77,12 +78,12 @@ void ReadSampleRecords(LoadWork& work) {
 }
 
 bool ReadPatterns(LoadWork& work) {
-  for (uint8_t p = 0; p < ds.ModuleHeader.PatternCount; ++p) {
+  for (uint8_t p = 0; p < playback_ds.ModuleHeader.PatternCount; ++p) {
     uint16_t segment;
     if (!dos::Allocate(Paragraphs(kPatternBytes), &segment)) return false;
-    ds.PatternTable[p] = pc::FarPtr{segment, 0};
+    playback_ds.PatternTable[p] = pc::FarPtr{segment, 0};
     ++work.patterns_taken;
-    dos::Read(work.handle, ds.PatternTable[p], kPatternBytes);
+    dos::Read(work.handle, playback_ds.PatternTable[p], kPatternBytes);
   }
   return true;
 }
@@ -111,7 +112,7 @@ void UploadSilence(pc::FarPtr buffer, uint32_t from, uint32_t last) {
 // Sample data that ends early is followed by silence up to the last byte its voice reads.
 void UploadSamples(LoadWork& work) {
   const pc::FarPtr buffer{work.buffer_segment, 0};
-  for (uint8_t i = 0; i < ds.ModuleHeader.SampleCount; ++i) {
+  for (uint8_t i = 0; i < playback_ds.ModuleHeader.SampleCount; ++i) {
     const SampleUpload& upload = work.uploads[i];
     if (!upload.in_card) {
       SkipSampleData(work, upload.count);
@@ -155,19 +156,19 @@ bool IsPlayableHeader(const ModuleHeaderRecord& h, uint32_t file_size) {
 bool LoadModule() {
   ResetPlayPosition();
   LoadWork work;
-  if (!dos::Open(ds.SongFileName, &work.handle)) return false;
+  if (!dos::Open(shared_ds.SongFileName, &work.handle)) return false;
   // A size DOS cannot give (a file of 4 GiB or more) would leave the last song's size here.
   uint32_t size;
   uint32_t position;
   if (!dos::Seek(work.handle, 2, 0, &size) || !dos::Seek(work.handle, 0, 0, &position)) {
     return AbandonLoad(work);
   }
-  ds.ModuleFileSize = size;
+  playback_ds.ModuleFileSize = size;
 
   ModuleHeaderRecord header{};
   dos::Read(work.handle, &header, kHeaderBytes);
-  if (!IsPlayableHeader(header, ds.ModuleFileSize)) return AbandonLoad(work);
-  ds.ModuleHeader = header;
+  if (!IsPlayableHeader(header, playback_ds.ModuleFileSize)) return AbandonLoad(work);
+  playback_ds.ModuleHeader = header;
 
   ReadSampleRecords(work);
   if (!ReadPatterns(work)) return AbandonLoad(work);
@@ -177,11 +178,12 @@ bool LoadModule() {
   dos::Free(work.buffer_segment);
   dos::Close(work.handle);
 
-  ds.PlayState.LastOrder = static_cast<uint8_t>(PlayableOrderCount(ds.ModuleHeader) - 1);
-  ds.PlayState.Tempo = PatternTempo(ds.ModuleHeader.OrderList[0]);
+  playback_ds.PlayState.LastOrder =
+      static_cast<uint8_t>(PlayableOrderCount(playback_ds.ModuleHeader) - 1);
+  playback_ds.PlayState.Tempo = PatternTempo(playback_ds.ModuleHeader.OrderList[0]);
   return true;
 }
 
 void FreePatterns() {
-  FreePatternBlocks(ds.ModuleHeader.PatternCount);
+  FreePatternBlocks(playback_ds.ModuleHeader.PatternCount);
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "playback/playback_data.h"
 #include "playback/playback_tables.h"
-#include "shell/data_segment.h"
 
 inline constexpr uint16_t kRowBytes = 24;  // 8 slots of 3 bytes
 inline constexpr uint16_t kSlotBytes = 3;
@@ -16,10 +16,10 @@ inline constexpr uint8_t kOrderEnd = 0xFF;
 
 // The tempo of pattern p.
 inline uint8_t PatternTempo(uint8_t p) {
-  return std::min<uint8_t>(ds.ModuleHeader.TempoList[p], TempoTicks.size() - 1);
+  return std::min<uint8_t>(playback_ds.ModuleHeader.TempoList[p], TempoTicks.size() - 1);
 }
 
 // RowOffset of the last row of pattern p that is played.
 inline uint16_t LastRowOffset(uint8_t p) {
-  return std::min<uint8_t>(ds.ModuleHeader.BreakList[p], kPatternRows - 1) * kRowBytes;
+  return std::min<uint8_t>(playback_ds.ModuleHeader.BreakList[p], kPatternRows - 1) * kRowBytes;
 }

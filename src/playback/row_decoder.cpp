@@ -3,8 +3,9 @@
 #include "card/voice_control.h"
 #include "playback/effects.h"
 #include "playback/pattern_limits.h"
+#include "playback/playback_data.h"
 #include "playback/playback_tables.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void DecodeSlot(ChannelStateRecord& ch, uint8_t b0, uint8_t b1, uint8_t b2) {
       ch.EffectValue = value;
       break;
     case kCommandSetTempo:
-      ds.PlayState.Tempo = value;
+      playback_ds.PlayState.Tempo = value;
       if (has_note) ch.Effect = kEffectNone;
       break;
     case kCommandNone:
@@ -86,11 +87,12 @@ void DecodeSlot(ChannelStateRecord& ch, uint8_t b0, uint8_t b1, uint8_t b2) {
 }  // namespace
 
 void DecodeRow() {
-  const uint8_t pattern = ds.ModuleHeader.OrderList[ds.PlayState.OrderIndex];
-  const pc::FarPtr row = ds.PatternTable[pattern] + ds.PlayState.RowOffset;
-  for (ds.CurrentChannel = 0; ds.CurrentChannel < kChannels; ++ds.CurrentChannel) {
-    const pc::FarPtr slot = row + static_cast<uint16_t>(ds.CurrentChannel * kSlotBytes);
-    DecodeSlot(ds.ChannelState[ds.CurrentChannel], pc::PeekByte(slot), pc::PeekByte(slot + 1),
-               pc::PeekByte(slot + 2));
+  const uint8_t pattern = playback_ds.ModuleHeader.OrderList[playback_ds.PlayState.OrderIndex];
+  const pc::FarPtr row = playback_ds.PatternTable[pattern] + playback_ds.PlayState.RowOffset;
+  for (shared_ds.CurrentChannel = 0; shared_ds.CurrentChannel < kChannels;
+       ++shared_ds.CurrentChannel) {
+    const pc::FarPtr slot = row + static_cast<uint16_t>(shared_ds.CurrentChannel * kSlotBytes);
+    DecodeSlot(shared_ds.ChannelState[shared_ds.CurrentChannel], pc::PeekByte(slot),
+               pc::PeekByte(slot + 1), pc::PeekByte(slot + 2));
   }
 }

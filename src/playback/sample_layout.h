@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 #pragma pack(push, 1)
 // A sample record as the file holds it.

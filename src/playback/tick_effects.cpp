@@ -3,12 +3,11 @@
 #include "card/voice_control.h"
 #include "playback/effects.h"
 #include "playback/playback_tables.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace {
 
 constexpr uint16_t kPortaUpBound = 2000;
-constexpr uint16_t kAdjustDown = 0x80;
 constexpr uint8_t kLastVibratoPos = 8;
 
 void SlideUp(ChannelStateRecord& ch) {
@@ -60,13 +59,14 @@ void Vibrate(ChannelStateRecord& ch) {
 
 uint16_t VibratoOffset(uint8_t entry, uint8_t depth) {
   const int product = static_cast<int8_t>(entry) * depth;
-  if (product < 0) return static_cast<uint16_t>(kAdjustDown | ((-product) >> 4));
+  if (product < 0) return static_cast<uint16_t>(kPitchAdjustDown | ((-product) >> 4));
   return static_cast<uint16_t>(product >> 4);
 }
 
 void ApplyTickEffects() {
-  for (ds.CurrentChannel = 0; ds.CurrentChannel < kChannels; ++ds.CurrentChannel) {
-    ChannelStateRecord& ch = ds.ChannelState[ds.CurrentChannel];
+  for (shared_ds.CurrentChannel = 0; shared_ds.CurrentChannel < kChannels;
+       ++shared_ds.CurrentChannel) {
+    ChannelStateRecord& ch = shared_ds.ChannelState[shared_ds.CurrentChannel];
     switch (ch.Effect) {
       case kEffectNone:
         break;

@@ -4,11 +4,10 @@
 
 #include "card/card_memory.h"
 #include "card/register_access.h"
-#include "shell/data_segment.h"
+#include "scope/scope_data.h"
 
 namespace {
 
-constexpr uint16_t kScreenSegment = 0xA000;
 constexpr uint16_t kScreenWidth = 320;
 constexpr uint8_t kLastScreenRow = 199;
 constexpr uint16_t kFirstColumn = 110;  // 100 columns centred in 320
@@ -26,12 +25,12 @@ uint8_t ReadVoiceByte() {
 // Each voice contributes 0..31 to every dot (16 for silence), so eight voices sum to 0..248
 // with the resting line at 128.
 void SampleVoices() {
-  for (ds.ScopeVoice = 0; ds.ScopeVoice < kVoices; ++ds.ScopeVoice) {
-    SelectVoice(ds.ScopeVoice);
+  for (scope_ds.ScopeVoice = 0; scope_ds.ScopeVoice < kVoices; ++scope_ds.ScopeVoice) {
+    SelectVoice(scope_ds.ScopeVoice);
     for (uint8_t i = 0; i < kDots; ++i) {
       const auto value = static_cast<uint8_t>((ReadVoiceByte() ^ 0x80) >> 3);
-      ds.ScopeTrace[i] =
-          ds.ScopeVoice == 0 ? value : static_cast<uint8_t>(ds.ScopeTrace[i] + value);
+      scope_ds.ScopeTrace[i] =
+          scope_ds.ScopeVoice == 0 ? value : static_cast<uint8_t>(scope_ds.ScopeTrace[i] + value);
     }
   }
 }
@@ -48,11 +47,11 @@ uint8_t& Pixel(uint16_t offset) {
 void DrawScope() {
   pc::InterruptsOff guard;
   SampleVoices();
-  for (const ScopeDot& dot : ds.ScopeDots) Pixel(dot.offset) = dot.colour;
+  for (const ScopeDot& dot : scope_ds.ScopeDots) Pixel(dot.offset) = dot.colour;
   for (uint8_t i = 0; i < kDots; ++i) {
-    const uint16_t y = std::min(ds.ScopeTrace[i], kLastScreenRow);
+    const uint16_t y = std::min(scope_ds.ScopeTrace[i], kLastScreenRow);
     const auto offset = static_cast<uint16_t>(y * kScreenWidth + kFirstColumn + i);
-    ds.ScopeDots[i] = ScopeDot{offset, Pixel(offset)};
-    Pixel(offset) = ds.ScopeColour;
+    scope_ds.ScopeDots[i] = ScopeDot{offset, Pixel(offset)};
+    Pixel(offset) = scope_ds.ScopeColour;
   }
 }

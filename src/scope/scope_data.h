@@ -1,7 +1,11 @@
-// Globals of the scope: the backdrop and the oscilloscope.
+// The scope: the BMP backdrop and the oscilloscope drawn over it in mode 13h. Its globals, its
+// part of the data segment.
 #pragma once
 
 #include <cstdint>
+
+// Mode 13h's 320 x 200 pixels, a byte each, from A000:0000.
+inline constexpr uint16_t kScreenSegment = 0xA000;
 
 struct ScopeDot {
   uint16_t offset;  // into A000h
@@ -21,3 +25,5 @@ struct ScopeData {
   uint8_t ScopeTrace[100];
   ScopeDot ScopeDots[100];
 };
+
+extern ScopeData scope_ds;

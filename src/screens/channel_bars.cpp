@@ -1,6 +1,6 @@
 #include "screens/live_displays.h"
 #include "screens/text_cells.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr uint8_t kDarkCell = 0x00;  // the bar character in black on black
 // black. Only attributes change; the cells keep the image's bar character.
 void DrawChannelBars() {
   for (uint8_t channel = 0; channel < kChannels; ++channel) {
-    const uint8_t level = ds.ChannelLevels[channel];
+    const uint8_t level = shared_ds.ChannelLevels[channel];
     const uint16_t row = kFirstBarRow + channel;
     for (uint8_t k = 0; k < kBarCells; ++k) {
       uint8_t attribute = kDarkCell;
@@ -29,6 +29,6 @@ void DrawChannelBars() {
       }
       PutAttribute(row, kFirstBarColumn + k, attribute);
     }
-    if (level != 0) ds.ChannelLevels[channel] = level - 1;
+    if (level != 0) shared_ds.ChannelLevels[channel] = level - 1;
   }
 }

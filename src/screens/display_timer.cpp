@@ -1,7 +1,8 @@
 #include "hardware/pc_ports.h"
 #include "scope/oscilloscope.h"
 #include "screens/live_displays.h"
-#include "shell/data_segment.h"
+#include "screens/screen_data.h"
+#include "shared/shared_data.h"
 
 namespace {
 
@@ -15,17 +16,17 @@ constexpr uint8_t kTicksBetweenScopeFrames = 10;  // a frame on every eleventh t
 // interrupts disabled and the play-timer handler never sees a half-drawn screen, nor the
 // other way round.
 void DisplayTimerHandler() {
-  pc::CallHandler(ds.OldTimerVector);
-  if (ds.PlayerHalted == 0) {
-    if (ds.DisplayMode == kScopeMode) {
-      if (ds.ScopeTickCount >= kTicksBetweenScopeFrames) {
+  pc::CallHandler(shared_ds.OldTimerVector);
+  if (shared_ds.PlayerHalted == 0) {
+    if (shared_ds.DisplayMode == kScopeMode) {
+      if (screen_ds.ScopeTickCount >= kTicksBetweenScopeFrames) {
         DrawScope();
-        ds.ScopeTickCount = 0;
+        screen_ds.ScopeTickCount = 0;
       } else {
-        ++ds.ScopeTickCount;
+        ++screen_ds.ScopeTickCount;
       }
     }
-    if (ds.DisplayMode == kMainScreenMode) {
+    if (shared_ds.DisplayMode == kMainScreenMode) {
       DrawChannelBars();
       DrawPatternView();
       DrawPosition();

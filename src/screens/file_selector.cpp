@@ -7,11 +7,13 @@
 #include "card/play_timer.h"
 #include "platform/pc.h"
 #include "playback/module_loader.h"
+#include "playback/playback_data.h"
+#include "screens/menu_bar.h"
+#include "screens/screen_data.h"
 #include "screens/screen_primitives.h"
 #include "screens/song_panel.h"
-#include "shell/data_segment.h"
-#include "shell/keyboard_input.h"
-#include "shell/main_menu.h"
+#include "shared/keyboard_input.h"
+#include "shared/shared_data.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ constexpr size_t kPathLimit = 80;
 
 FileEntryRecord* Entry(uint16_t index) {
   return reinterpret_cast<FileEntryRecord*>(
-      pc::Bytes(ds.FileList + static_cast<uint16_t>(index * 14)));
+      pc::Bytes(screen_ds.FileList + static_cast<uint16_t>(index * 14)));
 }
 
 void AddEntries(const FileListSearch& search) {
@@ -28,14 +30,14 @@ void AddEntries(const FileListSearch& search) {
   dos::SetTransferArea(&record);
   const bool directories = search.directories;
   for (bool found = dos::FindFirst(search.pattern, search.attributes);
-       found && ds.FileCount < kFileListEntries; found = dos::FindNext()) {
+       found && screen_ds.FileCount < kFileListEntries; found = dos::FindNext()) {
     if (directories != ((record.attribute & dos::kAttrDirectory) != 0)) continue;
-    FileEntryRecord* e = Entry(ds.FileCount);
+    FileEntryRecord* e = Entry(screen_ds.FileCount);
     const size_t length = strnlen(record.name, 12);
     e->FileName[0] = static_cast<uint8_t>(length);
     std::memcpy(e->FileName + 1, record.name, length);
     e->IsDirectory = directories ? 1 : 0;
-    ++ds.FileCount;
+    ++screen_ds.FileCount;
   }
 }
 
@@ -60,45 +62,45 @@ void EnterDirectory(const FileEntryRecord& entry) {
 }
 
 void LoadChosenFile(const FileEntryRecord& entry) {
-  if (ds.SongLoaded == 1) {
-    ds.PlayerHalted = 1;
-    ds.SongLoaded = 0;
+  if (shared_ds.SongLoaded == 1) {
+    shared_ds.PlayerHalted = 1;
+    shared_ds.SongLoaded = 0;
     FreePatterns();
     ResetCard();
   }
-  std::memcpy(ds.SongFileName, entry.FileName + 1, entry.FileName[0]);
-  ds.SongFileName[entry.FileName[0]] = '\0';
+  std::memcpy(shared_ds.SongFileName, entry.FileName + 1, entry.FileName[0]);
+  shared_ds.SongFileName[entry.FileName[0]] = '\0';
   if (!LoadModule()) {
     // Nothing is held now: the header goes back to its start-up zeros, so the panel redrawn
     // under the unchanged list names neither the released song nor the refused file.
-    ds.ModuleHeader = ModuleHeaderRecord{};
+    playback_ds.ModuleHeader = ModuleHeaderRecord{};
     ShowSongPanel();
     DrawMenuBar();
     DrawFileList();
     return;
   }
-  ds.SongLoaded = 1;
-  ds.SelectorRunning = 0;
+  shared_ds.SongLoaded = 1;
+  screen_ds.SelectorRunning = 0;
   ShowSongPanel();
   DrawMenuBar();
   StartPlayTimer();
-  ds.PlayerHalted = 0;
+  shared_ds.PlayerHalted = 0;
 }
 
 void MoveUp() {
-  if (ds.ListCursor == 0) {
-    if (ds.ListTop > 0) --ds.ListTop;
+  if (screen_ds.ListCursor == 0) {
+    if (screen_ds.ListTop > 0) --screen_ds.ListTop;
   } else {
-    --ds.ListCursor;
+    --screen_ds.ListCursor;
   }
   DrawFileList();
 }
 
 void MoveDown() {
-  if (ds.ListCursor == kSelectorLines - 1) {
-    if (ds.ListTop + kSelectorLines < ds.FileCount) ++ds.ListTop;
-  } else if (ds.ListCursor + 1 < ds.FileCount) {
-    ++ds.ListCursor;
+  if (screen_ds.ListCursor == kSelectorLines - 1) {
+    if (screen_ds.ListTop + kSelectorLines < screen_ds.FileCount) ++screen_ds.ListTop;
+  } else if (screen_ds.ListCursor + 1 < screen_ds.FileCount) {
+    ++screen_ds.ListCursor;
   }
   DrawFileList();
 }
@@ -106,20 +108,20 @@ void MoveDown() {
 }  // namespace
 
 void BuildFileList() {
-  ds.FileCount = 0;
+  screen_ds.FileCount = 0;
   for (const FileListSearch& search : kFileListSearches) AddEntries(search);
 }
 
 void DrawFileList() {
   for (uint8_t i = 0; i < kSelectorLines; ++i) {
     const auto offset = static_cast<uint16_t>(kWindowOffset + 160 * i);
-    const uint16_t index = static_cast<uint16_t>(ds.ListTop + i);
-    if (index >= ds.FileCount) {
+    const uint16_t index = static_cast<uint16_t>(screen_ds.ListTop + i);
+    if (index >= screen_ds.FileCount) {
       WriteField(BlankName, offset, kSelectorFile, kSelectorNameWidth);
       continue;
     }
     const FileEntryRecord* e = Entry(index);
-    const bool cursor = i == ds.ListCursor;
+    const bool cursor = i == screen_ds.ListCursor;
     const uint8_t attribute = e->IsDirectory
                                   ? (cursor ? kSelectorCursorDirectory : kSelectorDirectory)
                                   : (cursor ? kSelectorCursorFile : kSelectorFile);
@@ -128,32 +130,35 @@ void DrawFileList() {
 }
 
 void OpenFileList() {
-  ds.SelectorRunning = 1;
-  ds.ListTop = 0;
-  ds.ListCursor = 0;
+  screen_ds.SelectorRunning = 1;
+  screen_ds.ListTop = 0;
+  screen_ds.ListCursor = 0;
   BuildFileList();
   DrawFileList();
 }
 
 void FileSelector() {
   OpenFileList();
-  while (ds.SelectorRunning == 1) {
+  while (screen_ds.SelectorRunning == 1) {
     WaitKey();
     if (KeyStringIs(kKeyUp)) {
       MoveUp();
     } else if (KeyStringIs(kKeyDown)) {
       MoveDown();
     } else if (KeyStringIs(kKeyEnter)) {
-      if (ds.FileCount == 0) continue;
-      ds.ChosenEntry = ds.FileList + static_cast<uint16_t>((ds.ListTop + ds.ListCursor) * 14);
-      const FileEntryRecord entry = *Entry(static_cast<uint16_t>(ds.ListTop + ds.ListCursor));
+      if (screen_ds.FileCount == 0) continue;
+      screen_ds.ChosenEntry =
+          screen_ds.FileList +
+          static_cast<uint16_t>((screen_ds.ListTop + screen_ds.ListCursor) * 14);
+      const FileEntryRecord entry =
+          *Entry(static_cast<uint16_t>(screen_ds.ListTop + screen_ds.ListCursor));
       if (entry.IsDirectory) {
         EnterDirectory(entry);
       } else {
         LoadChosenFile(entry);
       }
     } else if (KeyStringIs(kKeyEsc)) {
-      ds.SelectorRunning = 0;
+      screen_ds.SelectorRunning = 0;
       ShowSongPanel();
       DrawMenuBar();
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "screens/screen_image.h"
-#include "shell/keyboard_input.h"
+#include "shared/keyboard_input.h"
 
 namespace {
 constexpr uint8_t kFirstPage = 3;

@@ -5,10 +5,11 @@
 #include <iterator>
 
 #include "playback/pattern_limits.h"
-#include "shell/data_segment.h"
+#include "playback/playback_data.h"
 
 // OrderList[index]; an index past the 128 entries reads as the end marker.
 inline uint8_t OrderEntry(uint8_t index) {
-  return index < std::size(ds.ModuleHeader.OrderList) ? ds.ModuleHeader.OrderList[index]
-                                                      : kOrderEnd;
+  return index < std::size(playback_ds.ModuleHeader.OrderList)
+             ? playback_ds.ModuleHeader.OrderList[index]
+             : kOrderEnd;
 }

@@ -1,8 +1,9 @@
 #include "playback/pattern_limits.h"
+#include "playback/playback_data.h"
 #include "screens/live_displays.h"
 #include "screens/order_entry.h"
 #include "screens/text_cells.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr uint16_t kSlotStride = 9;
 constexpr uint8_t kSlotCells = 8;
 constexpr uint16_t kFirstNameRow = 3;
 constexpr uint16_t kNameColumn = 44;
-constexpr uint8_t kNameBytes = 13;
+constexpr uint8_t kNameBytes = sizeof(SampleInfoRecord::Name);
 
 constexpr uint8_t kBlank = 0x00;  // an empty cell
 constexpr uint8_t kNoNote = 0xFF;
@@ -52,7 +53,7 @@ void DrawSlot(uint16_t row, uint8_t channel, pc::FarPtr slot, bool current_line)
     PutHexDigit(row, column + 5, b1);
   }
   if (current_line && b0 != kNoNote) {
-    ds.ChannelLevels[channel] = static_cast<uint8_t>((b1 & 0x0F) + kLevelFloor);
+    shared_ds.ChannelLevels[channel] = static_cast<uint8_t>((b1 & 0x0F) + kLevelFloor);
   }
   const uint8_t command = b2 >> 4;
   if (command == kNoCommand) {
@@ -70,16 +71,16 @@ void DrawSlot(uint16_t row, uint8_t channel, pc::FarPtr slot, bool current_line)
 // A new order entry redraws even at the same row: a song of one-row patterns never leaves row 0.
 // ShownOrder still holds the entry last drawn here, since DrawPosition runs after this.
 void DrawPatternView() {
-  const PlayStateRecord& s = ds.PlayState;
-  if (s.RowOffset == ds.ShownRow && s.OrderIndex == ds.ShownOrder) return;
-  ds.ShownRow = s.RowOffset;
+  const PlayStateRecord& s = playback_ds.PlayState;
+  if (s.RowOffset == shared_ds.ShownRow && s.OrderIndex == shared_ds.ShownOrder) return;
+  shared_ds.ShownRow = s.RowOffset;
   const uint8_t first_row = static_cast<uint8_t>(s.RowOffset / kRowBytes - kCurrentLine);
   const uint8_t pattern = OrderEntry(s.OrderIndex);
-  const bool held = pattern < ds.ModuleHeader.PatternCount && pattern < kPatternSlots;
+  const bool held = pattern < playback_ds.ModuleHeader.PatternCount && pattern < kPatternSlots;
   const pc::FarPtr first_line =
-      held
-          ? ds.PatternTable[pattern] + static_cast<uint16_t>(s.RowOffset - kCurrentLine * kRowBytes)
-          : pc::FarPtr{};
+      held ? playback_ds.PatternTable[pattern] +
+                 static_cast<uint16_t>(s.RowOffset - kCurrentLine * kRowBytes)
+           : pc::FarPtr{};
   for (uint8_t line = 0; line < kLines; ++line) {
     const uint16_t row = kFirstLineRow + line;
     const uint8_t n = static_cast<uint8_t>(first_row + line);
@@ -99,7 +100,7 @@ void DrawPatternView() {
 }
 
 void DrawSampleName(uint8_t sample, uint8_t channel) {
-  const uint8_t* name = ds.SampleInfo[sample].Name;
+  const uint8_t* name = shared_ds.SampleInfo[sample].Name;
   for (uint8_t i = 0; i < kNameBytes; ++i)
     PutCharacter(kFirstNameRow + channel, kNameColumn + i, name[i]);
 }

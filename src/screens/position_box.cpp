@@ -1,9 +1,10 @@
 #include <algorithm>
 
+#include "playback/playback_data.h"
 #include "screens/live_displays.h"
 #include "screens/order_entry.h"
 #include "screens/text_cells.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ constexpr uint8_t kTrack = 0xB0;   // light shade
 // The marker moves from cell 0 at the first order entry to cell 36 at LastOrder. An
 // OrderIndex beyond LastOrder leaves it in the last cell.
 void DrawPosition() {
-  const PlayStateRecord& s = ds.PlayState;
+  const PlayStateRecord& s = playback_ds.PlayState;
   const uint8_t order = s.OrderIndex;
-  if (order == ds.ShownOrder) return;
-  ds.ShownOrder = order;
+  if (order == shared_ds.ShownOrder) return;
+  shared_ds.ShownOrder = order;
   PutHexByte(kOrderRow, kNumberColumn, order);
   PutHexByte(kPatternRow, kNumberColumn, OrderEntry(order));
   const unsigned progress = s.LastOrder == 0 ? 0 : order * kLastBarCell / s.LastOrder;

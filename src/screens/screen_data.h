@@ -1,4 +1,6 @@
-// Globals of the text-mode screens: the file selector, the live displays and the song panel.
+// The text-mode screens: the screen primitives and images, the live displays, the file selector,
+// the song panel and sample-information screen, the info pages, the menu bar. Their globals, their
+// part of the data segment.
 #pragma once
 
 #include <cstdint>
@@ -22,15 +24,13 @@ struct ScreenData {
   uint16_t ListTop;
   uint8_t ListCursor;
   pc::FarPtr ChosenEntry;
-  char SongFileName[13];  // ASCIIZ
   uint8_t SelectorRunning;
 
   // Live displays.
-  uint8_t ChannelLevels[8];
-  uint8_t ShownOrder;
-  uint16_t ShownRow;
   uint8_t ScopeTickCount;
 
   // Sample-information screen.
   uint8_t SampleListTop;
 };
+
+extern ScreenData screen_ds;

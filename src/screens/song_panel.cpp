@@ -1,9 +1,10 @@
 #include "screens/song_panel.h"
 
+#include "playback/playback_data.h"
 #include "screens/hex_digits.h"
 #include "screens/screen_image.h"
 #include "screens/screen_primitives.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void WriteHexByte(uint8_t value, uint16_t offset) {
 }  // namespace
 
 void ShowSongPanel() {
-  const ModuleHeaderRecord& h = ds.ModuleHeader;
+  const ModuleHeaderRecord& h = playback_ds.ModuleHeader;
   ShowScreen(kMainScreen);
   for (uint8_t line = 0; line < kSongLines; ++line) {
     WriteChars(h.SongMessage + line * kSongLineBytes, TextOffset(3 + line, 2), kSongLineBytes);
@@ -29,6 +30,6 @@ void ShowSongPanel() {
   WriteHexByte(h.SampleCount, TextOffset(8, 7));
   WriteHexByte(h.PatternCount, TextOffset(9, 7));
   // The fresh image has empty position and pattern fields: have the next tick fill them.
-  ds.ShownOrder = 0xFF;
-  ds.ShownRow = 0xFFFF;
+  shared_ds.ShownOrder = 0xFF;
+  shared_ds.ShownRow = 0xFFFF;
 }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "card/card_data.h"
 #include "platform/pc.h"
 #include "screens/hex_digits.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 #include "shell/messages.h"
+#include "shell/shell_data.h"
 
 namespace {
 
@@ -72,20 +74,20 @@ void KeepStartDirectory() {
   char path[64];
   const uint8_t drive = dos::CurrentDrive();
   if (!dos::CurrentDirectory(0, path)) path[0] = '\0';
-  ds.StartDirectory[0] = static_cast<char>('A' + drive);
-  ds.StartDirectory[1] = ':';
-  ds.StartDirectory[2] = '\\';
-  std::strncpy(ds.StartDirectory + 3, path, sizeof ds.StartDirectory - 4);
-  ds.StartDirectory[sizeof ds.StartDirectory - 1] = '\0';
+  shell_ds.StartDirectory[0] = static_cast<char>('A' + drive);
+  shell_ds.StartDirectory[1] = ':';
+  shell_ds.StartDirectory[2] = '\\';
+  std::strncpy(shell_ds.StartDirectory + 3, path, sizeof shell_ds.StartDirectory - 4);
+  shell_ds.StartDirectory[sizeof shell_ds.StartDirectory - 1] = '\0';
 }
 
 void FindBackdrop() {
   dos::FindRecord record{};
   dos::SetTransferArea(&record);
   const char* name = dos::FindFirst("*.BMP", dos::kAttrArchive) ? record.name : "";
-  std::strcpy(ds.BackdropPath, ds.StartDirectory);
-  if (std::strlen(ds.StartDirectory) != 3) std::strcat(ds.BackdropPath, "\\");
-  std::strcat(ds.BackdropPath, name);
+  std::strcpy(shared_ds.BackdropPath, shell_ds.StartDirectory);
+  if (std::strlen(shell_ds.StartDirectory) != 3) std::strcat(shared_ds.BackdropPath, "\\");
+  std::strcat(shared_ds.BackdropPath, name);
   char line[40] = "BMP picy: \"";
   std::strcat(line, name);
   std::strcat(line, "\"");
@@ -151,9 +153,9 @@ uint8_t ReadCardSettings() {
   KeepStartDirectory();
 
   const UltrasndFields fields = SplitUltrasnd(value.text);
-  ds.GusPorts.BasePort = ParseHexPort(fields.port.text);
+  card_ds.GusPorts.BasePort = ParseHexPort(fields.port.text);
   WriteFieldLine(kPortLineLabel, fields.port.text, "h");
-  ds.CardIrq = static_cast<uint8_t>(ParseDecimalIrq(fields.irq.text));
+  shared_ds.CardIrq = static_cast<uint8_t>(ParseDecimalIrq(fields.irq.text));
   WriteFieldLine(kIrqLineLabel, fields.irq.text, "");
 
   FindBackdrop();

@@ -2,7 +2,7 @@
 
 #include "hardware/pc_ports.h"
 #include "platform/pc.h"
-#include "shell/data_segment.h"
+#include "shell/shell_data.h"
 
 namespace {
 void SetTimerDivisor(uint8_t low, uint8_t high) {
@@ -15,14 +15,14 @@ void SetTimerDivisor(uint8_t low, uint8_t high) {
 
 void SaveIrqMasks() {
   pc::InterruptsOff off;
-  ds.SavedMasterMask = pc::InByte(pc_ports::kMasterMask);
-  ds.SavedSlaveMask = pc::InByte(pc_ports::kSlaveMask);
+  shell_ds.SavedMasterMask = pc::InByte(pc_ports::kMasterMask);
+  shell_ds.SavedSlaveMask = pc::InByte(pc_ports::kSlaveMask);
 }
 
 void RestoreIrqMasks() {
   pc::InterruptsOff off;
-  pc::OutByte(pc_ports::kMasterMask, ds.SavedMasterMask);
-  pc::OutByte(pc_ports::kSlaveMask, ds.SavedSlaveMask);
+  pc::OutByte(pc_ports::kMasterMask, shell_ds.SavedMasterMask);
+  pc::OutByte(pc_ports::kSlaveMask, shell_ds.SavedSlaveMask);
 }
 
 void SetDisplayTimerRate() {

@@ -1,5 +1,6 @@
 #include "shell/program_main.h"
 
+#include "card/card_data.h"
 #include "card/card_memory.h"
 #include "card/card_ports.h"
 #include "card/card_reset.h"
@@ -7,15 +8,18 @@
 #include "platform/pc.h"
 #include "playback/module_loader.h"
 #include "playback/sequencer.h"
+#include "scope/scope_data.h"
 #include "screens/live_displays.h"
+#include "screens/screen_data.h"
 #include "screens/screen_image.h"
 #include "screens/screen_primitives.h"
+#include "shared/keyboard_input.h"
+#include "shared/shared_data.h"
 #include "shell/card_settings.h"
-#include "shell/data_segment.h"
-#include "shell/keyboard_input.h"
 #include "shell/main_menu.h"
 #include "shell/messages.h"
 #include "shell/pc_timer.h"
+#include "shell/shell_data.h"
 
 const uint8_t IrqVectorTable[16] = {0x00, 0x00, 0x0A, 0x0B, 0x00, 0x0D, 0x00, 0x0F,
                                     0x00, 0x00, 0x00, 0x73, 0x74, 0x00, 0x00, 0x77};
@@ -43,21 +47,21 @@ void WriteMemoryLines() {
 // The card's vector, or 0 when CardIrq names a line without one: then nothing is hooked and
 // the card simply has no interrupt.
 uint8_t CardVector() {
-  return ds.CardIrq < 16 ? IrqVectorTable[ds.CardIrq] : 0;
+  return shared_ds.CardIrq < 16 ? IrqVectorTable[shared_ds.CardIrq] : 0;
 }
 
 void InstallHandlers() {
-  ds.OldTimerVector = pc::GetVector(kTimerVector);
+  shared_ds.OldTimerVector = pc::GetVector(kTimerVector);
   pc::SetVector(kTimerVector, DisplayTimerHandler);
   if (const uint8_t vector = CardVector()) {
-    ds.OldCardVector = pc::GetVector(vector);
+    shell_ds.OldCardVector = pc::GetVector(vector);
     pc::SetVector(vector, PlayTimerHandler);
   }
 }
 
 void RemoveHandlers() {
-  pc::SetVector(kTimerVector, ds.OldTimerVector);
-  if (const uint8_t vector = CardVector()) pc::SetVector(vector, ds.OldCardVector);
+  pc::SetVector(kTimerVector, shared_ds.OldTimerVector);
+  if (const uint8_t vector = CardVector()) pc::SetVector(vector, shell_ds.OldCardVector);
 }
 
 // Steps 12 to 20: the intro key, the main screen, the take-over of timer and card, the menu.
@@ -75,16 +79,16 @@ bool RunInteractive() {
     SetDisplayTimerRate();
     MainMenu();
   } catch (const BreakRequest&) {
-    if (ds.DisplayMode == 2) bios::SetVideoMode(0x03);
-    ds.DisplayMode = 0;
-    ds.PlayerHalted = 1;
+    if (shared_ds.DisplayMode == 2) bios::SetVideoMode(0x03);
+    shared_ds.DisplayMode = 0;
+    shared_ds.PlayerHalted = 1;
   }
   return taken_over;
 }
 
 void Shutdown(bool taken_over) {
   if (taken_over) {
-    if (ds.SongLoaded != 0) FreePatterns();
+    if (shared_ds.SongLoaded != 0) FreePatterns();
     RestoreTimerRate();
     ResetCard();
     RemoveHandlers();
@@ -95,11 +99,11 @@ void Shutdown(bool taken_over) {
 }
 
 [[noreturn]] void EndProgram() {
-  dos::Free(ds.FileList.segment);
-  dos::SelectDrive(static_cast<uint8_t>(ds.StartDirectory[0] - 'A'));
-  dos::ChangeDirectory(ds.StartDirectory);
+  dos::Free(screen_ds.FileList.segment);
+  dos::SelectDrive(static_cast<uint8_t>(shell_ds.StartDirectory[0] - 'A'));
+  dos::ChangeDirectory(shell_ds.StartDirectory);
   dos::SetExtendedBreakChecking(true);
-  pc::SetVector(kBreakVector, ds.OldBreakVector);
+  pc::SetVector(kBreakVector, shell_ds.OldBreakVector);
   dos::Terminate(0);
 }
 
@@ -112,28 +116,28 @@ void ProgramMain() {
     WriteMemoryLines();
     dos::Terminate(0);
   }
-  ds.AntiClick = 1;
+  shared_ds.AntiClick = 1;
   dos::SetExtendedBreakChecking(false);
-  ds.SongLoaded = 0;
-  ds.PlayerHalted = 1;
-  ds.OldBreakVector = pc::GetVector(kBreakVector);
+  shared_ds.SongLoaded = 0;
+  shared_ds.PlayerHalted = 1;
+  shell_ds.OldBreakVector = pc::GetVector(kBreakVector);
   pc::SetVector(kBreakVector, BreakHandler);
 
   if (ReadCardSettings() == 0) {
     dos::SetExtendedBreakChecking(true);
-    pc::SetVector(kBreakVector, ds.OldBreakVector);
+    pc::SetVector(kBreakVector, shell_ds.OldBreakVector);
     dos::Terminate(0);
   }
   uint16_t segment = 0;
   if (!dos::Allocate(kFileListParagraphs, &segment)) {
     WriteMemoryLines();
     dos::SetExtendedBreakChecking(true);
-    pc::SetVector(kBreakVector, ds.OldBreakVector);
+    pc::SetVector(kBreakVector, shell_ds.OldBreakVector);
     dos::Terminate(0);
   }
-  ds.FileList = pc::FarPtr{segment, 0};
-  ds.ScopeColour = 15;
-  FillGusPorts(ds.GusPorts.BasePort);
+  screen_ds.FileList = pc::FarPtr{segment, 0};
+  scope_ds.ScopeColour = 15;
+  FillGusPorts(card_ds.GusPorts.BasePort);
 
   if (DetectCard() == 0) {
     WriteLine("Error: No Gravis Ultrasound Card found. This version will only work with");

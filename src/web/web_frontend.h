@@ -1,6 +1,8 @@
-// The page as a live front-end: keys from the page's keyboard events, the VGA drawn into the
-// canvas as the window draws it (text modes with the VGA font and blink, mode 13h through the
-// colour registers), the text page mirrored as text, standard output under the screen.
+// The web page's host (the page itself is in page/), built with emscripten around the same PC,
+// card and program as the native host. The page as a live front-end: keys from the page's
+// keyboard events, the VGA drawn into the canvas as the window draws it (text modes with the VGA
+// font and blink, mode 13h through the colour registers), the text page mirrored as text,
+// standard output under the screen.
 #pragma once
 
 #include <chrono>

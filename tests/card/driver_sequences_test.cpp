@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <string>
 
+#include "card/card_data.h"
 #include "card/card_memory.h"
 #include "card/card_ports.h"
 #include "card/card_reset.h"
 #include "card/play_timer.h"
 #include "card_trace.h"
 #include "platform/pc.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -62,7 +63,7 @@ class DriverSequences : public ::testing::Test {
 
 TEST_F(DriverSequences, GusPortsFollowTheBasePort) {
   FillGusPorts(0x240);
-  const GusPortSet& p = ds.GusPorts;
+  const GusPortSet& p = card_ds.GusPorts;
   EXPECT_EQ(p.BasePort, 0x240);
   EXPECT_EQ(p.IrqStatusPort, 0x246);
   EXPECT_EQ(p.TimerControlPort, 0x248);
@@ -102,7 +103,7 @@ TEST_F(DriverSequences, DetectCardWithoutACardFollowsItsStepsAndFindsNothing) {
 TEST_F(DriverSequences, MeasureCardMemoryWithoutACardTakesOneBank) {
   auto& log = tm_.Record();
   MeasureCardMemory();
-  EXPECT_EQ(ds.CardMemorySize, 0x40000u);
+  EXPECT_EQ(card_ds.CardMemorySize, 0x40000u);
   Steps s;
   const auto at = [&s](uint32_t address) -> Steps& {
     return s.Reg16(0x43, static_cast<uint16_t>(address))
@@ -117,7 +118,7 @@ TEST_F(DriverSequences, MeasureCardMemoryWithoutACardTakesOneBank) {
 }
 
 TEST_F(DriverSequences, ResetCardFollowsItsSixteenSteps) {
-  ds.CardIrq = 5;
+  shared_ds.CardIrq = 5;
   auto& log = tm_.Record();
   ResetCard();
   Steps s;
@@ -253,7 +254,7 @@ TEST(IrqLatch, EachUsableLineHasItsCodeAndEveryOtherNone) {
 }
 
 TEST_F(DriverSequences, ResetCardLatchesNoLineForAnIrqAbove15) {
-  ds.CardIrq = 200;
+  shared_ds.CardIrq = 200;
   auto& log = tm_.Record();
   ResetCard();
   const auto lines = Describe(log);

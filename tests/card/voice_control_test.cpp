@@ -7,7 +7,7 @@
 #include "card/card_ports.h"
 #include "card/register_access.h"
 #include "card_trace.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -125,7 +125,7 @@ TEST_F(VoiceControl, RampChoosesBoundsAndDirectionFromTheLimitedCurrentVolume) {
 }
 
 TEST_F(VoiceControl, AntiClickWaitsForTheRampEndBit) {
-  ds.AntiClick = 1;
+  shared_ds.AntiClick = 1;
   ports_.ramp_ends_after_polls = 5;
   auto& log = tm_.Record();
   RampVolume(0xDEFF);
@@ -136,7 +136,7 @@ TEST_F(VoiceControl, AntiClickWaitsForTheRampEndBit) {
 }
 
 TEST_F(VoiceControl, AntiClickGivesUpOnARampThatNeverEnds) {
-  ds.AntiClick = 1;
+  shared_ds.AntiClick = 1;
   ports_.ramp_ends_after_polls = -1;
   RampVolume(0xDEFF);
   EXPECT_EQ(ports_.ramp_polls, static_cast<int>(kRampPollLimit));
@@ -146,13 +146,13 @@ class VoiceSequences : public ::testing::Test {
  protected:
   VoiceSequences() {
     FillGusPorts(card_test::kBase);
-    ds.CurrentChannel = 3;
-    ChannelStateRecord& ch = ds.ChannelState[3];
+    shared_ds.CurrentChannel = 3;
+    ChannelStateRecord& ch = shared_ds.ChannelState[3];
     ch.Frequency = 2400;
     ch.PitchAdjust = 0x85;
     ch.Sample = 1;
     ch.Volume = 0xDEFF;
-    SampleInfoRecord& s = ds.SampleInfo[1];
+    SampleInfoRecord& s = shared_ds.SampleInfo[1];
     s.Start = 1033;
     s.LoopStart = 0x00012345;
     s.End = 0x000FFFFF;
@@ -182,7 +182,7 @@ TEST_F(VoiceSequences, StartNoteFadesStopsProgramsStartsAndRamps) {
 TEST_F(VoiceSequences, OnlyOneShotOneStopsAtTheEnd) {
   for (const auto& [one_shot, control] :
        {std::pair<uint8_t, uint8_t>{1, 0x00}, {0, 0x08}, {2, 0x08}}) {
-    ds.SampleInfo[1].OneShot = one_shot;
+    shared_ds.SampleInfo[1].OneShot = one_shot;
     auto& log = tm_.Record();
     log.clear();
     StartNote();

@@ -81,6 +81,7 @@ TEST(CardMemory, StoresAndRegisterWritesAreHeardFromTheirTimeWhetherOrNotTheyRen
            a.Poke(step % 2 == 0 ? 0x100 : 0x101, static_cast<uint8_t>(step * 7));
            a.Poke(0x2001, static_cast<uint8_t>(0x80 + step));
            a.Poke(0x0000, static_cast<uint8_t>(step * 13));
+           a.Poke(0xFFFFF, static_cast<uint8_t>(0x40 + step * 3));
            a.Poke(0x5000 + step, 0x7F);
          }
        }},

@@ -151,20 +151,37 @@ TEST(IrqLatch, CodesRouteTheTimerToTheirLines) {
 }
 
 TEST(IrqLatch, SelectHoldsOnlyForTheVeryNextWrite) {
-  Gf1Rig rig;
-  rig.StartCard();
-  rig.Out(0x000, 0x4B);
-  rig.Out(0x103, 0x00);  // any other write disarms the select
-  rig.Out(0x00B, 0x02);  // reaches the DMA latch
-  rig.Out(0x000, 0x0B);
-  StartPlayTimer(rig);
-  rig.Run(10 * kMillisecond);
-  EXPECT_EQ(rig.In(0x006), 0x08);
-  EXPECT_EQ(rig.pic.master().irr | rig.pic.slave().irr, 0);
+  // Any other write to the card disarms the select, whichever of its ports it reaches.
+  const struct {
+    const char* name;
+    void (*write)(Gf1Rig&);
+  } writes[] = {
+      {"register select", [](Gf1Rig& r) { r.Out(0x103, 0x41); }},
+      {"voice select", [](Gf1Rig& r) { r.Out(0x102, 0x00); }},
+      {"data low", [](Gf1Rig& r) { r.Out(0x104, 0x00); }},
+      {"data low, 16 bits", [](Gf1Rig& r) { r.OutWord(0x104, 0x0000); }},
+      {"data high", [](Gf1Rig& r) { r.Out(0x105, 0x00); }},
+      {"card memory", [](Gf1Rig& r) { r.Out(0x107, 0x00); }},
+      {"an unused port", [](Gf1Rig& r) { r.Out(0x001, 0x00); }},
+  };
+  for (const auto& disarm : writes) {
+    SCOPED_TRACE(disarm.name);
+    Gf1Rig rig;
+    rig.StartCard();
+    rig.Out(0x103, 0x41);  // DMA control: the data port writes change nothing here
+    rig.Out(0x000, 0x4B);
+    disarm.write(rig);
+    rig.Out(0x00B, 0x02);  // reaches the DMA latch
+    rig.Out(0x000, 0x0B);
+    StartPlayTimer(rig);
+    rig.Run(10 * kMillisecond);
+    EXPECT_EQ(rig.In(0x006), 0x08);
+    EXPECT_EQ(rig.pic.master().irr | rig.pic.slave().irr, 0);
 
-  LatchIrq(rig, 0x02);  // the pending status now drives IRQ 5
-  rig.Out(0x000, 0x08);
-  EXPECT_EQ(rig.pic.master().irr, 1 << 5);
+    LatchIrq(rig, 0x02);  // the pending status now drives IRQ 5
+    rig.Out(0x000, 0x08);
+    EXPECT_EQ(rig.pic.master().irr, 1 << 5);
+  }
 }
 
 TEST(IrqLatch, LineIsDrivenOnlyWithMixControlBit3) {

@@ -12,6 +12,7 @@
 #include <numbers>
 #include <string>
 
+#include "card/card_data.h"
 #include "card/card_memory.h"
 #include "card/card_ports.h"
 #include "card/card_reset.h"
@@ -23,8 +24,9 @@
 #include "host/row_steps.h"
 #include "module_builder.h"
 #include "playback/module_loader.h"
+#include "playback/playback_data.h"
 #include "playback/sequencer.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 #include "support/corpus.h"
 #include "support/sample_hash.h"
 #include "support/test_machine.h"
@@ -61,9 +63,9 @@ class OnTheCard : public ::testing::Test {
     card_.SetSink(&sink_);
     FillGusPorts(0x220);
     // What the start-up measures on this card; its memory powers on silent, the last byte too.
-    ds.CardMemorySize = 0x100000;
-    ds.CardIrq = kCardIrq;
-    ds.PlayerHalted = 1;
+    card_ds.CardMemorySize = 0x100000;
+    shared_ds.CardIrq = kCardIrq;
+    shared_ds.PlayerHalted = 1;
     g_play_ticks.clear();
     pc::SetVector(kCardVector, CountingPlayTimerHandler);
     ResetCard();
@@ -92,8 +94,8 @@ class OnTheCard : public ::testing::Test {
 
   // Starts channel 0 on sample 0 at `frequency` and full volume.
   void StartChannel0(uint16_t frequency) {
-    ds.CurrentChannel = 0;
-    ChannelStateRecord& ch = ds.ChannelState[0];
+    shared_ds.CurrentChannel = 0;
+    ChannelStateRecord& ch = shared_ds.ChannelState[0];
     ch.Frequency = frequency;
     ch.PitchAdjust = 0;
     ch.Sample = 0;
@@ -107,7 +109,7 @@ class OnTheCard : public ::testing::Test {
     std::copy(bytes.begin(), bytes.end(), pc::Bytes(buffer));
     UploadSampleBlock(buffer, static_cast<uint16_t>(bytes.size()), 0);
     const auto n = static_cast<uint32_t>(bytes.size());
-    ds.SampleInfo[0] = {{}, 32, 32, n - 32, static_cast<uint8_t>(one_shot ? 1 : 0)};
+    shared_ds.SampleInfo[0] = {{}, 32, 32, n - 32, static_cast<uint8_t>(one_shot ? 1 : 0)};
   }
 
   TestMachine tm_;
@@ -135,7 +137,7 @@ TEST(CardMemory, MeasureCardMemoryFindsTheInstalledBanks) {
     ASSERT_EQ(DetectCard(), 1);
     DramPoke(static_cast<uint16_t>(measured - 1), static_cast<uint8_t>((measured - 1) >> 16), 0x77);
     MeasureCardMemory();
-    EXPECT_EQ(ds.CardMemorySize, measured);
+    EXPECT_EQ(card_ds.CardMemorySize, measured);
     EXPECT_EQ(SilentAddress(), measured - 1);
     EXPECT_EQ(
         DramPeek(static_cast<uint16_t>(measured - 1), static_cast<uint8_t>((measured - 1) >> 16)),
@@ -192,7 +194,7 @@ TEST_F(OnTheCard, AOneShotVoiceStopsAtItsEnd) {
 }
 
 TEST_F(OnTheCard, ARampFrom04hToDEhTakesAbout1_3MsAndAntiClickWaitsForIt) {
-  ds.AntiClick = 1;
+  shared_ds.AntiClick = 1;
   pc::InterruptsOff off;
   SelectVoice(0);
   RampVolume(0x0400);
@@ -204,7 +206,7 @@ TEST_F(OnTheCard, ARampFrom04hToDEhTakesAbout1_3MsAndAntiClickWaitsForIt) {
   EXPECT_LT(waited, 1500 * 1000);
   EXPECT_EQ(ReadGf1Word(gf1_chip::reg::kCurrentVolumeRead) >> 8, 0xDE);
 
-  ds.AntiClick = 0;
+  shared_ds.AntiClick = 0;
   const Nanoseconds quick = tm_->now();
   RampVolume(0x0400);
   EXPECT_LT(tm_->now() - quick, 20 * 1000);  // started, not waited for
@@ -229,7 +231,7 @@ TEST_F(OnTheCard, ABuiltSongPlaysItsRowsAudibly) {
   for (int row = 0; row < 64; row += 8) b.patterns[0].at(row, row / 8) = Note(25, 0, 15);
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
   StartPlayTimer();
-  ds.PlayerHalted = 0;
+  shared_ds.PlayerHalted = 0;
   int rows = 0;
   const platform::Subscription row_steps =
       host::ListenToRowSteps(tm_.machine(), [&](Nanoseconds, const RowStep&) { ++rows; });
@@ -254,9 +256,9 @@ PlayedSong PlayWithAntiClick(const std::vector<uint8_t>& file, bool pass_quiet_r
   card.SetSink(&sink);
   FillGusPorts(0x220);
   MeasureCardMemory();
-  ds.CardIrq = kCardIrq;
-  ds.PlayerHalted = 1;
-  ds.AntiClick = 1;
+  shared_ds.CardIrq = kCardIrq;
+  shared_ds.PlayerHalted = 1;
+  shared_ds.AntiClick = 1;
   pc::SetVector(kCardVector, PlayTimerHandler);
   ResetCard();
   EXPECT_TRUE(WriteAndLoad(tm, file));
@@ -265,7 +267,7 @@ PlayedSong PlayWithAntiClick(const std::vector<uint8_t>& file, bool pass_quiet_r
       tm.machine(), [&](Nanoseconds now, const RowStep&) { played.row_steps.push_back(now); });
   const auto& trace = tm.Record();
   StartPlayTimer();
-  ds.PlayerHalted = 0;
+  shared_ds.PlayerHalted = 0;
   const Nanoseconds end = tm->now() + 1000 * kMillisecond;
   while (tm->now() < end) {
     tm->scheduler().RunUntil(std::min(tm->scheduler().NextDue(), end));
@@ -316,27 +318,27 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
   const auto files = test_support::CorpusFiles();
   if (files.empty()) GTEST_SKIP() << test_support::NoCorpus();
-  ds.AntiClick = 1;
+  shared_ds.AntiClick = 1;
   for (const auto& path : files) {
     SCOPED_TRACE(path.filename().string());
     const std::vector<uint8_t> file = ReadFile(path);
-    ds.PlayerHalted = 1;
-    if (ds.SongLoaded) {
-      ds.SongLoaded = 0;
+    shared_ds.PlayerHalted = 1;
+    if (shared_ds.SongLoaded) {
+      shared_ds.SongLoaded = 0;
       FreePatterns();
       ResetCard();
     }
     const bool loaded = WriteAndLoad(tm_, file);
     EXPECT_EQ(loaded, file.size() >= PromisedBytes(file));
     if (!loaded) continue;
-    ds.SongLoaded = 1;
+    shared_ds.SongLoaded = 1;
     StartPlayTimer();
-    ds.PlayerHalted = 0;
+    shared_ds.PlayerHalted = 0;
     int rows = 0;
     const platform::Subscription row_steps =
         host::ListenToRowSteps(tm_.machine(), [&](Nanoseconds, const RowStep& step) {
           ++rows;
-          EXPECT_LE(step.order, ds.PlayState.LastOrder);
+          EXPECT_LE(step.order, playback_ds.PlayState.LastOrder);
         });
     int peak = 0;
     for (int second = 0; second < 60; ++second) {
@@ -368,11 +370,11 @@ TEST_P(CorpusGolden, EveryCorpusSongRendersTheRecordedSamples) {
   for (const auto& path : files) {
     const std::string name = path.filename().string();
     SCOPED_TRACE(name);
-    ds.AntiClick = anti_click ? 1 : 0;
+    shared_ds.AntiClick = anti_click ? 1 : 0;
     if (!WriteAndLoad(tm_, ReadFile(path))) continue;
-    ds.SongLoaded = 1;
+    shared_ds.SongLoaded = 1;
     StartPlayTimer();
-    ds.PlayerHalted = 0;
+    shared_ds.PlayerHalted = 0;
     test_support::SampleHash hash;
     for (int second = 0; second < 20; ++second) {
       sink_.Clear();
@@ -382,8 +384,8 @@ TEST_P(CorpusGolden, EveryCorpusSongRendersTheRecordedSamples) {
     const auto it = recorded.find(name);
     EXPECT_TRUE(it != recorded.end() && it->second[anti_click] == hash.value())
         << std::hex << std::showbase << hash.value();
-    ds.PlayerHalted = 1;
-    ds.SongLoaded = 0;
+    shared_ds.PlayerHalted = 1;
+    shared_ds.SongLoaded = 0;
     FreePatterns();
     ResetCard();
   }

@@ -10,7 +10,8 @@
 #include "host/row_steps.h"
 #include "module_builder.h"
 #include "platform/machine_time.h"
-#include "shell/data_segment.h"
+#include "playback/playback_data.h"
+#include "shared/shared_data.h"
 #include "support/playback_rig.h"
 #include "support/test_pc.h"
 
@@ -178,8 +179,9 @@ TEST_P(HostileModule, GetsItsOutcomeAndLeavesThePlayerWhole) {
   const platform::Subscription row_steps =
       host::ListenToRowSteps(rig.machine(), [&](Nanoseconds, const RowStep& step) {
         ++rows;
-        ASSERT_LE(step.order, ds.PlayState.LastOrder);
-        ASSERT_LT(ds.ModuleHeader.OrderList[step.order], ds.ModuleHeader.PatternCount);
+        ASSERT_LE(step.order, playback_ds.PlayState.LastOrder);
+        ASSERT_LT(playback_ds.ModuleHeader.OrderList[step.order],
+                  playback_ds.ModuleHeader.PatternCount);
         ASSERT_LE(step.row, 63);
       });
 
@@ -187,10 +189,10 @@ TEST_P(HostileModule, GetsItsOutcomeAndLeavesThePlayerWhole) {
   if (c.loads) {
     rig.Idle(5 * kSecond);
     EXPECT_GT(rows, 0);
-    EXPECT_EQ(ds.ShownOrder, ds.PlayState.OrderIndex);  // the live displays drew
+    EXPECT_EQ(shared_ds.ShownOrder, playback_ds.PlayState.OrderIndex);  // the live displays drew
   } else {
-    EXPECT_EQ(ds.SongLoaded, 0);
-    EXPECT_EQ(ds.PlayerHalted, 1);
+    EXPECT_EQ(shared_ds.SongLoaded, 0);
+    EXPECT_EQ(shared_ds.PlayerHalted, 1);
     EXPECT_EQ(rig.machine().dos_memory().AllocatedBlocks(), 0u);
   }
   rig.ReleaseSong();
@@ -214,8 +216,8 @@ TEST_P(HostileModule, ThroughTheWholePlayerTheMenuStillAnswersAndExitIsClean) {
   pc.KeyAt(1.0, keys::kSpace);                     // past the intro
   pc.KeysFrom(2.0, {keys::kEnter, keys::kEnter});  // FILE, SONG.669
   pc.At(5.9, [&] {
-    EXPECT_EQ(ds.SongLoaded, c.loads ? 1 : 0);
-    EXPECT_EQ(ds.PlayerHalted, c.loads ? 0 : 1);
+    EXPECT_EQ(shared_ds.SongLoaded, c.loads ? 1 : 0);
+    EXPECT_EQ(shared_ds.PlayerHalted, c.loads ? 0 : 1);
   });
   pc.KeyAt(6.0, keys::kEsc);  // leaves the list after a refusal; changes nothing after a load
   pc.KeysFrom(7.0, {keys::kLeft, keys::kLeft, keys::kEnter});  // INFO
@@ -223,7 +225,7 @@ TEST_P(HostileModule, ThroughTheWholePlayerTheMenuStillAnswersAndExitIsClean) {
   pc.KeyAt(8.0, keys::kEsc);
   pc.At(8.5, [&] {
     EXPECT_EQ(pc.Row(1).substr(71, 4), "INFO");
-    EXPECT_EQ(ds.DisplayMode, 1);
+    EXPECT_EQ(shared_ds.DisplayMode, 1);
   });
   pc.KeysFrom(9.0, {keys::kRight, keys::kEnter});  // EXIT
   const auto result = pc.Run(60.0);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "playback/module_loader.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace playback_test {
 
@@ -82,7 +82,7 @@ std::vector<uint8_t> ModuleBuilder::Build() const {
 
 bool WriteAndLoad(test_support::TestMachine& tm, const std::vector<uint8_t>& file) {
   tm.folder().WriteFile("SONG.669", file);
-  std::strcpy(ds.SongFileName, "SONG.669");
+  std::strcpy(shared_ds.SongFileName, "SONG.669");
   return LoadModule();
 }
 

@@ -10,10 +10,12 @@
 #include <functional>
 #include <tuple>
 
+#include "card/card_data.h"
 #include "card/card_ports.h"
 #include "card_trace.h"
 #include "module_builder.h"
-#include "shell/data_segment.h"
+#include "playback/playback_data.h"
+#include "shared/shared_data.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -26,8 +28,9 @@ class ModuleLoader : public ::testing::Test {
   ModuleLoader() : ModuleLoader(platform::MachineConfig{}) {}
   explicit ModuleLoader(platform::MachineConfig config) : tm_(config) {
     FillGusPorts(card_test::kBase);
-    ds.CardMemorySize = 0x100000;  // no card answers here: the start-up's figure for a full one
-    ds.PlayerHalted = 1;
+    card_ds.CardMemorySize =
+        0x100000;  // no card answers here: the start-up's figure for a full one
+    shared_ds.PlayerHalted = 1;
   }
   size_t HeldBlocks() { return tm_->dos_memory().AllocatedBlocks(); }
   TestMachine tm_;
@@ -39,7 +42,7 @@ TEST_F(ModuleLoader, OneShotSamplesSitOneByteApart) {
                OneShot(SampleBytes(10, 2))};
   auto& log = tm_.Record();
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
-  const SampleInfoRecord* s = ds.SampleInfo;
+  const SampleInfoRecord* s = shared_ds.SampleInfo;
   EXPECT_EQ(s[0].Start, 32u);
   EXPECT_EQ(s[0].LoopStart, 32u);
   EXPECT_EQ(s[0].End, 968u);
@@ -71,7 +74,7 @@ TEST_F(ModuleLoader, LoopingSamplesEndAtTheirLoopAndMoveTheNextSample) {
                OneShot(SampleBytes(5, 3))};
   auto& log = tm_.Record();
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
-  const SampleInfoRecord* s = ds.SampleInfo;
+  const SampleInfoRecord* s = shared_ds.SampleInfo;
   EXPECT_EQ(s[0].OneShot, 0);
   EXPECT_EQ(s[0].LoopStart, 132u);
   EXPECT_EQ(s[0].End, 1968u);
@@ -114,8 +117,8 @@ TEST_F(ModuleLoader, PatternsGetABlockEachAndFreePatternsGivesThemBack) {
   b.orders = {2, 0, 1};
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
   EXPECT_EQ(HeldBlocks(), 3u);
-  EXPECT_EQ(ds.PatternTable[2].offset, 0);
-  const pc::FarPtr slot = ds.PatternTable[2] + (63 * 24 + 7 * 3);
+  EXPECT_EQ(playback_ds.PatternTable[2].offset, 0);
+  const pc::FarPtr slot = playback_ds.PatternTable[2] + (63 * 24 + 7 * 3);
   EXPECT_EQ(pc::PeekByte(slot), 25 << 2);
   EXPECT_EQ(pc::PeekByte(slot + 1), 0x1F);
   EXPECT_EQ(pc::PeekByte(slot + 2), 0x43);
@@ -138,32 +141,32 @@ TEST_F(ModuleLoader, OrderListLengthStartTempoAndFileSize) {
     b.trailing = std::vector<uint8_t>(77, 0xEE);
     const auto file = b.Build();
     ASSERT_TRUE(WriteAndLoad(tm_, file));
-    EXPECT_EQ(ds.PlayState.LastOrder, c.last_order);
-    EXPECT_EQ(ds.PlayState.Tempo, 7);
-    EXPECT_EQ(ds.ModuleFileSize, file.size());
+    EXPECT_EQ(playback_ds.PlayState.LastOrder, c.last_order);
+    EXPECT_EQ(playback_ds.PlayState.Tempo, 7);
+    EXPECT_EQ(playback_ds.ModuleFileSize, file.size());
     FreePatterns();
   }
 }
 
 TEST_F(ModuleLoader, ResetsThePlayPositionBeforeTheFileIsOpened) {
-  ds.PlayState = {5, 48, 3, 9, 2};
-  ds.ShownOrder = 1;
-  ds.ShownRow = 2;
+  playback_ds.PlayState = {5, 48, 3, 9, 2};
+  shared_ds.ShownOrder = 1;
+  shared_ds.ShownRow = 2;
   for (int c = 0; c < 8; ++c) {
-    ds.ChannelLevels[c] = 9;
-    ds.ChannelState[c] = {1234, 7, 0x90FF, 3, 4, 5, 600, 6};
+    shared_ds.ChannelLevels[c] = 9;
+    shared_ds.ChannelState[c] = {1234, 7, 0x90FF, 3, 4, 5, 600, 6};
   }
-  std::strcpy(ds.SongFileName, "NONE.669");
+  std::strcpy(shared_ds.SongFileName, "NONE.669");
   EXPECT_FALSE(LoadModule());
-  EXPECT_EQ(ds.PlayState.OrderIndex, 0);
-  EXPECT_EQ(ds.PlayState.RowOffset, 0);
-  EXPECT_EQ(ds.PlayState.TickCounter, 0);
-  EXPECT_EQ(ds.ShownOrder, 0xFF);
-  EXPECT_EQ(ds.ShownRow, 0xFFFF);
+  EXPECT_EQ(playback_ds.PlayState.OrderIndex, 0);
+  EXPECT_EQ(playback_ds.PlayState.RowOffset, 0);
+  EXPECT_EQ(playback_ds.PlayState.TickCounter, 0);
+  EXPECT_EQ(shared_ds.ShownOrder, 0xFF);
+  EXPECT_EQ(shared_ds.ShownRow, 0xFFFF);
   for (int c = 0; c < 8; ++c) {
-    EXPECT_EQ(ds.ChannelLevels[c], 0);
+    EXPECT_EQ(shared_ds.ChannelLevels[c], 0);
     // The channels start afresh, all but Effect zero: nothing of the last song is heard.
-    const ChannelStateRecord& ch = ds.ChannelState[c];
+    const ChannelStateRecord& ch = shared_ds.ChannelState[c];
     EXPECT_EQ(std::tie(ch.Frequency, ch.Sample, ch.Volume, ch.PitchAdjust, ch.Effect,
                        ch.EffectValue, ch.PortaTarget, ch.VibratoPos),
               std::make_tuple(0, 0, 0, 0, 15, 0, 0, 0));
@@ -177,8 +180,8 @@ TEST_F(ModuleLoader, SampleDataEndingEarlyIsFollowedBySilence) {
   b.samples = {OneShot(SampleBytes(600, 0), 1000), OneShot({}, 500)};
   auto& log = tm_.Record();
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
-  EXPECT_EQ(ds.SampleInfo[1].Start, 1001u + 32);
-  EXPECT_EQ(ds.SampleInfo[1].End, 1001u + 500 - 32);
+  EXPECT_EQ(shared_ds.SampleInfo[1].Start, 1001u + 32);
+  EXPECT_EQ(shared_ds.SampleInfo[1].End, 1001u + 500 - 32);
   const auto stored = card_test::DramWrites(log);
   const auto bytes = SampleBytes(600, 0);
   for (uint32_t a = 0; a < 600; ++a) ASSERT_EQ(stored.at(a), bytes[a] ^ 0x80) << a;
@@ -199,7 +202,7 @@ TEST_F(ModuleLoader, SamplesBeyondTheCardsMemoryStayOut) {
   auto& log = tm_.Record();
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
   for (int i = 0; i < 2; ++i) {
-    const SampleInfoRecord& s = ds.SampleInfo[i];
+    const SampleInfoRecord& s = shared_ds.SampleInfo[i];
     EXPECT_EQ(s.Start, 0xFFFFFu) << i;
     EXPECT_EQ(s.LoopStart, 0xFFFFFu) << i;
     EXPECT_EQ(s.End, 0xFFFFFu) << i;
@@ -230,14 +233,14 @@ TEST_F(ModuleLoader, AHugeSampleIsPassedOverNotRead) {
   }
   platform::ServiceLog services(tm_.machine());
   auto& log = tm_.Record();
-  std::strcpy(ds.SongFileName, "SONG.669");
+  std::strcpy(shared_ds.SongFileName, "SONG.669");
   ASSERT_TRUE(LoadModule());
   services.Stop();
   const auto reads = std::count_if(services.calls().begin(), services.calls().end(),
                                    [](const auto& call) { return call.ax == 0x3F00; });
   EXPECT_EQ(reads, 5);  // header, two records, the pattern, the second sample's data
-  EXPECT_EQ(ds.SampleInfo[0].Start, 0xFFFFFu);
-  EXPECT_EQ(ds.SampleInfo[1].Start, 1001u + 32);
+  EXPECT_EQ(shared_ds.SampleInfo[0].Start, 0xFFFFFu);
+  EXPECT_EQ(shared_ds.SampleInfo[1].Start, 1001u + 32);
   const auto stored = card_test::DramWrites(log);
   ASSERT_EQ(stored.size(), 100u);
   for (uint32_t k = 0; k < 100; ++k) EXPECT_EQ(stored.at(1001 + k), tail[k] ^ 0x80) << k;
@@ -280,8 +283,8 @@ TEST_F(ModuleLoader, RefusesFilesItCannotPlay) {
       if (c.keep != 0) file.resize(c.keep);
       EXPECT_FALSE(WriteAndLoad(tm_, file)) << c.fault;
       EXPECT_EQ(HeldBlocks(), 0u) << c.fault;
-      EXPECT_EQ(ds.ModuleHeader.TempoList[0], 5) << c.fault;
-      EXPECT_EQ(ds.PlayerHalted, 1) << c.fault;
+      EXPECT_EQ(playback_ds.ModuleHeader.TempoList[0], 5) << c.fault;
+      EXPECT_EQ(shared_ds.PlayerHalted, 1) << c.fault;
     }
   }
   EXPECT_TRUE(WriteAndLoad(tm_, good.Build()));
@@ -294,7 +297,7 @@ TEST_F(ModuleLoader, RefusesAFileWhoseSizeDosCannotGive) {
   earlier.trailing = std::vector<uint8_t>(5000, 0);  // a size that would let the next load pass
   ASSERT_TRUE(WriteAndLoad(tm_, earlier.Build()));
   FreePatterns();
-  const uint32_t earlier_size = ds.ModuleFileSize;
+  const uint32_t earlier_size = playback_ds.ModuleFileSize;
   ModuleBuilder b;
   b.samples = {OneShot(SampleBytes(100, 1))};
   for (const auto& [size, loads] : {std::pair<uintmax_t, bool>{0xFFFFFFFFu, true},
@@ -304,10 +307,10 @@ TEST_F(ModuleLoader, RefusesAFileWhoseSizeDosCannotGive) {
     tm_.folder().WriteFile("SONG.669", b.Build());
     std::filesystem::resize_file(tm_.folder().path() / "SONG.669", size);  // sparse
     EXPECT_EQ(LoadModule(), loads);
-    EXPECT_EQ(ds.ModuleFileSize, loads ? 0xFFFFFFFFu : earlier_size);
+    EXPECT_EQ(playback_ds.ModuleFileSize, loads ? 0xFFFFFFFFu : earlier_size);
     EXPECT_EQ(HeldBlocks(), loads ? 1u : 0u);
     if (loads) FreePatterns();
-    ds.ModuleFileSize = earlier_size;
+    playback_ds.ModuleFileSize = earlier_size;
   }
 }
 
@@ -327,7 +330,7 @@ TEST_F(ModuleLoader, OrderListEndsBeforeAPatternNotLoaded) {
   b.patterns.resize(2);
   b.orders = {0, 1, 0, 7, 1};
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
-  EXPECT_EQ(ds.PlayState.LastOrder, 2);
+  EXPECT_EQ(playback_ds.PlayState.LastOrder, 2);
 }
 
 class ModuleLoaderShortOfMemory : public ModuleLoader {
@@ -355,7 +358,7 @@ TEST_F(RoomForTwoPatterns, FailedAllocationsGiveBackWhatTheLoadTook) {
   b.patterns.resize(3);
   EXPECT_FALSE(WriteAndLoad(tm_, b.Build()));  // no room for the third pattern
   EXPECT_EQ(HeldBlocks(), 0u);
-  EXPECT_EQ(ds.PlayerHalted, 1);
+  EXPECT_EQ(shared_ds.PlayerHalted, 1);
 }
 
 }  // namespace

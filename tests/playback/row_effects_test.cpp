@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "card/card_data.h"
 #include "card/card_ports.h"
 #include "card_trace.h"
 #include "module_builder.h"
+#include "playback/playback_data.h"
 #include "playback/row_decoder.h"
 #include "playback/tick_effects.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -43,7 +45,8 @@ class RowEffects : public ::testing::Test {
  protected:
   RowEffects() {
     FillGusPorts(card_test::kBase);
-    ds.CardMemorySize = 0x100000;  // no card answers here: the start-up's figure for a full one
+    card_ds.CardMemorySize =
+        0x100000;  // no card answers here: the start-up's figure for a full one
     ModuleBuilder b;
     b.tempo_list[0] = 4;
     EXPECT_TRUE(WriteAndLoad(tm_, b.Build()));
@@ -51,11 +54,11 @@ class RowEffects : public ::testing::Test {
 
   // Decodes row 0 with the slot on channel 0 (empty slots elsewhere), then runs the ticks.
   void Play(const Channel& before, const Slot& slot, int ticks) {
-    ChannelStateRecord& ch = ds.ChannelState[0];
+    ChannelStateRecord& ch = shared_ds.ChannelState[0];
     ch.Frequency = before.frequency;
     ch.Effect = before.effect;
     ch.EffectValue = before.effect_value;
-    const pc::FarPtr p = ds.PatternTable[0];
+    const pc::FarPtr p = playback_ds.PatternTable[0];
     pc::PokeByte(p, slot.b0);
     pc::PokeByte(p + 1, slot.b1);
     pc::PokeByte(p + 2, slot.b2);
@@ -231,14 +234,14 @@ std::vector<EffectCase> Cases() {
 TEST_F(RowEffects, SlotsAndTicks) {
   for (const EffectCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    ds.PlayState.Tempo = 4;
+    playback_ds.PlayState.Tempo = 4;
     Play(c.before, c.slot, c.ticks);
-    const ChannelStateRecord& ch = ds.ChannelState[0];
+    const ChannelStateRecord& ch = shared_ds.ChannelState[0];
     EXPECT_EQ(ch.Frequency, c.after.frequency);
     EXPECT_EQ(ch.Effect, c.after.effect);
     EXPECT_EQ(ch.EffectValue, c.after.effect_value);
     EXPECT_EQ(ch.PitchAdjust, c.after.pitch_adjust);
-    EXPECT_EQ(ds.PlayState.Tempo, c.after.tempo);
+    EXPECT_EQ(playback_ds.PlayState.Tempo, c.after.tempo);
     EXPECT_EQ(card_test::VoiceOps(row_log_), c.row_ops);
     EXPECT_EQ(TickRetunes(), c.tick_retunes);
   }
@@ -246,12 +249,12 @@ TEST_F(RowEffects, SlotsAndTicks) {
 
 TEST_F(RowEffects, SlotSetsVolumeAndSampleInEverySlot) {
   Play({}, Note(25, 0x2B, 9), 0);
-  EXPECT_EQ(ds.ChannelState[0].Volume, 0xD2FF);
-  EXPECT_EQ(ds.ChannelState[0].Sample, 0x2B);
+  EXPECT_EQ(shared_ds.ChannelState[0].Volume, 0xD2FF);
+  EXPECT_EQ(shared_ds.ChannelState[0].Sample, 0x2B);
   Play({}, Command(15, 0), 0);  // FFh: sample bits from the slot's bytes, volume 0
-  EXPECT_EQ(ds.ChannelState[0].Volume, 0x0401);
-  EXPECT_EQ(ds.ChannelState[0].Sample, 0x30);
-  EXPECT_EQ(ds.CurrentChannel, 8);
+  EXPECT_EQ(shared_ds.ChannelState[0].Volume, 0x0401);
+  EXPECT_EQ(shared_ds.ChannelState[0].Sample, 0x30);
+  EXPECT_EQ(shared_ds.CurrentChannel, 8);
 }
 
 TEST_F(RowEffects, FrequencyAdjustStartsTheNoteHigher) {
@@ -262,15 +265,15 @@ TEST_F(RowEffects, FrequencyAdjustStartsTheNoteHigher) {
 TEST_F(RowEffects, TonePortamentoRestartsAtTheOldPitch) {
   Play({600, 15, 0}, Note(13, 0, 15, 2, 15), 0);
   EXPECT_EQ(card_test::RegisterWrites(row_log_, 0x01), std::vector<uint16_t>{50});
-  EXPECT_EQ(ds.ChannelState[0].PortaTarget, 1200);
+  EXPECT_EQ(shared_ds.ChannelState[0].PortaTarget, 1200);
 }
 
 TEST_F(RowEffects, VibratoTracesTheTableOnePositionATick) {
-  ds.ChannelState[0].VibratoPos = 0;
+  shared_ds.ChannelState[0].VibratoPos = 0;
   Play({}, Note(25, 0, 15, 4, 15), 10);
   const std::vector<uint16_t> expected = {200, 263, 297, 285, 233, 165, 113, 102, 137, 200};
   EXPECT_EQ(card_test::RegisterWrites(tick_log_, 0x01), expected);
-  EXPECT_EQ(ds.ChannelState[0].VibratoPos, 1);
+  EXPECT_EQ(shared_ds.ChannelState[0].VibratoPos, 1);
 }
 
 TEST(VibratoOffset, LowersForTheNegativeHalf) {

@@ -14,7 +14,7 @@
 #include "host/row_steps.h"
 #include "module_builder.h"
 #include "platform/machine_time.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 #include "support/playback_rig.h"
 
 namespace {
@@ -93,11 +93,11 @@ TEST(SamplePlacement, ShortSamplesAndLoopsSoundInsideTheirOwnBytes) {
   for (const ShortCase& c : cases) {
     SCOPED_TRACE(c.name);
     PlaybackRig rig;
-    ds.AntiClick = 0;
+    shared_ds.AntiClick = 0;
     gf1::MemorySink sink;
     rig.card().SetSink(&sink);
     ASSERT_TRUE(rig.LoadSong(SongOf(c.sample).Build()));
-    const SampleInfoRecord& s = ds.SampleInfo[1];
+    const SampleInfoRecord& s = shared_ds.SampleInfo[1];
     const bool one_shot = c.sample.loop_end == 0x000FFFFF;
     const uint32_t e =
         a + (one_shot ? static_cast<uint32_t>(c.sample.data.size()) : c.sample.loop_end);
@@ -212,8 +212,8 @@ TEST(SamplePlacement, SamplesBeyondTheInstalledMemoryStayOutAndLeaveTheOthersWho
     rig.card().SetSink(&sink);
     ASSERT_TRUE(rig.LoadSong(b.Build()));
     for (int i = 2; i < 4; ++i) {
-      EXPECT_EQ(ds.SampleInfo[i].Start, SilentAddress()) << i;
-      EXPECT_EQ(ds.SampleInfo[i].End, SilentAddress()) << i;
+      EXPECT_EQ(shared_ds.SampleInfo[i].Start, SilentAddress()) << i;
+      EXPECT_EQ(shared_ds.SampleInfo[i].End, SilentAddress()) << i;
     }
     rig.Idle(1000 * kMillisecond);
     EXPECT_TRUE(std::all_of(sink.samples().begin(), sink.samples().end(), [](int16_t v) {

@@ -6,11 +6,13 @@
 
 #include <vector>
 
+#include "card/card_data.h"
 #include "card/card_ports.h"
 #include "card_trace.h"
 #include "host/row_steps.h"
 #include "module_builder.h"
-#include "shell/data_segment.h"
+#include "playback/playback_data.h"
+#include "shared/shared_data.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -33,7 +35,8 @@ class Sequencer : public ::testing::Test {
  protected:
   Sequencer() {
     FillGusPorts(card_test::kBase);
-    ds.CardMemorySize = 0x100000;  // no card answers here: the start-up's figure for a full one
+    card_ds.CardMemorySize =
+        0x100000;  // no card answers here: the start-up's figure for a full one
     row_steps_ =
         host::ListenToRowSteps(tm_.machine(), [this](platform::Nanoseconds, const RowStep& s) {
           steps_.push_back({interrupt_, s.order, s.row, s.tempo});
@@ -41,9 +44,9 @@ class Sequencer : public ::testing::Test {
   }
 
   void Load(const ModuleBuilder& b) {
-    ds.PlayerHalted = 1;
+    shared_ds.PlayerHalted = 1;
     ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
-    ds.PlayerHalted = 0;
+    shared_ds.PlayerHalted = 0;
   }
 
   void Interrupts(int n) {
@@ -129,8 +132,8 @@ TEST_F(Sequencer, AMenuJumpTakesEffectAtTheNextRowStep) {
   b.tempo_list.fill(4);
   Load(b);
   Interrupts(15);
-  ds.PlayState.OrderIndex = 2;
-  ds.PlayState.RowOffset = 0;
+  playback_ds.PlayState.OrderIndex = 2;
+  playback_ds.PlayState.RowOffset = 0;
   Interrupts(9);
   EXPECT_EQ(steps_, (std::vector<InterruptRowStep>{{12, 0, 0, 4}, {24, 2, 0, 4}}));
 }
@@ -139,8 +142,8 @@ TEST_F(Sequencer, WhileHaltedTheHandlerOnlyAcknowledges) {
   ModuleBuilder b;
   b.patterns[0].at(0, 0) = Note(25, 0, 15);
   Load(b);
-  ds.PlayerHalted = 1;
-  const PlayStateRecord before = ds.PlayState;
+  shared_ds.PlayerHalted = 1;
+  const PlayStateRecord before = playback_ds.PlayState;
   auto& log = tm_.Record();
   Interrupts(100);
   const auto ack = card_test::Steps{}
@@ -153,8 +156,8 @@ TEST_F(Sequencer, WhileHaltedTheHandlerOnlyAcknowledges) {
   std::vector<std::string> expected;
   for (int i = 0; i < 100; ++i) expected.insert(expected.end(), ack.begin(), ack.end());
   EXPECT_EQ(card_test::Describe(log), expected);
-  EXPECT_EQ(ds.PlayState.TickCounter, before.TickCounter);
-  EXPECT_EQ(ds.PlayState.RowOffset, before.RowOffset);
+  EXPECT_EQ(playback_ds.PlayState.TickCounter, before.TickCounter);
+  EXPECT_EQ(playback_ds.PlayState.RowOffset, before.RowOffset);
   EXPECT_TRUE(steps_.empty());
 }
 
@@ -162,7 +165,7 @@ TEST_F(Sequencer, ATempoAbove15PlaysAs15) {
   ModuleBuilder b;
   b.tempo_list[0] = 200;
   Load(b);
-  EXPECT_EQ(ds.PlayState.Tempo, 15);
+  EXPECT_EQ(playback_ds.PlayState.Tempo, 15);
   Interrupts(48);
   EXPECT_EQ(steps_, (std::vector<InterruptRowStep>{{48, 0, 0, 15}}));
 }

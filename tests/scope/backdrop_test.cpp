@@ -12,7 +12,8 @@
 
 #include "platform/pc.h"
 #include "platform/vga.h"
-#include "shell/data_segment.h"
+#include "scope/scope_data.h"
+#include "shared/shared_data.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -64,8 +65,8 @@ struct BmpFile {
 class Backdrop : public ::testing::Test {
  protected:
   Backdrop() {
-    std::strcpy(ds.BackdropPath, "C:\\PIC.BMP");
-    ds.ScopeColour = 15;
+    std::strcpy(shared_ds.BackdropPath, "C:\\PIC.BMP");
+    scope_ds.ScopeColour = 15;
     bios::SetVideoMode(0x13);
   }
 
@@ -113,9 +114,9 @@ TEST_F(Backdrop, PaletteIsLoadedAsSixBitRedGreenBlue) {
   bmp.palette[7] = {255, 128, 3};
   Load(bmp);
   EXPECT_EQ(Dac()[7], (Rgb6{0, 32, 63}));
-  EXPECT_EQ(ds.BackdropPalette[21], 0);
-  EXPECT_EQ(ds.BackdropPalette[22], 32);
-  EXPECT_EQ(ds.BackdropPalette[23], 63);
+  EXPECT_EQ(scope_ds.BackdropPalette[21], 0);
+  EXPECT_EQ(scope_ds.BackdropPalette[22], 32);
+  EXPECT_EQ(scope_ds.BackdropPalette[23], 63);
   for (int i = 0; i < 256; ++i) {
     if (i == 7) continue;
     ASSERT_EQ(Dac()[i], (Rgb6{static_cast<uint8_t>(i / 2 >> 2),
@@ -137,7 +138,7 @@ TEST_F(Backdrop, ColoursGoBlackBeforeThePictureAndAllAtOnceAfterIt) {
   EXPECT_EQ(dac_writes[769], (std::pair<uint16_t, uint8_t>{0x3C8, 0}));
   for (int i = 1; i < 769; ++i) {
     ASSERT_EQ(dac_writes[i], (std::pair<uint16_t, uint8_t>{0x3C9, 0})) << i;
-    ASSERT_EQ(dac_writes[769 + i].second, ds.BackdropPalette[i - 1]) << i;
+    ASSERT_EQ(dac_writes[769 + i].second, scope_ds.BackdropPalette[i - 1]) << i;
   }
 }
 
@@ -162,9 +163,9 @@ TEST_F(Backdrop, ScopeColourIsTheBrightestEntry) {
     SCOPED_TRACE(c.name);
     BmpFile bmp;
     for (const auto& [index, colour] : c.entries) bmp.palette[index] = colour;
-    ds.ScopeColour = c.before;
+    scope_ds.ScopeColour = c.before;
     Load(bmp);
-    EXPECT_EQ(ds.ScopeColour, c.expected);
+    EXPECT_EQ(scope_ds.ScopeColour, c.expected);
   }
 }
 
@@ -187,11 +188,11 @@ TEST_F(Backdrop, FilesThatDoNotFitChangeNothing) {
     bios::SetVideoMode(0x13);
     BmpFile bmp = Gradient();
     c.spoil(bmp);
-    ds.ScopeColour = 15;
+    scope_ds.ScopeColour = 15;
     Load(bmp);
     EXPECT_TRUE(std::all_of(Screen(), Screen() + 65536, [](uint8_t b) { return b == 0; }));
     EXPECT_EQ(Dac(), platform::Vga::DefaultPalette());
-    EXPECT_EQ(ds.ScopeColour, 15);
+    EXPECT_EQ(scope_ds.ScopeColour, 15);
   }
 }
 
@@ -204,14 +205,14 @@ TEST_F(Backdrop, HighWordsOfTheSizesAreNotExamined) {
 }
 
 TEST_F(Backdrop, MissingFileChangesNothing) {
-  ds.ScopeColour = 42;
-  std::strcpy(ds.BackdropPath, "C:\\");  // no picture was found at start-up
+  scope_ds.ScopeColour = 42;
+  std::strcpy(shared_ds.BackdropPath, "C:\\");  // no picture was found at start-up
   LoadBackdrop();
-  std::strcpy(ds.BackdropPath, "C:\\NONE.BMP");
+  std::strcpy(shared_ds.BackdropPath, "C:\\NONE.BMP");
   LoadBackdrop();
   EXPECT_TRUE(std::all_of(Screen(), Screen() + 65536, [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(Dac(), platform::Vga::DefaultPalette());
-  EXPECT_EQ(ds.ScopeColour, 42);
+  EXPECT_EQ(scope_ds.ScopeColour, 42);
 }
 
 TEST_F(Backdrop, TruncatedFileShowsItsLowerPart) {

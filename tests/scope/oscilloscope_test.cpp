@@ -15,7 +15,8 @@
 #include "card_trace.h"
 #include "gf1/gf1_card.h"
 #include "platform/pc.h"
-#include "shell/data_segment.h"
+#include "scope/scope_data.h"
+#include "shared/shared_data.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -27,9 +28,9 @@ class Oscilloscope : public ::testing::Test {
   explicit Oscilloscope(uint32_t card_kib = 1024)
       : card_(tm_->bus(), tm_->scheduler(), tm_->pic(), gf1::Gf1Config{0x220, card_kib}) {
     FillGusPorts(0x220);
-    ds.CardIrq = 5;
+    shared_ds.CardIrq = 5;
     ResetCard();
-    ds.ScopeColour = 15;
+    scope_ds.ScopeColour = 15;
     bios::SetVideoMode(0x13);
     PaintBackdrop(0);
   }
@@ -95,15 +96,15 @@ TEST_F(Oscilloscope, EightSilentVoicesDrawAFlatLineOnRow128) {
   DrawScope();
   std::set<uint16_t> expected;
   for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(ds.ScopeTrace[i], 128);
+    EXPECT_EQ(scope_ds.ScopeTrace[i], 128);
     const auto offset = static_cast<uint16_t>(128 * 320 + 110 + i);
     expected.insert(offset);
     EXPECT_EQ(Screen()[offset], 15);
-    EXPECT_EQ(ds.ScopeDots[i].offset, offset);
-    EXPECT_EQ(ds.ScopeDots[i].colour, before[offset]);
+    EXPECT_EQ(scope_ds.ScopeDots[i].offset, offset);
+    EXPECT_EQ(scope_ds.ScopeDots[i].colour, before[offset]);
   }
   EXPECT_EQ(Changed(before), expected);
-  EXPECT_EQ(ds.ScopeVoice, 8);
+  EXPECT_EQ(scope_ds.ScopeVoice, 8);
 }
 
 TEST_F(Oscilloscope, StoppedVoiceAddsItsConstant) {
@@ -118,7 +119,7 @@ TEST_F(Oscilloscope, StoppedVoiceAddsItsConstant) {
     Poke(0x12345, c.card_byte);
     ParkVoice(3, 0x12345);
     DrawScope();
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(ds.ScopeTrace[i], c.row) << i;
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(scope_ds.ScopeTrace[i], c.row) << i;
     EXPECT_EQ(Screen()[c.row * 320 + 110 + 50], 15);
   }
 }
@@ -129,8 +130,8 @@ TEST_F(Oscilloscope, SumsBelowThePictureAreHeldOnItsBottomRow) {
   const auto before = ScreenCopy();
   DrawScope();
   for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(ds.ScopeTrace[i], 248);
-    EXPECT_EQ(ds.ScopeDots[i].offset, 199 * 320 + 110 + i);
+    EXPECT_EQ(scope_ds.ScopeTrace[i], 248);
+    EXPECT_EQ(scope_ds.ScopeDots[i].offset, 199 * 320 + 110 + i);
   }
   for (const uint16_t offset : Changed(before)) {
     EXPECT_TRUE(offset >= 199 * 320 + 110 && offset < 199 * 320 + 210) << offset;
@@ -152,9 +153,9 @@ TEST_F(Oscilloscope, FrameChangesOnlyThePixelsItRestoresAndDraws) {
   for (int frame = 0; frame < 5; ++frame) {
     SCOPED_TRACE(frame);
     const auto before = ScreenCopy();
-    const std::set<uint16_t> old_dots = Offsets(ds.ScopeDots);
+    const std::set<uint16_t> old_dots = Offsets(scope_ds.ScopeDots);
     DrawScope();
-    const std::set<uint16_t> new_dots = Offsets(ds.ScopeDots);
+    const std::set<uint16_t> new_dots = Offsets(scope_ds.ScopeDots);
     EXPECT_EQ(new_dots.size(), 100u);
     std::set<uint16_t> allowed = old_dots;
     allowed.insert(new_dots.begin(), new_dots.end());
@@ -164,13 +165,14 @@ TEST_F(Oscilloscope, FrameChangesOnlyThePixelsItRestoresAndDraws) {
         EXPECT_EQ(Screen()[offset], backdrop[offset]) << offset;
       }
     }
-    for (const ScopeDot& d : ds.ScopeDots) {
+    for (const ScopeDot& d : scope_ds.ScopeDots) {
       EXPECT_EQ(Screen()[d.offset], 15);
       EXPECT_EQ(d.colour, backdrop[d.offset]);  // a saved colour is never a dot's
     }
   }
   // The voices moved: the trace is not flat.
-  const auto [low, high] = std::minmax_element(std::begin(ds.ScopeTrace), std::end(ds.ScopeTrace));
+  const auto [low, high] =
+      std::minmax_element(std::begin(scope_ds.ScopeTrace), std::end(scope_ds.ScopeTrace));
   EXPECT_GT(*high - *low, 8);
 }
 
@@ -178,7 +180,8 @@ TEST_F(Oscilloscope, FirstFrameOfAViewRestoresWhatTheLastFrameSaved) {
   Poke(0x200, 0x40);
   ParkVoice(1, 0x200);
   DrawScope();  // the last frame of a view, on backdrop 0
-  const auto saved = std::vector<ScopeDot>(std::begin(ds.ScopeDots), std::end(ds.ScopeDots));
+  const auto saved =
+      std::vector<ScopeDot>(std::begin(scope_ds.ScopeDots), std::end(scope_ds.ScopeDots));
   // The next view: mode 13h again and another picture.
   bios::SetVideoMode(0x13);
   PaintBackdrop(99);
@@ -207,7 +210,7 @@ TEST_F(Oscilloscope, OneReadingIsNinePortAccessesAllWithInterruptsOff) {
   Steps last_voice;
   last_voice.Voice(7);
   EXPECT_EQ(trace[7 * 901], last_voice.lines[0]);
-  EXPECT_EQ(ds.ScopeVoice, 8);
+  EXPECT_EQ(scope_ds.ScopeVoice, 8);
 }
 
 // An interrupt requested in the middle of a frame is taken only after its last port access,
@@ -250,7 +253,7 @@ class SmallCardOscilloscope : public Oscilloscope {
 TEST_F(SmallCardOscilloscope, PositionsAboveTheInstalledMemoryReadAsSilence) {
   for (uint8_t v = 0; v < 8; ++v) ParkVoice(v, 0xFFFFF - v * 0x10000);
   DrawScope();
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(ds.ScopeTrace[i], 128);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(scope_ds.ScopeTrace[i], 128);
 }
 
 }  // namespace

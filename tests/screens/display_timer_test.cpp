@@ -7,8 +7,9 @@
 
 #include "platform/pc.h"
 #include "screen_fixture.h"
+#include "screens/screen_data.h"
 #include "screens/song_panel.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace screens_test {
 namespace {
@@ -33,7 +34,7 @@ class DisplayTimer : public ScreenTest {
     StartMainScreen();
     g_chain = ChainRecord{};
     g_chain.log = &tm_.Record();
-    ds.OldTimerVector = OldTimerStub;
+    shared_ds.OldTimerVector = OldTimerStub;
   }
 
   std::vector<platform::PortAccess>& log() { return *g_chain.log; }
@@ -42,8 +43,8 @@ class DisplayTimer : public ScreenTest {
 TEST_F(DisplayTimer, ChainsFirstAndEndsTheInterruptLast) {
   for (const uint8_t mode : {0, 1, 2}) {
     SCOPED_TRACE(int{mode});
-    ds.DisplayMode = mode;
-    ds.ScopeTickCount = 10;  // a scope frame on this tick in mode 2
+    shared_ds.DisplayMode = mode;
+    screen_ds.ScopeTickCount = 10;  // a scope frame on this tick in mode 2
     log().clear();
     g_chain.accesses_before.clear();
     Tick();
@@ -63,24 +64,24 @@ TEST_F(DisplayTimer, DrawsNothingWhileHaltedOrInOtherModes) {
   };
   for (const Case c : {Case{1, 1}, Case{1, 2}, Case{0, 0}, Case{0, 3}, Case{0, 255}}) {
     SCOPED_TRACE(testing::Message() << int{c.halted} << " " << int{c.mode});
-    ds.PlayerHalted = c.halted;
-    ds.DisplayMode = c.mode;
-    ds.ScopeTickCount = 10;
-    ds.ChannelLevels[2] = 7;
+    shared_ds.PlayerHalted = c.halted;
+    shared_ds.DisplayMode = c.mode;
+    screen_ds.ScopeTickCount = 10;
+    shared_ds.ChannelLevels[2] = 7;
     std::vector<uint8_t> before(Page(), Page() + 4000);
     log().clear();
     Tick();
     EXPECT_EQ(std::memcmp(Page(), before.data(), 4000), 0);
     EXPECT_EQ(log().size(), 1u);  // the EOI alone
-    EXPECT_EQ(ds.ChannelLevels[2], 7);
-    EXPECT_EQ(ds.ShownRow, 0xFFFF);
-    EXPECT_EQ(ds.ScopeTickCount, 10);
+    EXPECT_EQ(shared_ds.ChannelLevels[2], 7);
+    EXPECT_EQ(shared_ds.ShownRow, 0xFFFF);
+    EXPECT_EQ(screen_ds.ScopeTickCount, 10);
   }
 }
 
 TEST_F(DisplayTimer, ScopeFrameOnEveryEleventhTick) {
-  ds.DisplayMode = 2;
-  ds.ChannelLevels[0] = 12;
+  shared_ds.DisplayMode = 2;
+  shared_ds.ChannelLevels[0] = 12;
   std::vector<uint8_t> before(Page(), Page() + 4000);
   std::vector<int> frame_ticks;
   for (int tick = 1; tick <= 33; ++tick) {
@@ -89,10 +90,10 @@ TEST_F(DisplayTimer, ScopeFrameOnEveryEleventhTick) {
     if (log().size() > 1) frame_ticks.push_back(tick);
   }
   EXPECT_EQ(frame_ticks, (std::vector<int>{11, 22, 33}));
-  EXPECT_EQ(ds.ScopeTickCount, 0);
+  EXPECT_EQ(screen_ds.ScopeTickCount, 0);
   // The text page and the bar levels wait for the main screen.
   EXPECT_EQ(std::memcmp(Page(), before.data(), 4000), 0);
-  EXPECT_EQ(ds.ChannelLevels[0], 12);
+  EXPECT_EQ(shared_ds.ChannelLevels[0], 12);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 #include "host/row_steps.h"
 #include "module_builder.h"
-#include "shell/data_segment.h"
+#include "screens/screen_data.h"
+#include "shared/shared_data.h"
 #include "support/test_pc.h"
 
 namespace {
@@ -52,20 +53,20 @@ TEST(FileSelector, TwentyEntriesScrollUnderTheCursor) {
   });
   pc.KeysFrom(3.0, std::vector<platform::KeyCode>(16, keys::kDown), 0.02);
   pc.At(3.5, [&] {
-    EXPECT_EQ(ds.ListCursor, 16);
+    EXPECT_EQ(screen_ds.ListCursor, 16);
     EXPECT_EQ(WindowAttribute(pc, 16), 0x1F);
     EXPECT_EQ(WindowAttribute(pc, 0), 0x7F);
   });
   pc.KeysFrom(4.0, std::vector<platform::KeyCode>(4, keys::kDown),
               0.02);  // 3 scrolls, then nothing
   pc.At(4.5, [&] {
-    EXPECT_EQ(ds.ListTop, 3);
+    EXPECT_EQ(screen_ds.ListTop, 3);
     EXPECT_EQ(WindowLine(pc, 16), "F29.669      ");
   });
   pc.KeysFrom(5.0, std::vector<platform::KeyCode>(20, keys::kUp), 0.02);
   pc.At(5.9, [&] {
-    EXPECT_EQ(ds.ListTop, 0);
-    EXPECT_EQ(ds.ListCursor, 0);
+    EXPECT_EQ(screen_ds.ListTop, 0);
+    EXPECT_EQ(screen_ds.ListCursor, 0);
     EXPECT_EQ(WindowLine(pc, 0), "F10.669      ");
   });
   LeaveAndExit(pc, 6.0);
@@ -80,8 +81,8 @@ TEST(FileSelector, FiveEntriesLeaveBlankLinesAndStopTheCursor) {
   OpenSelector(pc);
   pc.KeysFrom(3.0, std::vector<platform::KeyCode>(8, keys::kDown), 0.02);
   pc.At(3.5, [&] {
-    EXPECT_EQ(ds.FileCount, 5);
-    EXPECT_EQ(ds.ListCursor, 4);
+    EXPECT_EQ(screen_ds.FileCount, 5);
+    EXPECT_EQ(screen_ds.ListCursor, 4);
     for (int line = 5; line < 17; ++line) {
       EXPECT_EQ(WindowLine(pc, line), std::string(13, ' '));
       EXPECT_EQ(WindowAttribute(pc, line), 0x7F);
@@ -97,9 +98,9 @@ TEST(FileSelector, AnEmptyRootListsNothingAndEnterDoesNothing) {
   OpenSelector(pc);
   pc.KeysFrom(3.0, {keys::kDown, keys::kEnter});
   pc.At(3.5, [&] {
-    EXPECT_EQ(ds.FileCount, 0);
-    EXPECT_EQ(ds.ListCursor, 0);
-    EXPECT_EQ(ds.SelectorRunning, 1);
+    EXPECT_EQ(screen_ds.FileCount, 0);
+    EXPECT_EQ(screen_ds.ListCursor, 0);
+    EXPECT_EQ(screen_ds.SelectorRunning, 1);
     for (int line = 0; line < 17; ++line) EXPECT_EQ(WindowAttribute(pc, line), 0x7F);
   });
   LeaveAndExit(pc, 4.0);
@@ -128,7 +129,7 @@ TEST(FileSelector, DirectoriesComeFirstAndEnterWalksIntoThemAndBack) {
   pc.KeysFrom(3.2, {keys::kDown, keys::kEnter});  // ".." back to the root
   pc.At(3.6, [&] {
     EXPECT_EQ(pc.machine().files().CurrentHostDirectory(), pc.folder().path());
-    EXPECT_EQ(ds.ListCursor, 0);
+    EXPECT_EQ(screen_ds.ListCursor, 0);
   });
   LeaveAndExit(pc, 4.0);
   EXPECT_EQ(pc.Run(30.0).exit_code, 0);
@@ -145,9 +146,9 @@ TEST(FileSelector, EscWhilePlayingKeepsTheSongAndAFailingFileStopsIt) {
   OpenSelector(pc);
   pc.KeyAt(2.5, keys::kEnter);  // A.669 loads and plays
   pc.At(3.0, [&] {
-    EXPECT_EQ(ds.SongLoaded, 1);
-    EXPECT_EQ(ds.PlayerHalted, 0);
-    EXPECT_EQ(ds.SelectorRunning, 0);
+    EXPECT_EQ(shared_ds.SongLoaded, 1);
+    EXPECT_EQ(shared_ds.PlayerHalted, 0);
+    EXPECT_EQ(screen_ds.SelectorRunning, 0);
     EXPECT_EQ(pc.Row(3).substr(2, 15), "built in a test");
     EXPECT_EQ(pc.Row(8).substr(29, 9), "SIG: 669 ");
     EXPECT_EQ(pc.Row(3).substr(44, 12), "SAMPLE00.WAV");  // the live displays name it
@@ -155,16 +156,16 @@ TEST(FileSelector, EscWhilePlayingKeepsTheSongAndAFailingFileStopsIt) {
   });
   pc.KeysFrom(3.5, {keys::kEnter, keys::kEsc});  // FILE again, then Esc
   pc.At(4.5, [&] {
-    EXPECT_EQ(ds.PlayerHalted, 0);
+    EXPECT_EQ(shared_ds.PlayerHalted, 0);
     row_steps_at_5 = row_steps;
   });
   pc.At(5.5, [&] { EXPECT_GT(row_steps, row_steps_at_5); });    // still playing
   pc.KeysFrom(6.0, {keys::kEnter, keys::kDown, keys::kEnter});  // FILE, B.669 fails
   pc.At(7.0, [&] {
-    EXPECT_EQ(ds.SelectorRunning, 1);
-    EXPECT_EQ(ds.SongLoaded, 0);
-    EXPECT_EQ(ds.PlayerHalted, 1);
-    EXPECT_EQ(ds.ListCursor, 1);
+    EXPECT_EQ(screen_ds.SelectorRunning, 1);
+    EXPECT_EQ(shared_ds.SongLoaded, 0);
+    EXPECT_EQ(shared_ds.PlayerHalted, 1);
+    EXPECT_EQ(screen_ds.ListCursor, 1);
     row_steps_at_5 = row_steps;
     // Nothing of the released song stays on screen; the list is as it was.
     EXPECT_EQ(pc.Row(3).substr(14, 24), std::string(24, '\0'));  // beside the list: no text
@@ -178,7 +179,7 @@ TEST(FileSelector, EscWhilePlayingKeepsTheSongAndAFailingFileStopsIt) {
   pc.KeysFrom(7.5, {keys::kEsc, keys::kRight, keys::kEnter});  // SINFO: unavailable
   pc.At(8.5, [&] {
     EXPECT_EQ(row_steps, row_steps_at_5);
-    EXPECT_EQ(ds.DisplayMode, 1);
+    EXPECT_EQ(shared_ds.DisplayMode, 1);
     EXPECT_EQ(pc.Row(1).substr(13, 5), "SINFO");
     EXPECT_EQ(pc.Row(3).substr(2, 36), std::string(36, '\0'));  // the header's start-up zeros
     EXPECT_EQ(pc.Row(8).substr(2, 7), "Nos: 00");
@@ -196,13 +197,14 @@ TEST(FileSelector, OnlyThe1929FirstMatchesAreListedDirectoriesFirst) {
   for (int i = 0; i < 1000; ++i) pc.folder().WriteFile("f" + std::to_string(1000 + i) + ".669", "");
   OpenSelector(pc);
   pc.At(3.0, [&] {
-    EXPECT_EQ(ds.FileCount, 1929);
-    const auto* last = reinterpret_cast<const FileEntryRecord*>(pc::Bytes(ds.FileList + 1928 * 14));
+    EXPECT_EQ(screen_ds.FileCount, 1929);
+    const auto* last =
+        reinterpret_cast<const FileEntryRecord*>(pc::Bytes(screen_ds.FileList + 1928 * 14));
     EXPECT_EQ(last->IsDirectory, 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(last->FileName + 1), last->FileName[0]),
               "F1928.669");
     const auto* thousandth =
-        reinterpret_cast<const FileEntryRecord*>(pc::Bytes(ds.FileList + 999 * 14));
+        reinterpret_cast<const FileEntryRecord*>(pc::Bytes(screen_ds.FileList + 999 * 14));
     EXPECT_EQ(thousandth->IsDirectory, 1);
   });
   LeaveAndExit(pc, 4.0);

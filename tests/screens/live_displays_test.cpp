@@ -7,9 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "playback/playback_data.h"
 #include "screen_fixture.h"
 #include "screens/song_panel.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace screens_test {
 namespace {
@@ -28,8 +29,8 @@ class LiveDisplays : public ScreenTest {
   }
 
   void PlayAt(uint8_t order, uint8_t row) {
-    ds.PlayState.OrderIndex = order;
-    ds.PlayState.RowOffset = static_cast<uint16_t>(row * 24);
+    playback_ds.PlayState.OrderIndex = order;
+    playback_ds.PlayState.RowOffset = static_cast<uint16_t>(row * 24);
   }
 
   // The eight cells of channel c on pattern line l.
@@ -111,7 +112,7 @@ TEST_F(LiveDisplays, ChannelBarsRiseWithTheCurrentLineAndShrinkEachTick) {
   Tick();  // bars painted before the row sets the levels
   EXPECT_EQ(Bar(0), "....................");
   const uint8_t levels[8] = {19, 13, 0, 4, 0, 0, 0, 0};
-  EXPECT_EQ(std::memcmp(ds.ChannelLevels, levels, 8), 0);
+  EXPECT_EQ(std::memcmp(shared_ds.ChannelLevels, levels, 8), 0);
 
   Tick();
   EXPECT_EQ(Bar(0), "bbbbbbbbbbbbbbbbbbbr");  // the tip in column 77
@@ -123,9 +124,9 @@ TEST_F(LiveDisplays, ChannelBarsRiseWithTheCurrentLineAndShrinkEachTick) {
   EXPECT_EQ(Bar(3), "bbbr................");
   for (int t = 0; t < 20; ++t) Tick();
   EXPECT_EQ(Bar(0), "....................");
-  EXPECT_EQ(ds.ChannelLevels[0], 0);
+  EXPECT_EQ(shared_ds.ChannelLevels[0], 0);
 
-  ds.ChannelLevels[5] = 200;  // no tip from 20 cells on
+  shared_ds.ChannelLevels[5] = 200;  // no tip from 20 cells on
   Tick();
   EXPECT_EQ(Bar(5), "bbbbbbbbbbbbbbbbbbbb");
   // The bar characters stay those of the image.
@@ -143,9 +144,9 @@ TEST_F(LiveDisplays, ProgressMarker) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.last_order} << " " << int{c.order_index});
-    ds.PlayState.LastOrder = c.last_order;
-    ds.PlayState.OrderIndex = c.order_index;
-    ds.ShownOrder = static_cast<uint8_t>(c.order_index + 1);
+    playback_ds.PlayState.LastOrder = c.last_order;
+    playback_ds.PlayState.OrderIndex = c.order_index;
+    shared_ds.ShownOrder = static_cast<uint8_t>(c.order_index + 1);
     Tick();
     std::string bar = Text(11, 2, 37);
     std::string expected(37, '\xB0');
@@ -182,7 +183,7 @@ TEST_F(LiveDisplays, OrderChangeAtTheSameRowRedrawsThePatternViewAndThePositionB
   EXPECT_EQ(Slot(5, 0), "02C-27--");
   EXPECT_EQ(Slot(5, 1), std::string(6, kEmpty) + "--");
   EXPECT_EQ(Text(3, 44, 13), std::string("bass loop 2") + std::string(2, kEmpty));
-  EXPECT_EQ(ds.ChannelLevels[0], 7 + 4);
+  EXPECT_EQ(shared_ds.ChannelLevels[0], 7 + 4);
   PlayAt(2, 0);  // back to pattern 0
   Tick();
   EXPECT_EQ(Slot(5, 0), "01C-1F--");
@@ -207,7 +208,7 @@ TEST_F(LiveDisplays, NothingRedrawnWithoutAChange) {
 
 TEST_F(LiveDisplays, RowsOutsideThePatternAreNotRead) {
   // Bytes just before the block and past its end would show as slots if they were read.
-  const pc::FarPtr block = ds.PatternTable[0];
+  const pc::FarPtr block = playback_ds.PatternTable[0];
   std::memset(pc::Bytes(block + static_cast<uint16_t>(-120)), 0xFE, 120);
   std::memset(pc::Bytes(block + 1536), 0xFE, 16);
   PlayAt(0, 0);
@@ -219,13 +220,13 @@ TEST_F(LiveDisplays, RowsOutsideThePatternAreNotRead) {
 }
 
 TEST_F(LiveDisplays, OrderEntriesWithoutALoadedPatternShowBlankLines) {
-  ds.ModuleHeader.OrderList[4] = 0xFF;  // the end marker
-  ds.ModuleHeader.OrderList[5] = 2;     // beyond PatternCount
+  playback_ds.ModuleHeader.OrderList[4] = 0xFF;  // the end marker
+  playback_ds.ModuleHeader.OrderList[5] = 2;     // beyond PatternCount
   for (const auto& [order, name] :
        {std::pair{4, "end marker"}, std::pair{5, "unloaded"}, std::pair{130, "past the list"}}) {
     SCOPED_TRACE(name);
     PlayAt(static_cast<uint8_t>(order), 10);
-    ds.ShownRow = 0;
+    shared_ds.ShownRow = 0;
     Tick();
     for (int line = 0; line < 10; ++line) EXPECT_TRUE(LineIsBlank(line)) << line;
   }
@@ -236,7 +237,7 @@ TEST_F(LiveDisplays, RowOffsetsOffTheRowGridStayInsideThePatternBox) {
        {uint16_t{1}, uint16_t{1535}, uint16_t{1536}, uint16_t{0xFFFF - 1}}) {
     SCOPED_TRACE(offset);
     std::vector<uint8_t> before(Page(), Page() + 4000);
-    ds.PlayState.RowOffset = offset;
+    playback_ds.PlayState.RowOffset = offset;
     Tick();
     for (int offset_in_page = 0; offset_in_page < 4000; ++offset_in_page) {
       const int row = offset_in_page / 160, column = offset_in_page % 160 / 2;
@@ -254,7 +255,7 @@ TEST_F(LiveDisplays, RowOffsetsOffTheRowGridStayInsideThePatternBox) {
 TEST_F(LiveDisplays, SampleNamesAreWrittenAsCellsWhateverTheyHold) {
   const uint8_t name[13] = {'a',  0x00, 0x07, 0x08, 0x09, 0x0A, 0x0D,
                             0x1A, 0x1B, 0xFF, 0x18, 0x19, 'z'};
-  std::memcpy(ds.SampleInfo[1].Name, name, 13);
+  std::memcpy(shared_ds.SampleInfo[1].Name, name, 13);
   std::vector<uint8_t> before(Page(), Page() + 4000);
   DrawSampleName(1, 7);
   for (int offset = 0; offset < 4000; ++offset) {

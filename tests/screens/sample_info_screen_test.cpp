@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "playback/playback_data.h"
 #include "screen_fixture.h"
+#include "screens/screen_data.h"
 #include "screens/screen_image.h"
 #include "screens/song_panel.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace screens_test {
 namespace {
@@ -25,12 +27,12 @@ class SampleInfo : public ScreenTest {
  protected:
   SampleInfo() {
     SetUpFixtureSong();
-    std::strcpy(ds.SongFileName, "FIXTURE.669");
-    ds.ModuleFileSize = 26618;
+    std::strcpy(shared_ds.SongFileName, "FIXTURE.669");
+    playback_ds.ModuleFileSize = 26618;
   }
 
   void SetSamples(uint8_t count) {
-    ds.ModuleHeader.SampleCount = count;
+    playback_ds.ModuleHeader.SampleCount = count;
     for (uint8_t i = 0; i < count && i < 65; ++i) {
       char name[14];
       std::snprintf(name, sizeof(name), "sample %02X", i);
@@ -79,7 +81,7 @@ TEST_F(SampleInfo, ScrollingTheSampleList) {
     SCOPED_TRACE(testing::Message() << int{c.samples} << " samples, " << c.keys.size() << " keys");
     SetSamples(c.samples);
     Run(c.keys);
-    EXPECT_EQ(ds.SampleListTop, c.top);
+    EXPECT_EQ(screen_ds.SampleListTop, c.top);
     for (int line = 0; line < 20; ++line) {
       const int index = c.top + line;
       if (index < c.samples) {
@@ -146,12 +148,12 @@ TEST_F(SampleInfo, Statistics) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ds.ModuleHeader.SampleCount = c.samples;
-    ds.ModuleHeader.PatternCount = c.patterns;
-    ds.ModuleHeader.LoopOrder = c.loop_order;
-    std::memset(ds.ModuleHeader.OrderList, 0xFF, 128);
-    std::copy(c.orders.begin(), c.orders.end(), ds.ModuleHeader.OrderList);
-    ds.ModuleFileSize = c.file_size;
+    playback_ds.ModuleHeader.SampleCount = c.samples;
+    playback_ds.ModuleHeader.PatternCount = c.patterns;
+    playback_ds.ModuleHeader.LoopOrder = c.loop_order;
+    std::memset(playback_ds.ModuleHeader.OrderList, 0xFF, 128);
+    std::copy(c.orders.begin(), c.orders.end(), playback_ds.ModuleHeader.OrderList);
+    playback_ds.ModuleFileSize = c.file_size;
     Run({});
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Statistic(13 + i), c.expected[i]) << "row " << 13 + i;
     EXPECT_EQ(Attribute(13, 35), 0x0F);
@@ -161,8 +163,8 @@ TEST_F(SampleInfo, Statistics) {
 TEST_F(SampleInfo, ShowsTheLoadedSongsNameAfterADirectoryChange) {
   // The entry last chosen is a directory of the list that the selector rebuilt.
   static const FileEntryRecord kDirectory = {{5, 'M', 'U', 'S', 'I', 'C'}, 1};
-  ds.ChosenEntry = pc::FarPtr{0x9000, 0};
-  std::memcpy(pc::Bytes(ds.ChosenEntry), &kDirectory, sizeof(kDirectory));
+  screen_ds.ChosenEntry = pc::FarPtr{0x9000, 0};
+  std::memcpy(pc::Bytes(screen_ds.ChosenEntry), &kDirectory, sizeof(kDirectory));
   Run({});
   EXPECT_EQ(Text(2, 1, 13), "FIXTURE.669  ");
   for (int column = 1; column <= 13; ++column) EXPECT_EQ(Attribute(2, column), 0x09);
@@ -173,7 +175,7 @@ TEST_F(SampleInfo, SampleNamesWithControlBytesStayInTheirCells) {
   SetSamples(2);
   const uint8_t name[13] = {0x00, 0x0D, 0x0A, 0x1A, 0x18, 0x19, 0x1B,
                             0x07, 0x08, 0x09, 0xFF, 0x01, 'x'};
-  std::memcpy(ds.SampleInfo[1].Name, name, 13);
+  std::memcpy(shared_ds.SampleInfo[1].Name, name, 13);
   Run({});
   EXPECT_EQ(Text(5, 66, 13), std::string(reinterpret_cast<const char*>(name), 13));
   EXPECT_EQ(Character(5, 79), 0xB3);
@@ -183,7 +185,7 @@ TEST_F(SampleInfo, SampleNamesWithControlBytesStayInTheirCells) {
 TEST_F(SampleInfo, SampleCountBeyondTheRecordsListsOnlyTheRecords) {
   SetSamples(200);
   ShowScreen(2);
-  ds.SampleListTop = 60;
+  screen_ds.SampleListTop = 60;
   DrawSampleList();
   EXPECT_EQ(Text(4, 63, 2), "3C");
   EXPECT_EQ(Text(8, 63, 2), "40");  // record 64, the last there is

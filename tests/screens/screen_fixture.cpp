@@ -10,8 +10,9 @@
 
 #include "host/text_snapshot.h"
 #include "platform/pc.h"
+#include "playback/playback_data.h"
 #include "screens/live_displays.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 
 namespace screens_test {
 
@@ -21,40 +22,41 @@ using playback_test::VolumeOnly;
 
 ScreenTest::ScreenTest() {
   bios::SelectDisplayPage(1);
-  ds.PlayerHalted = 1;
-  ds.OldTimerVector = pc::GetVector(0x08);  // the BIOS tick
+  shared_ds.PlayerHalted = 1;
+  shared_ds.OldTimerVector = pc::GetVector(0x08);  // the BIOS tick
 }
 
 void ScreenTest::AddPattern(uint8_t p) {
   uint16_t segment = 0;
   ASSERT_TRUE(dos::Allocate(1536 / 16 + 1, &segment));
-  ds.PatternTable[p] = pc::FarPtr{segment, 0};
+  playback_ds.PatternTable[p] = pc::FarPtr{segment, 0};
   for (int slot = 0; slot < 64 * 8; ++slot)
     PutSlot(p, static_cast<uint8_t>(slot / 8), slot % 8, Slot{});
 }
 
 void ScreenTest::PutSlot(uint8_t pattern, uint8_t row, uint8_t channel, Slot slot) {
   uint8_t* bytes =
-      pc::Bytes(ds.PatternTable[pattern] + static_cast<uint16_t>(row * 24 + channel * 3));
+      pc::Bytes(playback_ds.PatternTable[pattern] + static_cast<uint16_t>(row * 24 + channel * 3));
   bytes[0] = slot.b0;
   bytes[1] = slot.b1;
   bytes[2] = slot.b2;
 }
 
 void ScreenTest::NameSample(uint8_t i, std::string_view name) {
-  std::memset(ds.SampleInfo[i].Name, 0, 13);
-  std::memcpy(ds.SampleInfo[i].Name, name.data(), std::min<size_t>(name.size(), 13));
+  std::memset(shared_ds.SampleInfo[i].Name, 0, 13);
+  std::memcpy(shared_ds.SampleInfo[i].Name, name.data(), std::min<size_t>(name.size(), 13));
 }
 
 void ScreenTest::SetOrders(std::initializer_list<uint8_t> orders) {
-  std::memset(ds.ModuleHeader.OrderList, 0xFF, sizeof(ds.ModuleHeader.OrderList));
-  std::copy(orders.begin(), orders.end(), ds.ModuleHeader.OrderList);
-  ds.PlayState.LastOrder = static_cast<uint8_t>(orders.size() - 1);
+  std::memset(playback_ds.ModuleHeader.OrderList, 0xFF, sizeof(playback_ds.ModuleHeader.OrderList));
+  std::copy(orders.begin(), orders.end(), playback_ds.ModuleHeader.OrderList);
+  playback_ds.PlayState.LastOrder = static_cast<uint8_t>(orders.size() - 1);
 }
 
 void ScreenTest::SetSongText(std::string_view text) {
-  std::memset(ds.ModuleHeader.SongMessage, ' ', 108);
-  std::memcpy(ds.ModuleHeader.SongMessage, text.data(), std::min<size_t>(text.size(), 108));
+  std::memset(playback_ds.ModuleHeader.SongMessage, ' ', 108);
+  std::memcpy(playback_ds.ModuleHeader.SongMessage, text.data(),
+              std::min<size_t>(text.size(), 108));
 }
 
 // Pattern 0, row r: channel 0 plays note r of sample 1 at volume 15 (C-1 at row 0, the two
@@ -62,7 +64,7 @@ void ScreenTest::SetSongText(std::string_view text) {
 // note with a command; channel 2 a command without a note; channel 3 sample 0 at volume 0;
 // channels 4-7 are empty but for a few rows. Pattern 1 holds one note.
 void ScreenTest::SetUpFixtureSong() {
-  ModuleHeaderRecord& h = ds.ModuleHeader;
+  ModuleHeaderRecord& h = playback_ds.ModuleHeader;
   h.Magic = 0x6669;
   SetSongText(
       "Fixture song of the display tests   "
@@ -89,10 +91,10 @@ void ScreenTest::SetUpFixtureSong() {
 }
 
 void ScreenTest::StartMainScreen() {
-  ds.PlayerHalted = 0;
-  ds.DisplayMode = 1;
-  ds.ShownOrder = 0xFF;
-  ds.ShownRow = 0xFFFF;
+  shared_ds.PlayerHalted = 0;
+  shared_ds.DisplayMode = 1;
+  shared_ds.ShownOrder = 0xFF;
+  shared_ds.ShownRow = 0xFFFF;
 }
 
 void ScreenTest::Tick() {

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "host/cp437.h"
+#include "platform/cp437.h"
 #include "screens/crunched_image.h"
 
 namespace screen_test {
@@ -26,7 +26,7 @@ std::string SourceOf(const Cells& cells, screen_source::Form form,
     out += '|';
     for (int column = 0; column < 80; ++column) {
       const uint8_t code = cells[(row * 80 + column) * 2];
-      out += code == 0 ? std::string("\u2400") : std::string(host::Cp437ToUtf8(code));
+      out += code == 0 ? std::string("\u2400") : std::string(platform::Cp437ToUtf8(code));
     }
     out += "|\n";
   }

@@ -9,8 +9,9 @@
 #include <iterator>
 
 #include "playback/module_loader.h"
+#include "playback/playback_data.h"
 #include "screen_fixture.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 #include "support/corpus.h"
 
 namespace screens_test {
@@ -32,8 +33,8 @@ TEST_F(SongPanel, BeforeAnyLoad) {
 
 TEST_F(SongPanel, FixtureSong) {
   SetUpFixtureSong();
-  ds.ModuleHeader.SampleCount = 0x3F;
-  ds.ModuleHeader.PatternCount = 0xA2;
+  playback_ds.ModuleHeader.SampleCount = 0x3F;
+  playback_ds.ModuleHeader.PatternCount = 0xA2;
   ShowSongPanel();
   ExpectGoldenPage(tm_.machine(), "song_panel_fixture");
   EXPECT_EQ(Text(8, 29, 9), "SIG: 669 ");
@@ -47,7 +48,7 @@ TEST_F(SongPanel, FixtureSong) {
 TEST_F(SongPanel, SignatureIsTheWholeWord) {
   for (const uint16_t magic :
        {uint16_t{0x6669}, uint16_t{0x6966}, uint16_t{0x0069}, uint16_t{0x6600}}) {
-    ds.ModuleHeader.Magic = magic;
+    playback_ds.ModuleHeader.Magic = magic;
     ShowSongPanel();
     EXPECT_EQ(Text(8, 34, 4), magic == 0x6669 ? "669 " : "????") << magic;
   }
@@ -60,7 +61,7 @@ TEST_F(SongPanel, RealModuleHeader) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   tm_.folder().WriteFile("SONG.669", bytes);
-  std::strcpy(ds.SongFileName, "SONG.669");
+  std::strcpy(shared_ds.SongFileName, "SONG.669");
   ASSERT_TRUE(LoadModule());
   ShowSongPanel();
   for (int line = 0; line < 3; ++line) {

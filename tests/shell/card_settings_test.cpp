@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "shell/data_segment.h"
+#include "card/card_data.h"
+#include "shared/shared_data.h"
+#include "shell/shell_data.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -52,8 +54,8 @@ TEST(CardSettings, ValuesAndLinesFromUltrasnd) {
     EXPECT_EQ(tm.stdout_text(),
               std::string(c.port_line) + "\r\n" + c.irq_line + "\r\nBMP picy: \"\"\r\n")
         << c.value;
-    EXPECT_EQ(ds.GusPorts.BasePort, c.base) << c.value;
-    EXPECT_EQ(ds.CardIrq, c.irq) << c.value;
+    EXPECT_EQ(card_ds.GusPorts.BasePort, c.base) << c.value;
+    EXPECT_EQ(shared_ds.CardIrq, c.irq) << c.value;
   }
 }
 
@@ -62,16 +64,16 @@ TEST(CardSettings, ValuesAndLinesFromUltrasnd) {
 TEST(CardSettings, AnUltrasndLongerThanTheEnvironmentIsStillRead) {
   TestMachine tm(WithUltrasnd("240,1,1,7,7" + std::string(40'000, ',')));
   ASSERT_EQ(ReadCardSettings(), 1);
-  EXPECT_EQ(ds.GusPorts.BasePort, 0x240);
-  EXPECT_EQ(ds.CardIrq, 7);
+  EXPECT_EQ(card_ds.GusPorts.BasePort, 0x240);
+  EXPECT_EQ(shared_ds.CardIrq, 7);
 }
 
 TEST(CardSettings, LineBreaksInTheValueStayInsideTheirLine) {
   TestMachine tm(WithUltrasnd("\n\n2\r0,1,1,1\b1,7"));
   ASSERT_EQ(ReadCardSettings(), 1);
   EXPECT_EQ(tm.stdout_text(), "Port:   2 0h\r\nIRQ : 1 1\r\nBMP picy: \"\"\r\n");
-  EXPECT_EQ(ds.GusPorts.BasePort, 0x0200);
-  EXPECT_EQ(ds.CardIrq, 11);
+  EXPECT_EQ(card_ds.GusPorts.BasePort, 0x0200);
+  EXPECT_EQ(shared_ds.CardIrq, 11);
 }
 
 TEST(CardSettings, MissingOrEmptyVariableGivesTheTwoLinesAndFails) {
@@ -83,7 +85,7 @@ TEST(CardSettings, MissingOrEmptyVariableGivesTheTwoLinesAndFails) {
     EXPECT_EQ(tm.stdout_text(),
               "Error: Your Environment settings are not there or incorrect. Please read\r\n"
               "       \"Installation & Start Up\" in the user manual.\r\n");
-    EXPECT_EQ(ds.StartDirectory[0], '\0');
+    EXPECT_EQ(shell_ds.StartDirectory[0], '\0');
   }
 }
 
@@ -93,22 +95,22 @@ TEST(CardSettings, BackdropPathAtTheRootAndInASubdirectory) {
     tm.folder().WriteFile("scope.bmp", "BM");
     tm.folder().WriteFile("other.bmp", "BM");
     ASSERT_EQ(ReadCardSettings(), 1);
-    EXPECT_STREQ(ds.StartDirectory, "C:\\");
-    EXPECT_STREQ(ds.BackdropPath, "C:\\OTHER.BMP");  // the first in directory order
+    EXPECT_STREQ(shell_ds.StartDirectory, "C:\\");
+    EXPECT_STREQ(shared_ds.BackdropPath, "C:\\OTHER.BMP");  // the first in directory order
     EXPECT_NE(tm.stdout_text().find("BMP picy: \"OTHER.BMP\"\r\n"), std::string::npos);
   }
   {
     TestMachine tm(WithUltrasnd("220,1,1,11,7", "songs"));
     tm.folder().WriteFile("songs/scope.bmp", "BM");
     ASSERT_EQ(ReadCardSettings(), 1);
-    EXPECT_STREQ(ds.StartDirectory, "C:\\SONGS");
-    EXPECT_STREQ(ds.BackdropPath, "C:\\SONGS\\SCOPE.BMP");
+    EXPECT_STREQ(shell_ds.StartDirectory, "C:\\SONGS");
+    EXPECT_STREQ(shared_ds.BackdropPath, "C:\\SONGS\\SCOPE.BMP");
   }
   {
     TestMachine tm(WithUltrasnd("220,1,1,11,7", "songs"));
     tm.folder().MakeDirectory("songs/pics.bmp");  // a directory is not a picture
     ASSERT_EQ(ReadCardSettings(), 1);
-    EXPECT_STREQ(ds.BackdropPath, "C:\\SONGS\\");
+    EXPECT_STREQ(shared_ds.BackdropPath, "C:\\SONGS\\");
   }
 }
 

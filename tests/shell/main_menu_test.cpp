@@ -7,7 +7,8 @@
 #include <string>
 
 #include "module_builder.h"
-#include "shell/data_segment.h"
+#include "playback/playback_data.h"
+#include "shared/shared_data.h"
 #include "support/test_pc.h"
 
 namespace {
@@ -60,13 +61,13 @@ TEST(MainMenu, RemoveDeruvezeroBlinksUntilSwitchedOff) {
   pc.At(2.5, [&] {
     EXPECT_EQ(pc.Attribute(1, 33), 0xEF);
     EXPECT_EQ(pc.Attribute(1, 49), 0xEF);  // the whole 17-cell field
-    EXPECT_EQ(ds.AntiClick, 1);
+    EXPECT_EQ(shared_ds.AntiClick, 1);
   });
   pc.KeyAt(3.0, keys::kEnter);
   pc.At(3.1, [&] {
     EXPECT_EQ(pc.Attribute(1, 33), 0x6F);
-    EXPECT_EQ(ds.AntiClick, 0);
-    EXPECT_EQ(ds.DisplayMode, 1);
+    EXPECT_EQ(shared_ds.AntiClick, 0);
+    EXPECT_EQ(shared_ds.DisplayMode, 1);
   });
   pc.KeyAt(3.2, keys::kEnter);
   pc.At(3.3, [&] { EXPECT_EQ(pc.Attribute(1, 33), 0xEF); });
@@ -87,18 +88,18 @@ TEST(MainMenu, PageKeysStayWithinTheOrderList) {
   Boot(pc);
   // Before any load LastOrder is 0: neither key moves.
   pc.KeysFrom(2.0, {keys::kPgUp, keys::kPgDn});
-  pc.At(2.5, [&] { EXPECT_EQ(ds.PlayState.OrderIndex, 0); });
+  pc.At(2.5, [&] { EXPECT_EQ(playback_ds.PlayState.OrderIndex, 0); });
   pc.KeysFrom(3.0, {keys::kEnter, keys::kEnter});  // FILE, SONG.669
-  pc.At(4.0, [&] { EXPECT_EQ(ds.PlayState.LastOrder, 4); });
+  pc.At(4.0, [&] { EXPECT_EQ(playback_ds.PlayState.LastOrder, 4); });
   pc.KeyAt(4.1, keys::kPgDn);
-  pc.At(4.2, [&] { EXPECT_EQ(ds.PlayState.OrderIndex, 0); });
+  pc.At(4.2, [&] { EXPECT_EQ(playback_ds.PlayState.OrderIndex, 0); });
   pc.KeysFrom(4.3, std::vector<platform::KeyCode>(6, keys::kPgUp), 0.05);
   pc.At(4.551, [&] {  // just after the last key, before the next row step
-    EXPECT_EQ(ds.PlayState.OrderIndex, 4);
-    EXPECT_EQ(ds.PlayState.RowOffset, 0);
+    EXPECT_EQ(playback_ds.PlayState.OrderIndex, 4);
+    EXPECT_EQ(playback_ds.PlayState.RowOffset, 0);
   });
   pc.KeyAt(4.8, keys::kPgDn);
-  pc.At(4.85, [&] { EXPECT_EQ(ds.PlayState.OrderIndex, 3); });
+  pc.At(4.85, [&] { EXPECT_EQ(playback_ds.PlayState.OrderIndex, 3); });
   ExitFrom(pc, 5.0, 1);
   EXPECT_EQ(pc.Run(30.0).exit_code, 0);
 }
@@ -109,7 +110,7 @@ TEST(MainMenu, InfoPagesFromPage1ToPage16AndBack) {
   pc.KeysFrom(2.0, {keys::kLeft, keys::kLeft, keys::kEnter});  // INFO
   pc.At(2.5, [&] {
     EXPECT_NE(pc.Row(0).find("=ZUNDA INFO="), std::string::npos);
-    EXPECT_EQ(ds.DisplayMode, 0);
+    EXPECT_EQ(shared_ds.DisplayMode, 0);
   });
   pc.KeyAt(2.6, keys::kUp);  // page 1 stays
   pc.At(2.7, [&] { EXPECT_NE(pc.Row(0).find("=ZUNDA INFO="), std::string::npos); });
@@ -121,7 +122,7 @@ TEST(MainMenu, InfoPagesFromPage1ToPage16AndBack) {
   pc.At(4.4, [&] {
     EXPECT_EQ(pc.Row(1).substr(71, 4), "INFO");
     EXPECT_EQ(pc.Attribute(1, 71), 0x6F);
-    EXPECT_EQ(ds.DisplayMode, 1);
+    EXPECT_EQ(shared_ds.DisplayMode, 1);
   });
   // INFO starts at page 1 again.
   pc.KeyAt(4.5, keys::kEnter);
@@ -136,9 +137,9 @@ TEST(MainMenu, UnknownKeysAndSinfoWithoutASongChangeNothing) {
   Boot(pc);
   pc.KeysFrom(2.0, {{'a', 0x1E}, {0x00, 0x3B}, keys::kEsc, keys::kUp, keys::kRight, keys::kEnter});
   pc.At(3.5, [&] {
-    EXPECT_EQ(ds.MenuItem, 2);
+    EXPECT_EQ(shared_ds.MenuItem, 2);
     EXPECT_EQ(pc.Row(1).substr(13, 5), "SINFO");  // still the main screen
-    EXPECT_EQ(ds.DisplayMode, 1);
+    EXPECT_EQ(shared_ds.DisplayMode, 1);
   });
   ExitFrom(pc, 4.0, 2);
   EXPECT_EQ(pc.Run(30.0).exit_code, 0);

@@ -12,7 +12,7 @@
 #include "screens/live_displays.h"
 #include "screens/screen_image.h"
 #include "screens/song_panel.h"
-#include "shell/data_segment.h"
+#include "shared/shared_data.h"
 #include "shell/pc_timer.h"
 
 namespace test_support {
@@ -31,14 +31,14 @@ PlaybackRig::PlaybackRig(uint32_t card_memory_kib)
                                            gf1::Gf1Config{kCardPort, card_memory_kib})) {
   FillGusPorts(kCardPort);
   MeasureCardMemory();
-  ds.CardIrq = kCardIrq;
-  ds.AntiClick = 1;
-  ds.PlayerHalted = 1;
+  shared_ds.CardIrq = kCardIrq;
+  shared_ds.AntiClick = 1;
+  shared_ds.PlayerHalted = 1;
   pc::SetVector(kCardVector, PlayTimerHandler);
   ResetCard();
   bios::SelectDisplayPage(1);
   ShowScreen(kMainScreen);
-  ds.OldTimerVector = pc::GetVector(kTimerVector);
+  shared_ds.OldTimerVector = pc::GetVector(kTimerVector);
   pc::SetVector(kTimerVector, DisplayTimerHandler);
   SetDisplayTimerRate();
 }
@@ -46,26 +46,26 @@ PlaybackRig::PlaybackRig(uint32_t card_memory_kib)
 PlaybackRig::~PlaybackRig() = default;
 
 void PlaybackRig::ReleaseSong() {
-  ds.PlayerHalted = 1;
-  if (ds.SongLoaded == 0) return;
-  ds.SongLoaded = 0;
+  shared_ds.PlayerHalted = 1;
+  if (shared_ds.SongLoaded == 0) return;
+  shared_ds.SongLoaded = 0;
   FreePatterns();
   ResetCard();
 }
 
 bool PlaybackRig::LoadSong(const std::vector<uint8_t>& file) {
-  ds.DisplayMode = 0;
+  shared_ds.DisplayMode = 0;
   ReleaseSong();
   tm_.folder().WriteFile(kSongName, file);
-  std::strcpy(ds.SongFileName, kSongName);
+  std::strcpy(shared_ds.SongFileName, kSongName);
   const bool loaded = LoadModule();
   if (loaded) {
-    ds.SongLoaded = 1;
+    shared_ds.SongLoaded = 1;
     ShowSongPanel();
     StartPlayTimer();
-    ds.PlayerHalted = 0;
+    shared_ds.PlayerHalted = 0;
   }
-  ds.DisplayMode = kLiveDisplays;
+  shared_ds.DisplayMode = kLiveDisplays;
   return loaded;
 }
 

@@ -1,10 +1,12 @@
 // The demo song through the player's own loader: where its samples land in card memory.
 #include <gtest/gtest.h>
 
+#include "card/card_data.h"
 #include "card/card_ports.h"
 #include "demo_song/composition.h"
 #include "module_builder.h"
-#include "shell/data_segment.h"
+#include "playback/playback_data.h"
+#include "shared/shared_data.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -12,15 +14,15 @@ namespace {
 TEST(DemoSongLoad, EverySampleGetsAPlayableStretchOfCardMemory) {
   test_support::TestMachine tm;
   FillGusPorts(0x220);
-  ds.CardMemorySize = 0x100000;  // no card answers here: the start-up's figure for a full one
-  ds.PlayerHalted = 1;
+  card_ds.CardMemorySize = 0x100000;  // no card answers here: the start-up's figure for a full one
+  shared_ds.PlayerHalted = 1;
   const demo_song::Module song = demo_song::ComposeDemoSong();
   ASSERT_TRUE(playback_test::WriteAndLoad(tm, demo_song::WriteModule(song)));
-  ASSERT_EQ(ds.ModuleHeader.SampleCount, song.samples.size());
+  ASSERT_EQ(playback_ds.ModuleHeader.SampleCount, song.samples.size());
   uint32_t base = 0;
   for (size_t i = 0; i < song.samples.size(); ++i) {
     const demo_song::Sample& sample = song.samples[i];
-    const SampleInfoRecord& info = ds.SampleInfo[i];
+    const SampleInfoRecord& info = shared_ds.SampleInfo[i];
     SCOPED_TRACE(sample.name);
     EXPECT_EQ(info.Start, base + 32);
     EXPECT_EQ(info.OneShot, sample.Loops() ? 0 : 1);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/cp437.h"
+#include "platform/cp437.h"
 
 namespace screen_source {
 
@@ -120,7 +120,8 @@ int GlyphToCp437(char32_t glyph) {
   static const std::map<char32_t, uint8_t> codes = [] {
     std::map<char32_t, uint8_t> table{{kNullGlyph, 0x00}};
     for (int code = 1; code < 256; ++code) {
-      table.emplace(host::Cp437ToUnicode(static_cast<uint8_t>(code)), static_cast<uint8_t>(code));
+      table.emplace(platform::Cp437ToUnicode(static_cast<uint8_t>(code)),
+                    static_cast<uint8_t>(code));
     }
     return table;
   }();

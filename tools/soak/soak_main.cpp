@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "module_builder.h"
-#include "shell/data_segment.h"
+#include "playback/playback_data.h"
+#include "screens/screen_data.h"
+#include "shared/shared_data.h"
+#include "shell/shell_data.h"
 #include "support/corpus.h"
 #include "support/test_pc.h"
 
@@ -142,7 +145,7 @@ class Soak {
   // Runs every kKeyStep of machine time while the program runs; types a key when the last one
   // has been read.
   void Look() {
-    if (ds.MenuRunning != 0 || Now() < 3) {
+    if (shell_ds.MenuRunning != 0 || Now() < 3) {
       Check();
       if (pc_.machine().keyboard().empty()) Type(Now() < end_seconds_ ? RandomKey() : KeyToExit());
     }
@@ -152,7 +155,7 @@ class Soak {
   double Pause() { return std::uniform_int_distribution<int>(0, 40)(random_) * kKeyStep; }
 
   void Type(KeyCode key) {
-    if (key == keys::kEnter && AtMainMenu() && ds.MenuItem == kExitItem) {
+    if (key == keys::kEnter && AtMainMenu() && shared_ds.MenuItem == kExitItem) {
       if (Now() < end_seconds_) return;
       exited_on_purpose_ = true;
     }
@@ -160,7 +163,9 @@ class Soak {
     ++keys_;
   }
 
-  bool AtMainMenu() const { return ds.DisplayMode == kMainMenuMode && ds.SelectorRunning == 0; }
+  bool AtMainMenu() const {
+    return shared_ds.DisplayMode == kMainMenuMode && screen_ds.SelectorRunning == 0;
+  }
 
   // In the file list mostly moves and Enter, so that songs get loaded; elsewhere any key.
   KeyCode RandomKey() {
@@ -169,10 +174,11 @@ class Soak {
     static constexpr KeyCode kKeys[] = {keys::kLeft, keys::kRight, keys::kEnter, keys::kEnter,
                                         keys::kEsc,  keys::kUp,    keys::kDown,  keys::kPgUp,
                                         keys::kPgDn, keys::kSpace, {'a', 0x1E}};
-    if (ds.SelectorRunning != 0) {
+    if (screen_ds.SelectorRunning != 0) {
       return kListKeys[std::uniform_int_distribution<size_t>(0, std::size(kListKeys) - 1)(random_)];
     }
-    if (AtMainMenu() && ds.MenuItem == kFileItem && std::bernoulli_distribution(0.5)(random_)) {
+    if (AtMainMenu() && shared_ds.MenuItem == kFileItem &&
+        std::bernoulli_distribution(0.5)(random_)) {
       return keys::kEnter;
     }
     return kKeys[std::uniform_int_distribution<size_t>(0, std::size(kKeys) - 1)(random_)];
@@ -181,21 +187,22 @@ class Soak {
   // Back to the main menu, then along the bar to EXIT.
   KeyCode KeyToExit() {
     if (!AtMainMenu()) return keys::kEsc;
-    return ds.MenuItem == kExitItem ? keys::kEnter : keys::kLeft;
+    return shared_ds.MenuItem == kExitItem ? keys::kEnter : keys::kLeft;
   }
 
   // While the main menu waits the DOS arena holds the file list and the song's patterns.
   void Check() {
-    const std::string song = ds.SongLoaded != 0 ? ds.SongFileName : "";
+    const std::string song = shared_ds.SongLoaded != 0 ? shared_ds.SongFileName : "";
     if (!song.empty() && song != last_song_) ++loads_;
     last_song_ = song;
     if (!AtMainMenu()) return;
-    if (rss_start_kib_ == 0 && ds.SongLoaded != 0) rss_start_kib_ = StatusKib("VmRSS");
+    if (rss_start_kib_ == 0 && shared_ds.SongLoaded != 0) rss_start_kib_ = StatusKib("VmRSS");
     const size_t held = pc_.machine().dos_memory().AllocatedBlocks();
     const size_t expected =
-        kFileListBlocks + (ds.SongLoaded != 0 ? ds.ModuleHeader.PatternCount : 0);
+        kFileListBlocks + (shared_ds.SongLoaded != 0 ? playback_ds.ModuleHeader.PatternCount : 0);
     if (held != expected) Fault("DOS blocks held: " + std::to_string(held));
-    if (ds.SongLoaded != 0 && ds.PlayState.OrderIndex > ds.PlayState.LastOrder) {
+    if (shared_ds.SongLoaded != 0 &&
+        playback_ds.PlayState.OrderIndex > playback_ds.PlayState.LastOrder) {
       Fault("order index beyond the last order");
     }
   }

@@ -1,10 +1,10 @@
-#include "host/cp437.h"
+#include "platform/cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace host {
+namespace platform {
 namespace {
 
 TEST(Cp437Test, MapsTheGraphicCharacters) {
@@ -51,4 +51,4 @@ TEST(Cp437Test, EveryCodeIsADistinctValidCharacter) {
 }
 
 }  // namespace
-}  // namespace host
+}  // namespace platform

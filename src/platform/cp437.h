@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace platform {
 
 // The character that glyph `code` shows: 00h is a blank, 01h-1Fh and 7Fh their graphic glyphs
 // (smileys, card suits, arrows, the house).
@@ -19,4 +19,4 @@ std::optional<uint8_t> UnicodeToCp437(char32_t c);
 // A character of the Basic Multilingual Plane as UTF-8, appended to out.
 void AppendUtf8(std::string& out, char32_t c);
 
-}  // namespace host
+}  // namespace platform

@@ -1,10 +1,10 @@
-#include "host/cp437.h"
+#include "platform/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -103,4 +103,4 @@ void AppendUtf8(std::string& out, char32_t c) {
   out.append(utf8.bytes.data(), utf8.size);
 }
 
-}  // namespace host
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "card/card_data.h"
+
+CardData card_ds{};

@@ -1,0 +1,3 @@
+#include "playback/playback_data.h"
+
+PlaybackData playback_ds{};

@@ -1,0 +1,3 @@
+#include "scope/scope_data.h"
+
+ScopeData scope_ds{};

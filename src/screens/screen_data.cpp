@@ -1,0 +1,3 @@
+#include "screens/screen_data.h"
+
+ScreenData screen_ds{};

@@ -1,0 +1,3 @@
+#include "shared/shared_data.h"
+
+SharedData shared_ds{};
