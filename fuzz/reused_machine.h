@@ -27,7 +27,7 @@ class ReusedMachine {
   explicit ReusedMachine(platform::MachineConfig config = {})
       : tm_(std::move(config)),
         memory_(tm_->memory(), tm_->memory() + platform::Machine::kMemoryBytes),
-        vectors_(tm_->vectors),
+        vectors_(tm_->vectors()),
         now_(tm_->now()),
         stdout_listener_(
             tm_->ListenToStdout([this](std::string_view bytes) { stdout_.append(bytes); })) {}
@@ -46,11 +46,11 @@ class ReusedMachine {
   };
   [[nodiscard]] Input Fresh() {
     platform::Machine& m = tm_.machine();
-    FUZZ_CHECK(m.now() == now_ && m.vectors == vectors_ && m.interrupt_flag);
+    FUZZ_CHECK(m.now() == now_ && m.vectors() == vectors_ && m.interrupts_enabled());
     FUZZ_CHECK(m.dos_memory().AllocatedBlocks() == 0);
     std::copy(memory_.begin(), memory_.end(), m.memory());
     ResetDataSegment();
-    m.transfer_area = nullptr;
+    m.SetTransferArea(nullptr);
     stdout_.clear();
     FUZZ_CHECK(std::filesystem::is_empty(root()));
     FUZZ_CHECK(dos::ChangeDirectory("\\") && m.files().CurrentHostDirectory() == root());
@@ -85,7 +85,7 @@ class ReusedMachine {
     dos::FindRecord record{};
     dos::SetTransferArea(&record);
     for (int i = 0; i < kSearchesToForget; ++i) dos::FindFirst("*.*", 0x3F);
-    tm_->transfer_area = nullptr;
+    tm_->SetTransferArea(nullptr);
   }
 
   test_support::TestMachine tm_;

@@ -9,7 +9,6 @@ namespace {
 
 namespace reg = gf1_chip::reg;
 
-constexpr uint16_t kAdjustDown = 0x80;
 constexpr uint16_t kAdjustAmount = 0x7F;
 constexpr uint16_t kAdjustStep = 10;
 constexpr uint16_t kFrequencyDivisor = 12;
@@ -51,7 +50,7 @@ void WaitForRampEnd() {
 
 uint16_t FrequencyControlValue(uint16_t frequency, uint16_t pitch_adjust) {
   uint16_t adjusted;
-  if (pitch_adjust < kAdjustDown) {
+  if (pitch_adjust < kPitchAdjustDown) {
     adjusted = static_cast<uint16_t>(frequency + kAdjustStep * pitch_adjust);
   } else {
     const uint16_t down = kAdjustStep * (pitch_adjust & kAdjustAmount);

@@ -8,23 +8,7 @@ namespace gf1 {
 
 namespace {
 
-// Port offsets from the base port.
-constexpr uint16_t kMixControl = 0x000;
-constexpr uint16_t kIrqStatus = 0x006;
-constexpr uint16_t kAdlibIndex = 0x008;
-constexpr uint16_t kAdlibData = 0x009;
-constexpr uint16_t kAdlibIndexRead = 0x00A;
-constexpr uint16_t kLatch = 0x00B;
-constexpr uint16_t kVoiceSelect = 0x102;
-constexpr uint16_t kRegisterSelect = 0x103;
-constexpr uint16_t kDataLow = 0x104;
-constexpr uint16_t kDataHigh = 0x105;
-constexpr uint16_t kDramData = 0x107;
-
-// 8Fh with bits 7 and 6 set: no wave or ramp interrupt pending (none is modelled).
-constexpr uint8_t kNoVoiceIrq = 0xE0;
-// Bit 6 of 41h and 49h reads: a DMA terminal count is pending (no DMA is modelled).
-constexpr uint8_t kTerminalCountPending = 0x40;
+namespace port = gf1_chip::port;
 
 // Voice registers, the active voices and the reset change the output when written; the other
 // global registers do not.
@@ -38,7 +22,7 @@ constexpr auto kRegisterChangesOutput = [] {
 // Whether each register moves a whole 16-bit word through the data port.
 constexpr auto kWordRegister = [] {
   std::array<bool, 256> word{};
-  for (int n = 0; n < 256; ++n) word[n] = IsWordRegister(static_cast<uint8_t>(n));
+  for (int n = 0; n < 256; ++n) word[n] = reg::IsWordRegister(static_cast<uint8_t>(n));
   return word;
 }();
 
@@ -78,13 +62,15 @@ Gf1Card::Gf1Card(platform::PortBus& bus, platform::Scheduler& scheduler, platfor
   for (Voice& voice : voices_) voice.Reset();
   irq_.SetDriversEnabled(mix_control_.latches_enabled());
   bus.Claim(base_, 0x10, this);
-  bus.Claim(static_cast<uint16_t>(base_ + kVoiceSelect), kDramData - kVoiceSelect + 1, this);
-  auto port = [this](uint16_t offset) { return static_cast<uint16_t>(base_ + offset); };
-  bus.Claim(port(kVoiceSelect), this, {.write_byte = ByteWrite<&Gf1Card::WriteVoiceSelect>});
-  bus.Claim(port(kRegisterSelect), this, {.write_byte = ByteWrite<&Gf1Card::WriteRegisterSelect>});
-  bus.Claim(port(kDataLow), this, {.write_word = WordWrite<&Gf1Card::WriteDataWord>});
-  bus.Claim(port(kDataHigh), this, {.write_byte = ByteWrite<&Gf1Card::WriteDataHigh>});
-  bus.Claim(port(kDramData), this,
+  bus.Claim(static_cast<uint16_t>(base_ + port::kVoiceSelect),
+            port::kDramData - port::kVoiceSelect + 1, this);
+  auto at = [this](uint16_t offset) { return static_cast<uint16_t>(base_ + offset); };
+  bus.Claim(at(port::kVoiceSelect), this, {.write_byte = ByteWrite<&Gf1Card::WriteVoiceSelect>});
+  bus.Claim(at(port::kRegisterSelect), this,
+            {.write_byte = ByteWrite<&Gf1Card::WriteRegisterSelect>});
+  bus.Claim(at(port::kDataLow), this, {.write_word = WordWrite<&Gf1Card::WriteDataWord>});
+  bus.Claim(at(port::kDataHigh), this, {.write_byte = ByteWrite<&Gf1Card::WriteDataHigh>});
+  bus.Claim(at(port::kDramData), this,
             {.read_byte = ByteRead<&Gf1Card::ReadDramData>,
              .write_byte = ByteWrite<&Gf1Card::WriteDramData>});
 }
@@ -120,23 +106,23 @@ void Gf1Card::RenderUpTo(platform::Nanoseconds now) {
 
 uint8_t Gf1Card::ReadByte(uint16_t port, platform::Nanoseconds now) {
   switch (static_cast<uint16_t>(port - base_)) {
-    case kIrqStatus:
+    case port::kIrqStatus:
       return irq_.status();
-    case kAdlibIndex:
+    case port::kTimerControl:
       return timers_.ReadExpiredFlags();
-    case kAdlibIndexRead:
+    case port::kTimerIndexRead:
       return timers_.adlib_index();
-    case kVoiceSelect:
+    case port::kVoiceSelect:
       return voice_select_;
-    case kRegisterSelect:
+    case port::kRegisterSelect:
       return register_select_;
-    case kDataLow:
+    case port::kDataLow:
       RenderForRead(now);
       return static_cast<uint8_t>(ReadRegister());
-    case kDataHigh:
+    case port::kDataHigh:
       RenderForRead(now);
       return static_cast<uint8_t>(ReadRegister() >> 8);
-    case kDramData:
+    case port::kDramData:
       return ReadDramData(now);
     default:
       return 0xFF;
@@ -144,7 +130,7 @@ uint8_t Gf1Card::ReadByte(uint16_t port, platform::Nanoseconds now) {
 }
 
 uint16_t Gf1Card::ReadWord(uint16_t port, platform::Nanoseconds now) {
-  if (static_cast<uint16_t>(port - base_) != kDataLow) return PortDevice::ReadWord(port, now);
+  if (static_cast<uint16_t>(port - base_) != port::kDataLow) return PortDevice::ReadWord(port, now);
   RenderForRead(now);
   return ReadRegister();
 }
@@ -154,38 +140,38 @@ void Gf1Card::WriteByte(uint16_t port, uint8_t value, platform::Nanoseconds now)
   const bool irq_latch_armed = irq_latch_armed_;
   irq_latch_armed_ = false;
   switch (static_cast<uint16_t>(port - base_)) {
-    case kMixControl:
+    case port::kMixControl:
       RenderUpTo(now);
       mix_control_.raw = value;
       irq_latch_armed_ = mix_control_.irq_latch_selected();
       irq_.SetDriversEnabled(mix_control_.latches_enabled());
       break;
-    case kAdlibIndex:
+    case port::kTimerControl:
       timers_.WriteAdlibIndex(value);
       break;
-    case kAdlibData:
+    case port::kTimerData:
       timers_.WriteAdlibData(value, now);
       break;
-    case kLatch:
+    case port::kIrqDmaControl:
       if (irq_latch_armed) {
         irq_.WriteLatch(value);
       } else {
         dma_latch_ = value;
       }
       break;
-    case kVoiceSelect:
+    case port::kVoiceSelect:
       WriteVoiceSelect(value, now);
       break;
-    case kRegisterSelect:
+    case port::kRegisterSelect:
       WriteRegisterSelect(value, now);
       break;
-    case kDataLow:
+    case port::kDataLow:
       data_low_ = value;
       break;
-    case kDataHigh:
+    case port::kDataHigh:
       WriteDataHigh(value, now);
       break;
-    case kDramData:
+    case port::kDramData:
       WriteDramData(value, now);
       break;
     default:
@@ -194,7 +180,7 @@ void Gf1Card::WriteByte(uint16_t port, uint8_t value, platform::Nanoseconds now)
 }
 
 void Gf1Card::WriteWord(uint16_t port, uint16_t value, platform::Nanoseconds now) {
-  if (static_cast<uint16_t>(port - base_) != kDataLow) {
+  if (static_cast<uint16_t>(port - base_) != port::kDataLow) {
     PortDevice::WriteWord(port, value, now);
     return;
   }
@@ -239,8 +225,7 @@ uint8_t Gf1Card::ReadDramData(platform::Nanoseconds) {
 // renders nothing until then; the frames come with the next access that needs them, the same
 // frames. That time holds until a register write, so it is kept for the polled voice.
 void Gf1Card::RenderForRead(platform::Nanoseconds now) {
-  constexpr uint8_t kRampControlRead = reg::kReadForm | reg::kRampControl;
-  if (register_select_ == kRampControlRead) {
+  if (register_select_ == reg::kRampControlRead) {
     const auto voice = static_cast<uint8_t>(voice_select_ % kVoices);
     if (ramp_poll_voice_ != voice) {
       ramp_poll_voice_ = voice;
@@ -304,10 +289,10 @@ bool Gf1Card::OutputMayReadInSpan(uint32_t address) {
 
 platform::Nanoseconds Gf1Card::RoundsQuietUntil(const platform::PollRound& round,
                                                 platform::Nanoseconds now) {
-  constexpr uint8_t kRampControlRead = reg::kReadForm | reg::kRampControl;
-  const bool ramp_poll = round.select_port == base_ + kRegisterSelect &&
-                         round.data_port == base_ + kDataHigh && round.select == kRampControlRead &&
-                         register_select_ == kRampControlRead && !irq_latch_armed_ &&
+  const bool ramp_poll = round.select_port == base_ + port::kRegisterSelect &&
+                         round.data_port == base_ + port::kDataHigh &&
+                         round.select == reg::kRampControlRead &&
+                         register_select_ == reg::kRampControlRead && !irq_latch_armed_ &&
                          ramp_poll_voice_ == voice_select_ % kVoices;
   return ramp_poll ? ramp_poll_quiet_until_ : now;
 }
@@ -394,10 +379,10 @@ uint16_t Gf1Card::ReadRegister() {
         value = active_voices_.raw;
         break;
       case reg::kIrqSource:
-        value = kNoVoiceIrq;
+        value = gf1_chip::irq_source::kNoVoiceIrq;  // no voice interrupt is modelled
         break;
       case reg::kDmaControl:
-        value = dma_control_ & ~kTerminalCountPending;
+        value = dma_control_ & ~gf1_chip::kDmaDonePending;
         break;
       case reg::kDmaAddress:
         value = dma_address_;
@@ -421,7 +406,7 @@ uint16_t Gf1Card::ReadRegister() {
         value = sampling_rate_;
         break;
       case reg::kSamplingControl:
-        value = sampling_control_ & ~kTerminalCountPending;
+        value = sampling_control_ & ~gf1_chip::kDmaDonePending;
         break;
       case reg::kJoystickTrim:
         value = joystick_trim_;
@@ -433,7 +418,7 @@ uint16_t Gf1Card::ReadRegister() {
         break;
     }
   }
-  return IsWordRegister(number) ? value : static_cast<uint16_t>(value << 8);
+  return reg::IsWordRegister(number) ? value : static_cast<uint16_t>(value << 8);
 }
 
 // Bit 0 of 4Ch written 0: every voice and ramp stops at volume 0 and centre pan, both timers

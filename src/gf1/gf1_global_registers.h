@@ -10,7 +10,6 @@
 namespace gf1 {
 
 namespace reg = gf1_chip::reg;
-using gf1_chip::reg::IsWordRegister;
 
 // Mix control, base + 0 (write only).
 struct MixControl {

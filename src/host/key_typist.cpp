@@ -2,12 +2,7 @@
 
 namespace host {
 
-namespace {
-
-constexpr uint8_t kDosInterrupt = 0x21;
-constexpr uint8_t kConsoleInput = 0x08;
-
-}  // namespace
+using ServiceCall = platform::Machine::ServiceCall;
 
 KeyTypist::KeyTypist(platform::Machine& machine, std::vector<platform::KeyCode> keys,
                      WaitingAgain waiting_after_last, LastKey last_key)
@@ -23,7 +18,7 @@ KeyTypist::~KeyTypist() {
 
 void KeyTypist::Start(bool program_waits) {
   if (program_waits) {
-    last_dos_function_ = kConsoleInput;
+    last_dos_function_ = ServiceCall::kConsoleInput;
     console_reads_ = reads_needed_;
   }
   machine_.scheduler().Schedule(this, machine_.now() + kPollPeriod);
@@ -31,11 +26,11 @@ void KeyTypist::Start(bool program_waits) {
 
 void KeyTypist::Update() {
   if (done_) return;
-  for (const platform::Machine::ServiceCall& call : services_.calls()) {
-    if (call.interrupt != kDosInterrupt) continue;
-    const auto function = static_cast<uint8_t>(call.ax >> 8);
+  for (const ServiceCall& call : services_.calls()) {
+    if (call.interrupt != ServiceCall::kDos) continue;
+    const uint8_t function = call.function();
     last_dos_function_ = function;
-    if (function != kConsoleInput) {
+    if (function != ServiceCall::kConsoleInput) {
       if (typed_all()) worked_after_last_ = true;
       continue;
     }
@@ -57,8 +52,8 @@ void KeyTypist::Update() {
 void KeyTypist::Fire(platform::Nanoseconds due) {
   Update();
   if (done_) return;
-  if (!typed_all() && last_dos_function_ == kConsoleInput && console_reads_ >= reads_needed_ &&
-      machine_.keyboard().empty()) {
+  if (!typed_all() && last_dos_function_ == ServiceCall::kConsoleInput &&
+      console_reads_ >= reads_needed_ && machine_.keyboard().empty()) {
     const platform::KeyCode key = keys_[next_++];
     machine_.keyboard().Push(key);
     console_reads_ = 0;

@@ -75,11 +75,12 @@ int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
   uint8_t last_dos_function = 0;
   hooks.may_run_ahead = [&] {
     for (const auto& call : services.calls()) {
-      if (call.interrupt == 0x21) last_dos_function = static_cast<uint8_t>(call.ax >> 8);
+      if (call.interrupt == platform::Machine::ServiceCall::kDos)
+        last_dos_function = call.function();
     }
     services.calls().clear();
     const bool silent = pc.card() == nullptr || silence.TakeSilence();
-    return silent && last_dos_function != 0x08;
+    return silent && last_dos_function != platform::Machine::ServiceCall::kConsoleInput;
   };
 
   Pacer pacer(machine, std::move(hooks));

@@ -14,10 +14,9 @@ using platform::KeyCode;
 
 namespace {
 
-constexpr uint8_t kDosInterrupt = 0x21;
-constexpr uint8_t kVideoInterrupt = 0x10;
+using ServiceCall = platform::Machine::ServiceCall;
+
 constexpr uint8_t kSetVideoMode = 0x00;
-constexpr uint8_t kConsoleInput = 0x08;
 constexpr uint8_t kOpenFile = 0x3D;
 constexpr uint8_t kGraphicsMode = 0x13;
 
@@ -93,11 +92,11 @@ void PlayList::Fire(platform::Nanoseconds due) {
 
 void PlayList::Look() {
   bool user_load = false;
-  for (const platform::Machine::ServiceCall& call : services_.calls()) {
-    const auto function = static_cast<uint8_t>(call.ax >> 8);
-    if (call.interrupt == kVideoInterrupt && function == kSetVideoMode) {
+  for (const ServiceCall& call : services_.calls()) {
+    const uint8_t function = call.function();
+    if (call.interrupt == ServiceCall::kBiosVideo && function == kSetVideoMode) {
       video_mode_ = static_cast<uint8_t>(call.ax & 0x7F);
-    } else if (call.interrupt == kDosInterrupt) {
+    } else if (call.interrupt == ServiceCall::kDos) {
       last_dos_function_ = function;
       if (function == kOpenFile && video_mode_ != kGraphicsMode && state_ == State::kPlaying) {
         user_load = true;
@@ -122,7 +121,9 @@ void PlayList::Look() {
     skip_ = false;
     song_done_ = true;
   }
-  if (!song_done_ || last_dos_function_ != kConsoleInput || !machine_.keyboard().empty()) return;
+  if (!song_done_ || last_dos_function_ != ServiceCall::kConsoleInput ||
+      !machine_.keyboard().empty())
+    return;
   const ShownScreen shown = RecognizeScreen(machine_);
   if (shown.screen == PlayerScreen::kMainMenu || shown.screen == PlayerScreen::kScope) {
     MoveOn(shown);

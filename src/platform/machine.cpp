@@ -56,7 +56,7 @@ void BiosSlaveIrq() {
 // IRQ 9 is the AT's home of the old IRQ 2: the BIOS ends it at the slave and calls INT 0Ah.
 void BiosIrq9() {
   pc::OutByte(kSlaveEoiPort, kNonSpecificEoi);
-  pc::CallHandler(BoundMachine().vectors[0x0A]);
+  pc::CallHandler(BoundMachine().vector(0x0A));
 }
 
 // DOS's default Ctrl-C handler ends the program.
@@ -101,11 +101,11 @@ Machine::~Machine() {
 }
 
 void Machine::InstallBios() {
-  for (int v = 0x08; v <= 0x0F; ++v) vectors[v] = BiosMasterIrq;
-  for (int v = 0x70; v <= 0x77; ++v) vectors[v] = BiosSlaveIrq;
-  vectors[0x08] = BiosTimerTick;
-  vectors[0x71] = BiosIrq9;
-  vectors[0x23] = DosBreakTerminates;
+  for (int v = 0x08; v <= 0x0F; ++v) vectors_[v] = BiosMasterIrq;
+  for (int v = 0x70; v <= 0x77; ++v) vectors_[v] = BiosSlaveIrq;
+  vectors_[0x08] = BiosTimerTick;
+  vectors_[0x71] = BiosIrq9;
+  vectors_[0x23] = DosBreakTerminates;
   vga_.SetMode(0x03);
   // The BIOS leaves the keyboard and timer unmasked and the other lines masked until a driver
   // wants them; the slave's cascade input is open.
@@ -207,11 +207,11 @@ void Machine::DeliverInterrupts() {
     bool& flag;
     ~Iret() { flag = true; }
   };
-  while (interrupt_flag && !powered_off_ && pic_.HasDeliverable()) {
+  while (interrupt_flag_ && !powered_off_ && pic_.HasDeliverable()) {
     const uint8_t vector = pic_.Acknowledge();
-    const Iret iret{interrupt_flag};
-    interrupt_flag = false;
-    if (const pc::InterruptHandler handler = vectors[vector]) handler();
+    const Iret iret{interrupt_flag_};
+    interrupt_flag_ = false;
+    if (const pc::InterruptHandler handler = vectors_[vector]) handler();
   }
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,9 +88,14 @@ class Machine {
   }
   // Every DOS and BIOS video call.
   struct ServiceCall {
+    static constexpr uint8_t kDos = 0x21;
+    static constexpr uint8_t kBiosVideo = 0x10;
+    static constexpr uint8_t kConsoleInput = 0x08;  // the DOS function that waits for a key
+
     Nanoseconds time;
-    uint8_t interrupt;  // 21h DOS, 10h BIOS video
+    uint8_t interrupt;  // kDos or kBiosVideo
     uint16_t ax;        // function (AH) and subfunction or argument (AL)
+    uint8_t function() const { return static_cast<uint8_t>(ax >> 8); }
     bool operator==(const ServiceCall&) const = default;
   };
   Subscription ListenToServices(std::function<void(const ServiceCall&)> listener) {
@@ -152,7 +158,7 @@ class Machine {
   void BusPoint(Nanoseconds cost) {
     if (powered_off_) return;
     scheduler_.RunUntil(scheduler_.Now() + cost);
-    if (interrupt_flag && pic_.HasRequests()) DeliverInterrupts();
+    if (interrupt_flag_ && pic_.HasRequests()) DeliverInterrupts();
   }
   // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait).
   void WaitForEvent();
@@ -161,8 +167,19 @@ class Machine {
   // scheduled event, moving the clock by their bus cycles in one step; returns how many. Those
   // rounds would fire no event, deliver no interrupt and change no device.
   uint64_t PassQuietRounds(const PollRound& round, uint8_t value, uint64_t max_rounds);
-  bool interrupt_flag = true;
-  std::array<pc::InterruptHandler, 256> vectors{};
+  // The interrupt flag: CLI, STI (a bus point), and the flag put back as POPF or IRET would
+  // (not a bus point).
+  bool interrupts_enabled() const { return interrupt_flag_; }
+  void DisableInterrupts() { interrupt_flag_ = false; }
+  void EnableInterrupts() {
+    interrupt_flag_ = true;
+    BusPoint(0);
+  }
+  void RestoreInterruptFlag(bool enabled) { interrupt_flag_ = enabled; }
+  // The interrupt vector table.
+  pc::InterruptHandler vector(uint8_t number) const { return vectors_[number]; }
+  void SetVector(uint8_t number, pc::InterruptHandler handler) { vectors_[number] = handler; }
+  const std::array<pc::InterruptHandler, 256>& vectors() const { return vectors_; }
 
   // ---- DOS and BIOS state, used by the services ----
   void RecordService(uint8_t interrupt, uint16_t ax) {
@@ -173,9 +190,15 @@ class Machine {
     debug_listeners_.Notify(scheduler_.Now(), record);
   }
   pc::FarPtr environment_block() const { return pc::FarPtr{kEnvironmentSegment, 0}; }
-  dos::FindRecord* transfer_area = nullptr;
-  bool extended_break_checking = false;
-  int pending_scan_code = -1;  // second byte of an extended key read by function 08h
+  // Where directory searches write their find records (function 1Ah); none at start.
+  dos::FindRecord* transfer_area() const { return transfer_area_; }
+  void SetTransferArea(dos::FindRecord* area) { transfer_area_ = area; }
+  // Function 33h's switch.
+  bool extended_break_checking() const { return extended_break_checking_; }
+  void SetExtendedBreakChecking(bool on) { extended_break_checking_ = on; }
+  // The scan code of an extended key whose 00h console input has returned: the next read's.
+  void HoldScanCode(uint8_t scan) { held_scan_code_ = scan; }
+  std::optional<uint8_t> TakeHeldScanCode() { return std::exchange(held_scan_code_, {}); }
 
   static constexpr uint16_t kEnvironmentSegment = 0x0800;
   static constexpr uint32_t kEnvironmentBytes = 0x8000;
@@ -194,7 +217,7 @@ class Machine {
   // The bus point after an access, which has nothing to do unless an event is due (one the
   // access scheduled at its own time) or an interrupt may be.
   void EndAccess() {
-    if (scheduler_.NextDue() <= scheduler_.Now() || (interrupt_flag && pic_.HasRequests()))
+    if (scheduler_.NextDue() <= scheduler_.Now() || (interrupt_flag_ && pic_.HasRequests()))
         [[unlikely]] {
       EndAccessBusPoint();
     }
@@ -218,6 +241,11 @@ class Machine {
   std::unique_ptr<DosFileSystem> files_;
   std::unique_ptr<PowerOffEvent> power_off_;
   bool powered_off_ = false;
+  bool interrupt_flag_ = true;
+  std::array<pc::InterruptHandler, 256> vectors_{};
+  dos::FindRecord* transfer_area_ = nullptr;
+  bool extended_break_checking_ = false;
+  std::optional<uint8_t> held_scan_code_;
   Listeners<std::string_view> stdout_listeners_;
   Listeners<const ServiceCall&> service_listeners_;
   Listeners<Nanoseconds, std::span<const uint8_t>> debug_listeners_;

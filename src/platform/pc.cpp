@@ -17,14 +17,14 @@ void ServiceCall(Machine& m) {
 
 Machine& Dos(uint16_t ax) {
   Machine& m = BoundMachine();
-  m.RecordService(0x21, ax);
+  m.RecordService(Machine::ServiceCall::kDos, ax);
   ServiceCall(m);
   return m;
 }
 
 Machine& Bios(uint16_t ax) {
   Machine& m = BoundMachine();
-  m.RecordService(0x10, ax);
+  m.RecordService(Machine::ServiceCall::kBiosVideo, ax);
   ServiceCall(m);
   return m;
 }
@@ -73,17 +73,15 @@ uint8_t PollUntilAnySet(uint16_t select_port, uint8_t select, uint16_t data_port
 }
 
 void DisableInterrupts() {
-  BoundMachine().interrupt_flag = false;
+  BoundMachine().DisableInterrupts();
 }
 
 void EnableInterrupts() {
-  Machine& m = BoundMachine();
-  m.interrupt_flag = true;
-  m.BusPoint(0);
+  BoundMachine().EnableInterrupts();
 }
 
 bool InterruptsEnabled() {
-  return BoundMachine().interrupt_flag;
+  return BoundMachine().interrupts_enabled();
 }
 
 InterruptsOff::InterruptsOff() : was_enabled_(InterruptsEnabled()) {
@@ -93,17 +91,17 @@ InterruptsOff::InterruptsOff() : was_enabled_(InterruptsEnabled()) {
 // Not a bus point: a destructor may run while a power-off unwinds the program, and a pending
 // interrupt waits for the next bus point.
 InterruptsOff::~InterruptsOff() {
-  BoundMachine().interrupt_flag = was_enabled_;
+  BoundMachine().RestoreInterruptFlag(was_enabled_);
 }
 
 InterruptHandler GetVector(uint8_t vector) {
   Machine& m = Dos(static_cast<uint16_t>(0x3500 | vector));
-  return m.vectors[vector];
+  return m.vector(vector);
 }
 
 void SetVector(uint8_t vector, InterruptHandler handler) {
   Machine& m = Dos(static_cast<uint16_t>(0x2500 | vector));
-  m.vectors[vector] = handler;
+  m.SetVector(vector, handler);
 }
 
 void CallHandler(InterruptHandler handler) {
@@ -120,18 +118,14 @@ namespace dos {
 
 uint8_t ReadKeyNoEcho() {
   Machine& m = Dos(static_cast<uint16_t>(0x0800));
-  if (m.pending_scan_code >= 0) {
-    const auto scan = static_cast<uint8_t>(m.pending_scan_code);
-    m.pending_scan_code = -1;
-    return scan;
-  }
+  if (const std::optional<uint8_t> scan = m.TakeHeldScanCode()) return *scan;
   for (;;) {
     if (const auto key = m.keyboard().Pop()) {
       if (*key == platform::kCtrlBreak || key->ascii == platform::kCtrlC.ascii) {
-        pc::CallHandler(m.vectors[0x23]);  // returns: the read goes on
+        pc::CallHandler(m.vector(0x23));  // returns: the read goes on
         continue;
       }
-      if (key->ascii == 0) m.pending_scan_code = key->scan;
+      if (key->ascii == 0) m.HoldScanCode(key->scan);
       return key->ascii;
     }
     m.WaitForEvent();
@@ -180,17 +174,19 @@ bool Close(uint16_t handle) {
 
 void SetTransferArea(FindRecord* area) {
   Machine& m = Dos(static_cast<uint16_t>(0x1A00));
-  m.transfer_area = area;
+  m.SetTransferArea(area);
 }
 
 bool FindFirst(const char* pattern, uint8_t attributes) {
   Machine& m = Dos(static_cast<uint16_t>(0x4E00));
-  return m.transfer_area != nullptr && m.files().FindFirst(pattern, attributes, m.transfer_area);
+  dos::FindRecord* area = m.transfer_area();
+  return area != nullptr && m.files().FindFirst(pattern, attributes, area);
 }
 
 bool FindNext() {
   Machine& m = Dos(static_cast<uint16_t>(0x4F00));
-  return m.transfer_area != nullptr && m.files().FindNext(m.transfer_area);
+  dos::FindRecord* area = m.transfer_area();
+  return area != nullptr && m.files().FindNext(area);
 }
 
 uint8_t CurrentDrive() {
@@ -215,7 +211,7 @@ bool ChangeDirectory(const char* path) {
 
 void SetExtendedBreakChecking(bool on) {
   Machine& m = Dos(static_cast<uint16_t>(0x3301));
-  m.extended_break_checking = on;
+  m.SetExtendedBreakChecking(on);
 }
 
 pc::FarPtr EnvironmentBlock() {

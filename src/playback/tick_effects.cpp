@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint16_t kPortaUpBound = 2000;
-constexpr uint16_t kAdjustDown = 0x80;
 constexpr uint8_t kLastVibratoPos = 8;
 
 void SlideUp(ChannelStateRecord& ch) {
@@ -60,7 +59,7 @@ void Vibrate(ChannelStateRecord& ch) {
 
 uint16_t VibratoOffset(uint8_t entry, uint8_t depth) {
   const int product = static_cast<int8_t>(entry) * depth;
-  if (product < 0) return static_cast<uint16_t>(kAdjustDown | ((-product) >> 4));
+  if (product < 0) return static_cast<uint16_t>(kPitchAdjustDown | ((-product) >> 4));
   return static_cast<uint16_t>(product >> 4);
 }
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint16_t kScreenSegment = 0xA000;
-
 constexpr uint16_t kSignature = 0x4D42;  // "BM"
 constexpr uint16_t kPixelDataOffset = 54 + 256 * 4;
 constexpr uint16_t kWidth = 320;

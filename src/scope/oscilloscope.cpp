@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kScreenSegment = 0xA000;
 constexpr uint16_t kScreenWidth = 320;
 constexpr uint8_t kLastScreenRow = 199;
 constexpr uint16_t kFirstColumn = 110;  // 100 columns centred in 320

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Mode 13h's 320 x 200 pixels, a byte each, from A000:0000.
+inline constexpr uint16_t kScreenSegment = 0xA000;
+
 struct ScopeDot {
   uint16_t offset;  // into A000h
   uint8_t colour;   // the colour the dot covered

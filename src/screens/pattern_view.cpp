@@ -16,7 +16,7 @@ constexpr uint16_t kSlotStride = 9;
 constexpr uint8_t kSlotCells = 8;
 constexpr uint16_t kFirstNameRow = 3;
 constexpr uint16_t kNameColumn = 44;
-constexpr uint8_t kNameBytes = 13;
+constexpr uint8_t kNameBytes = sizeof(SampleInfoRecord::Name);
 
 constexpr uint8_t kBlank = 0x00;  // an empty cell
 constexpr uint8_t kNoNote = 0xFF;

@@ -16,12 +16,12 @@ constexpr uint8_t kListLines = 20;
 constexpr uint16_t kFirstListRow = 4;
 constexpr uint16_t kNumberColumn = 63;
 constexpr uint16_t kNameColumn = 66;
-constexpr uint8_t kNameBytes = 13;
+constexpr uint8_t kNameBytes = sizeof(SampleInfoRecord::Name);
 constexpr uint8_t kNameAttribute = 0x09;  // light blue
 
 constexpr uint16_t kFirstStatisticRow = 13;
 constexpr uint16_t kStatisticColumn = 35;
-constexpr uint32_t kHeaderBytes = 497;
+constexpr uint32_t kHeaderBytes = sizeof(ModuleHeaderRecord);
 constexpr uint32_t kSampleRecordBytes = 25;
 
 // The entries before the first end marker.

@@ -20,12 +20,15 @@ struct ChannelStateRecord {
   uint16_t Frequency;
   uint8_t Sample;
   uint16_t Volume;
-  uint16_t PitchAdjust;  // sign and magnitude: below 80h up, from 80h down
+  uint16_t PitchAdjust;  // sign and magnitude: below kPitchAdjustDown up, from it down
   uint8_t Effect;        // 0, 1, 2, 4 or 15 (none)
   uint8_t EffectValue;
   uint16_t PortaTarget;
   uint8_t VibratoPos;
 };
+
+// PitchAdjust from this value on lowers the pitch by its low seven bits.
+inline constexpr uint16_t kPitchAdjustDown = 0x80;
 
 inline constexpr int kSampleRecords = 65;
 inline constexpr int kChannels = 8;

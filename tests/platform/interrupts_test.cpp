@@ -181,7 +181,7 @@ TEST(Interrupts, APowerOffInAHandlerRestoresTheFlagAndLeavesTheMachineInert) {
   EXPECT_EQ(g_timer_ticks, 1);
   // Nothing runs any more: ports float, the clock stands, no request is delivered.
   const Nanoseconds off = tm->now();
-  tm->vectors[0x09] = CountingTimerHandler;
+  tm->SetVector(0x09, CountingTimerHandler);
   tm->pic().SetLine(1, true);  // the keyboard's line is open
   EXPECT_EQ(pc::InByte(0x21), 0xFF);
   pc::EnableInterrupts();

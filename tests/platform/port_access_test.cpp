@@ -105,7 +105,7 @@ TEST(PortAccess, EventsAndInterruptsAroundOneAccess) {
     device.schedules = c.event_at == kNever;
     tm->bus().Claim(kPort, 1, &device);
     tm->bus().WriteByte(0x21, 0x98, 0);  // IRQ 5 unmasked
-    tm->vectors[kIrqVector] = IrqHandler;
+    tm->SetVector(kIrqVector, IrqHandler);
     if (!device.schedules) tm->scheduler().Schedule(&pulse, c.event_at);
 
     pc::InterruptsOff guard;

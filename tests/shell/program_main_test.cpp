@@ -62,7 +62,7 @@ TEST(ProgramMain, WithoutUltrasndTheScreenAndDirectoryStayAndTheExitCodeIs0) {
   EXPECT_EQ(pc.machine().vga().display_page(), 0);
   EXPECT_EQ(pc.machine().files().CurrentHostDirectory(), pc.folder().path() / "songs");
   EXPECT_EQ(pc.machine().dos_memory().AllocatedBlocks(), 0u);
-  EXPECT_TRUE(pc.machine().extended_break_checking);
+  EXPECT_TRUE(pc.machine().extended_break_checking());
 }
 
 TEST(ProgramMain, WithoutACardTheThreeLinesFollowTheSettingsAndPage1IsNeverShown) {
@@ -168,11 +168,11 @@ TEST(ProgramMain, AnIrqWithoutAVectorHooksNothing) {
     TestPc pc(options);
     platform::ServiceLog services(pc.machine());
     const std::vector<platform::Machine::ServiceCall>& calls = services.calls();
-    const auto vectors_before = pc.machine().vectors;
+    const auto vectors_before = pc.machine().vectors();
     pc.KeyAt(1.0, keys::kSpace);
     pc.KeysFrom(2.0, {keys::kLeft, keys::kEnter});
     const auto result = pc.Run(20.0);
-    EXPECT_EQ(pc.machine().vectors, vectors_before) << ultrasnd;
+    EXPECT_EQ(pc.machine().vectors(), vectors_before) << ultrasnd;
     EXPECT_EQ(result.exit_code, 0) << ultrasnd;
     const auto hooks = std::count_if(calls.begin(), calls.end(), [](const auto& c) {
       return c.interrupt == 0x21 && (c.ax >> 8) == 0x25 && (c.ax & 0xFF) != 0x08 &&
