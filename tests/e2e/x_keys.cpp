@@ -37,8 +37,9 @@ Window FindWindow(Display* display, Window window, const char* name) {
   unsigned count = 0;
   Window found = 0;
   if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
-    for (unsigned i = 0; i < count && found == 0; ++i)
+    for (unsigned i = 0; i < count && found == 0; ++i) {
       found = FindWindow(display, children[i], name);
+    }
     if (children != nullptr) XFree(children);
   }
   return found;
