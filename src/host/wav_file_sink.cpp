@@ -1,5 +1,6 @@
 #include "host/wav_file_sink.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -55,11 +56,20 @@ void WavFileSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames, 
     FailToWrite();
   }
   data_bytes_ += uint64_t{frames} * kBytesPerFrame;
-  for (size_t i = 0; i < frames * kChannels; ++i) {
+  size_t samples = frames * kChannels;
+  while (samples > 0) {
     if (buffer_.size() == kBufferBytes) Flush();
-    const auto sample = static_cast<uint16_t>(interleaved_stereo[i]);
-    buffer_.push_back(static_cast<uint8_t>(sample));
-    buffer_.push_back(static_cast<uint8_t>(sample >> 8));
+    const size_t taken = std::min(samples, (kBufferBytes - buffer_.size()) / 2);
+    const size_t at = buffer_.size();
+    buffer_.resize(at + 2 * taken);
+    uint8_t* out = buffer_.data() + at;
+    for (size_t i = 0; i < taken; ++i) {
+      const auto sample = static_cast<uint16_t>(interleaved_stereo[i]);
+      out[2 * i] = static_cast<uint8_t>(sample);
+      out[2 * i + 1] = static_cast<uint8_t>(sample >> 8);
+    }
+    interleaved_stereo += taken;
+    samples -= taken;
   }
 }
 

@@ -29,13 +29,19 @@ std::vector<int16_t> ReadBack(const std::filesystem::path& path, SF_INFO& info) 
   return samples;
 }
 
+// `count` frames: left i x left_step, right -i x right_step (wrapping).
+std::vector<int16_t> Frames(int count, int left_step, int right_step) {
+  std::vector<int16_t> frames;
+  for (int i = 0; i < count; ++i) {
+    frames.push_back(static_cast<int16_t>(i * left_step));
+    frames.push_back(static_cast<int16_t>(-i * right_step));
+  }
+  return frames;
+}
+
 TEST(SoundFileSink, WritesSixteenBitStereoAtTheCardsRate) {
   test_support::TempFolder folder;
-  std::vector<int16_t> frames;
-  for (int i = 0; i < 40000; ++i) {  // more than one buffer's worth
-    frames.push_back(static_cast<int16_t>(i * 7));
-    frames.push_back(static_cast<int16_t>(-i * 3));
-  }
+  const std::vector<int16_t> frames = Frames(40000, 7, 3);  // more than one buffer's worth
   for (const char* name : {"out.wav", "OUT.FLAC"}) {
     SCOPED_TRACE(name);
     const auto path = folder.path() / name;
@@ -82,11 +88,7 @@ std::vector<char> Bytes(const std::filesystem::path& path) {
 
 TEST(WavFileSink, WritesTheBytesLibsndfileWrites) {
   test_support::TempFolder folder;
-  std::vector<int16_t> frames;
-  for (int i = 0; i < 50000; ++i) {  // more than one buffer's worth
-    frames.push_back(static_cast<int16_t>(i * 7919));
-    frames.push_back(static_cast<int16_t>(-i * 31));
-  }
+  const std::vector<int16_t> frames = Frames(50000, 7919, 31);  // more than one buffer's worth
   // Frames in pieces of every size, none, and a rate of a card with all 32 voices active.
   for (const auto& [rate, count] :
        {std::pair<uint32_t, size_t>{44100, 50000}, {19293, 777}, {44100, 1}, {44100, 0}}) {
