@@ -69,8 +69,9 @@ uint8_t PortBus::Install(PortDevice* device, const PortFunctions& functions) {
   auto it = std::find_if(first, end, [&](const Handlers& h) {
     return h.device == device && static_cast<const PortFunctions&>(h) == wanted;
   });
-  if (it == end)
+  if (it == end) {
     it = std::find_if(first, end, [](const Handlers& h) { return h.device == nullptr; });
+  }
   if (it == end) {
     if (handlers_used_ == handlers_.size()) throw std::length_error("too many port handlers");
     ++handlers_used_;

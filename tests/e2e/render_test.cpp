@@ -76,7 +76,7 @@ class RenderTest : public testing::Test {
  protected:
   // extra: --seconds in milliseconds, --anticlick on|off.
   int Render(const std::filesystem::path& song, const std::string& output,
-             std::vector<const char*> extra = {}, bool progress = false) {
+             const std::vector<const char*>& extra = {}, bool progress = false) {
     host::HostOptions options = Options(extra);
     options.render.songs = {song};
     options.render.output = (folder_.path() / output).string();
