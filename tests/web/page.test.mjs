@@ -110,10 +110,14 @@ describe('the web page', {timeout: 180000}, () => {
   it('draws SCOPE in mode 13h on the canvas and leaves it with Esc', async () => {
     await press(page, 'ArrowRight', 'ArrowRight', 'Enter');
     await waitForScreen(page, 'mode 13h');
-    await page.waitForFunction(() => document.getElementById('screen').width === 320);
+    // The backdrop may take a few frames to be drawn after the mode is set.
+    const backdropShown = async () => {
+      const picture = await canvasPicture(page);
+      return picture.width === 320 && picture.colours > 16;
+    };
+    await until(backdropShown, 'the backdrop picture in mode 13h');
     const first = await canvasPicture(page);
     assert.deepEqual([first.width, first.height], [320, 200]);
-    assert.ok(first.colours > 16, 'the backdrop picture is shown');
     await until(async () => (await canvasPicture(page)).hash !== first.hash, 'the scope moves');
     await press(page, 'Escape');
     await waitForScreen(page, kSongText[0]);
