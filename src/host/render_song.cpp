@@ -18,7 +18,7 @@
 #include "host/row_steps.h"
 #include "host/song_file_check.h"
 #include "host/song_keys.h"
-#include "host/sound_file_sink.h"
+#include "host/sound_files.h"
 #include "screens/screen_data.h"
 
 namespace host {
@@ -103,9 +103,9 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   platform::Machine& machine = pc.machine();
   if (pc.card() == nullptr) throw RenderFault("rendering needs the sound card");
 
-  std::unique_ptr<SoundFileSink> file;
+  std::unique_ptr<gf1::AudioSink> file;
   try {
-    file = std::make_unique<SoundFileSink>(output, pc.card()->mixing_rate_hz());
+    file = OpenSoundFile(output, pc.card()->mixing_rate_hz());
   } catch (const std::runtime_error& fault) {
     throw RenderFault(fault.what());
   }
