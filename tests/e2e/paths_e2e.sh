@@ -16,8 +16,7 @@ printf '%-36s' "$second_text" |
   dd of="$work/two/deeper/SECOND.669" bs=1 seek=2 conv=notrunc 2>/dev/null
 
 start() {
-  tmux_ kill-session -t e2e 2>/dev/null
-  tmux_ new-session -d -s e2e -x 80 -y 25 -c "$work" \
+  start_session "$work" \
     "ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy '$zunda' --drive-c '$work' $*; echo \"exit status \$?\"; sleep 60"
 }
 # The song's name in SINFO (keys to run it), and back.

@@ -19,6 +19,9 @@ trap cleanup EXIT
 
 # -u: the pane's text comes out as UTF-8 whatever the locale of the test.
 tmux_() { tmux -u -L "$socket" "$@"; }
+# The server stays when its last session is killed: a new session started while it was
+# exiting would go with it ("server exited unexpectedly").
+tmux_ start-server \; set-option -s exit-empty off
 # start_session DIR COMMAND: a new session "e2e" running COMMAND in DIR; the old one goes.
 start_session() {
   tmux_ kill-session -t e2e 2>/dev/null
