@@ -13,6 +13,7 @@
 
 #include "host/command_line.h"
 #include "host/render_mode.h"
+#include "host/sound_files.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
 #include "sound_file.h"
@@ -209,6 +210,14 @@ TEST_F(RenderTest, SongsThatDoNotRenderLeaveNoFileAndSayWhy) {
     }
     EXPECT_THAT(left, testing::UnorderedElementsAre("cut.669", "song.mod", "ok.669")) << c.song;
   }
+}
+
+// The formats offered are WAV and what the installed libsndfile writes, asked of the sound
+// module only for the others.
+TEST(SoundFormats, WavAndWhatLibsndfileWrites) {
+  EXPECT_EQ(host::SoundFormatProblem("wav"), "");
+  EXPECT_EQ(host::SoundFormatProblem("flac"), "");  // in every libsndfile the build accepts
+  EXPECT_EQ(host::SoundFormatProblem("aiff"), "is not a sound file format");
 }
 
 TEST_F(RenderTest, ACollectionRendersEachSongOnItsOwnAndReportsTheOneThatFails) {
