@@ -64,9 +64,10 @@ void Report(int fd, const std::string& line) {
     const auto start = Clock::now();
     const RenderResult result = RenderSong(
         options, song.path, partial, program, [&](double fraction, platform::Nanoseconds audio) {
-          if (Clock::now() < next) return;
+          if (Clock::now() < next) return true;
           next = Clock::now() + kReportInterval;
           Report(fd, "progress " + std::to_string(fraction) + " " + std::to_string(audio));
+          return true;
         });
     fs::rename(partial, song.output, error);
     if (error) throw RenderFault("cannot write " + song.output.string() + ": " + error.message());
