@@ -20,6 +20,10 @@ inline constexpr std::array<std::string_view, 5> kSoundFileSuffixes = {"wav", "f
 // The suffix of `path`, in lower case without the point.
 std::string LowerCaseSuffix(const std::filesystem::path& path);
 
+// "" when a sound file of the format `suffix` names (lower case, no point) can be written, else
+// why not. Only a format other than WAV loads the sound module to ask its libsndfile.
+std::string SoundFormatProblem(const std::string& suffix);
+
 // Throws std::runtime_error naming the file when it cannot be created, or its format cannot be
 // written.
 std::unique_ptr<gf1::AudioSink> OpenSoundFile(const std::filesystem::path& path, uint32_t rate_hz);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "gf1/audio_sink.h"
 
@@ -15,6 +16,8 @@ namespace host {
 struct SoundModule {
   std::unique_ptr<gf1::AudioSink> (*open_sound_file)(const std::filesystem::path& path,
                                                      uint32_t rate_hz);
+  // Whether the installed libsndfile writes the format of `suffix` (lower case, no point).
+  bool (*writes)(std::string_view suffix);
 };
 
 // The module's entry point, the one symbol it exports.

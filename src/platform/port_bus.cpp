@@ -82,11 +82,17 @@ uint8_t PortBus::Install(PortDevice* device, const PortFunctions& functions) {
 
 void PortBus::Claim(uint16_t first, uint16_t count, PortDevice* device) {
   const uint8_t index = Install(device, {});
-  for (uint32_t p = first; p < uint32_t{first} + count && p < 65536; ++p) owner_[p] = index;
+  for (uint32_t p = first; p < uint32_t{first} + count && p < 65536; ++p) Own(p, index);
 }
 
 void PortBus::Claim(uint16_t port, PortDevice* device, const PortFunctions& functions) {
-  owner_[port] = Install(device, functions);
+  Own(port, Install(device, functions));
+}
+
+void PortBus::Own(uint32_t port, uint8_t index) {
+  owner_[port] = index;
+  claimed_first_ = std::min(claimed_first_, port);
+  claimed_last_ = std::max(claimed_last_, port);
 }
 
 void PortBus::Release(PortDevice* device) {
@@ -100,7 +106,9 @@ void PortBus::Release(PortDevice* device) {
     claimed = true;
   }
   if (!claimed) return;
-  for (uint8_t& owner : owner_) owner = kept[owner];
+  for (uint32_t port = claimed_first_; port <= claimed_last_; ++port) {
+    owner_[port] = kept[owner_[port]];
+  }
 }
 
 Nanoseconds PortBus::RoundsQuietUntil(const PollRound& round, Nanoseconds now) {

@@ -124,10 +124,13 @@ class PortBus {
     if (recorder_ != nullptr) recorder_->push_back(PortAccess{now, port, width, dir, value});
   }
   uint8_t Install(PortDevice* device, const PortFunctions& functions);
+  void Own(uint32_t port, uint8_t index);
 
   std::array<Handlers, 256> handlers_;
   size_t handlers_used_ = 1;
   std::array<uint8_t, 65536> owner_{};  // handlers index per port
+  uint32_t claimed_first_ = 65535;      // every port ever claimed lies in this span
+  uint32_t claimed_last_ = 0;
   std::vector<PortAccess>* recorder_ = nullptr;
 };
 
