@@ -44,6 +44,16 @@ options() {
   esac
 }
 
+# Per target: what fuzz/save-corpus adds when it merges. The crowded folders' inputs take seconds
+# each, so their archive keeps only inputs that reach new edges (not new hit counts of them), and
+# a run starting from it stays short.
+merge_options() {
+  case "$1" in
+    fuzz_crowded_directory) echo "-use_counters=0" ;;
+    *) echo "" ;;
+  esac
+}
+
 # The seed folders of a target, after its kept corpus.
 seed_dirs() {
   echo "$build/seeds/$1"
