@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "hardware/gf1_chip.h"
@@ -13,7 +14,7 @@ inline constexpr std::array<uint8_t, 16> IrqLatchTable = {
 
 // The table is the chip's latch codes turned round: code c selects line kIrqLatchLines[c].
 static_assert([] {
-  for (uint8_t code = 1; code < gf1_chip::kIrqLatchLines.size(); ++code) {
+  for (size_t code = 1; code < gf1_chip::kIrqLatchLines.size(); ++code) {
     if (IrqLatchTable[gf1_chip::kIrqLatchLines[code]] != code) return false;
   }
   return true;

@@ -3,19 +3,53 @@
 #include <algorithm>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gf1 {
 
 namespace {
 
 // (sum + 2^15) >> 16, saturated to 16 bits. The offset keeps the scaled value positive, so the
 // conversion's truncation is the floor; scaling by 2^-16 and adding are exact at this size.
+constexpr double kBias = 1099511627776.0;  // 2^40
+constexpr int32_t kBiasScaled = 1 << 24;   // 2^40 >> 16
+
 inline int16_t RoundAndSaturate(double sum) {
-  constexpr double kBias = 1099511627776.0;  // 2^40
-  constexpr int32_t kBiasScaled = 1 << 24;   // 2^40 >> 16
   const int32_t scaled =
       static_cast<int32_t>((sum + (kBias + 32768.0)) * (1.0 / 65536.0)) - kBiasScaled;
   return static_cast<int16_t>(std::clamp<int32_t>(scaled, std::numeric_limits<int16_t>::min(),
                                                   std::numeric_limits<int16_t>::max()));
+}
+
+// Each frame's RoundAndSaturate. The vector path makes the same steps, four frames at a time:
+// its conversion truncates as the cast does, and the 16-bit pack saturates as the clamp does.
+void RoundAndSaturateFrames(const double* left, const double* right, int16_t* out,
+                            uint32_t frames) {
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  const __m128d bias = _mm_set1_pd(kBias + 32768.0);
+  const __m128d scale = _mm_set1_pd(1.0 / 65536.0);
+  const __m128i bias_scaled = _mm_set1_epi32(kBiasScaled);
+  const auto scaled = [&](const double* sums) {
+    const auto two = [&](const double* at) {
+      return _mm_cvttpd_epi32(_mm_mul_pd(_mm_add_pd(_mm_loadu_pd(at), bias), scale));
+    };
+    return _mm_sub_epi32(_mm_unpacklo_epi64(two(sums), two(sums + 2)), bias_scaled);
+  };
+  for (; i + 4 <= frames; i += 4) {
+    const __m128i lefts = scaled(left + i);
+    const __m128i rights = scaled(right + i);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out + 2 * i),
+        _mm_packs_epi32(_mm_unpacklo_epi32(lefts, rights), _mm_unpackhi_epi32(lefts, rights)));
+  }
+#endif
+  for (; i < frames; ++i) {
+    out[2 * i] = RoundAndSaturate(left[i]);
+    out[2 * i + 1] = RoundAndSaturate(right[i]);
+  }
 }
 
 // Where the CPU has AVX2, the products are added four at a time; the sums are the same.
@@ -94,10 +128,7 @@ void Mixer::Mix(std::span<Voice> voices, const CardMemory& memory, uint32_t fram
     std::fill_n(out, 2 * frames, int16_t{0});
     return;
   }
-  for (uint32_t i = 0; i < frames; ++i) {
-    out[2 * i] = RoundAndSaturate(left_[i]);
-    out[2 * i + 1] = RoundAndSaturate(right_[i]);
-  }
+  RoundAndSaturateFrames(left_.data(), right_.data(), out, frames);
 }
 
 }  // namespace gf1

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
 #include <tmmintrin.h>
 #define ZUNDA_WINDOW_RUNS 1
 #endif
@@ -49,44 +50,140 @@ inline void StoreEight(__m128i pairs, __m128i& positions, __m128i four_steps, in
 #endif
 
 #if defined(ZUNDA_WINDOW_RUNS)
-// The largest step at which eight frames' pairs lie in the 16 bytes from the first pair.
-template <size_t kStride>
-constexpr uint32_t kWindowStep = 1024 / kStride;
+// The largest step at which the pairs of kWindowFrames frames lie in the 16 bytes from the
+// first one's: the last pair starts at most (16 - 2) / kStride entries after the first.
+template <size_t kStride, uint32_t kWindowFrames>
+constexpr uint32_t kWindowStep = ((16 - 2) / kStride << kFractionBits) / (kWindowFrames - 1);
 
-// Eight frames a pass where the CPU has SSSE3 and the step is at most kWindowStep: one 16-byte
-// load from the first pair covers all eight, and one byte shuffle picks them out (up to 15
-// bytes after the last pair are read, hence the padding behind card memory and the unrolled
-// loop). Returns the frames rendered, a multiple of 8.
-template <size_t kStride>
+// Eight frames a pass where the CPU has SSSE3 and the step is at most kWindowStep: a 16-byte
+// load from the first pair covers all eight (kWindowFrames 8), or one load covers each four
+// (kWindowFrames 4), and a byte shuffle picks the pairs out (up to 15 bytes after a frame's
+// pair are read, hence the padding behind card memory and the unrolled loop). Returns the
+// frames rendered, a multiple of 8.
+template <size_t kStride, uint32_t kWindowFrames>
 __attribute__((target("ssse3"))) uint32_t RenderWindowRun(const uint8_t* base, uint32_t position,
                                                           uint32_t step, int32_t* samples,
                                                           uint32_t frames) {
+  static_assert(kWindowFrames == 8 || kWindowFrames == 4);
   const auto s = static_cast<int32_t>(step);
   const auto p = static_cast<int32_t>(position);
   __m128i positions = _mm_setr_epi32(p, p + s, p + 2 * s, p + 3 * s);
   const __m128i four_steps = _mm_set1_epi32(4 * s);
   const __m128i next_byte = _mm_set1_epi16(0x0100);
+  // A shuffle control byte with bit 7 set gives zero: each window fills its own four lanes.
+  const __m128i low_lanes_off = _mm_setr_epi32(-1, -1, 0, 0);
+  const __m128i high_lanes_off = _mm_setr_epi32(0, 0, -1, -1);
   uint32_t i = 0;
   for (; i + 8 <= frames; i += 8) {
     const uint32_t first = position >> kFractionBits;
-    const __m128i window =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + kStride * first));
-    const __m128i first_address = _mm_set1_epi32(static_cast<int32_t>(first));
-    const __m128i low = _mm_sub_epi32(_mm_srli_epi32(positions, kFractionBits), first_address);
-    const __m128i high = _mm_sub_epi32(
-        _mm_srli_epi32(_mm_add_epi32(positions, four_steps), kFractionBits), first_address);
+    const uint32_t second = kWindowFrames == 8 ? first : (position + 4 * step) >> kFractionBits;
+    const __m128i low = _mm_sub_epi32(_mm_srli_epi32(positions, kFractionBits),
+                                      _mm_set1_epi32(static_cast<int32_t>(first)));
+    const __m128i high =
+        _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(positions, four_steps), kFractionBits),
+                      _mm_set1_epi32(static_cast<int32_t>(second)));
     __m128i offsets = _mm_packs_epi32(low, high);  // 0..15, one a frame
     if constexpr (kStride == 2) offsets = _mm_slli_epi16(offsets, 1);
     // Each frame's 16-bit lane takes the byte at its offset and the one after.
     const __m128i control =
         _mm_add_epi16(_mm_or_si128(offsets, _mm_slli_epi16(offsets, 8)), next_byte);
-    StoreEight(_mm_shuffle_epi8(window, control), positions, four_steps, samples + i);
+    const __m128i window =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + kStride * first));
+    __m128i pairs;
+    if constexpr (kWindowFrames == 8) {
+      pairs = _mm_shuffle_epi8(window, control);
+    } else {
+      const __m128i second_window =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + kStride * second));
+      pairs = _mm_or_si128(_mm_shuffle_epi8(window, _mm_or_si128(control, high_lanes_off)),
+                           _mm_shuffle_epi8(second_window, _mm_or_si128(control, low_lanes_off)));
+    }
+    StoreEight(pairs, positions, four_steps, samples + i);
     position += 8 * step;
   }
   return i;
 }
 
+// The weights of eight frames, as Weights.
+__attribute__((target("avx2"))) inline __m256i WideWeights(__m256i positions) {
+  const __m256i fraction = _mm256_and_si256(positions, _mm256_set1_epi32(kFractionMask));
+  return _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(1 << kFractionBits), fraction),
+                         _mm256_slli_epi32(fraction, 16));
+}
+
+// Two 16-byte windows, one a half.
+__attribute__((target("avx2"))) inline __m256i LoadWindows(const uint8_t* low,
+                                                           const uint8_t* high) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+// Sixteen frames a pass where the CPU has AVX2: each 128-bit half makes one pass of
+// RenderWindowRun, frames 0-7 in the low half and 8-15 in the high one. A half's bytes widen
+// four frames at a time, so the positions are kept as frames 0-3 and 8-11 (`firsts`) and
+// frames 4-7 and 12-15 (`seconds`). Returns the frames rendered, a multiple of 16.
+template <size_t kStride, uint32_t kWindowFrames>
+__attribute__((target("avx2"))) uint32_t RenderWideWindowRun(const uint8_t* base, uint32_t position,
+                                                             uint32_t step, int32_t* samples,
+                                                             uint32_t frames) {
+  static_assert(kWindowFrames == 8 || kWindowFrames == 4);
+  const auto s = static_cast<int32_t>(step);
+  const auto p = static_cast<int32_t>(position);
+  __m256i firsts = _mm256_setr_epi32(p, p + s, p + 2 * s, p + 3 * s, p + 8 * s, p + 9 * s,
+                                     p + 10 * s, p + 11 * s);
+  __m256i seconds = _mm256_add_epi32(firsts, _mm256_set1_epi32(4 * s));
+  const __m256i sixteen_steps = _mm256_set1_epi32(16 * s);
+  const __m256i next_byte = _mm256_set1_epi16(0x0100);
+  const __m256i low_lanes_off = _mm256_setr_epi32(-1, -1, 0, 0, -1, -1, 0, 0);
+  const __m256i high_lanes_off = _mm256_setr_epi32(0, 0, -1, -1, 0, 0, -1, -1);
+  uint32_t i = 0;
+  for (; i + 16 <= frames; i += 16) {
+    // The first pair of each window: of frames 0 and 8, and of frames 4 and 12 for windows of
+    // four frames.
+    const auto at = [&](uint32_t frame) { return (position + frame * step) >> kFractionBits; };
+    const uint32_t f0 = at(0);
+    const uint32_t f8 = at(8);
+    const uint32_t f4 = kWindowFrames == 8 ? f0 : at(4);
+    const uint32_t f12 = kWindowFrames == 8 ? f8 : at(12);
+    // Each frame's offset from its window's first pair, which is lane 0 of its quarter.
+    const __m256i first_addresses = _mm256_srli_epi32(firsts, kFractionBits);
+    const __m256i second_addresses = _mm256_srli_epi32(seconds, kFractionBits);
+    const __m256i low = _mm256_sub_epi32(first_addresses, _mm256_shuffle_epi32(first_addresses, 0));
+    const __m256i high = _mm256_sub_epi32(
+        second_addresses,
+        _mm256_shuffle_epi32(kWindowFrames == 8 ? first_addresses : second_addresses, 0));
+    __m256i offsets = _mm256_packs_epi32(low, high);  // each half: its eight frames, 0..15
+    if constexpr (kStride == 2) offsets = _mm256_slli_epi16(offsets, 1);
+    const __m256i control =
+        _mm256_add_epi16(_mm256_or_si256(offsets, _mm256_slli_epi16(offsets, 8)), next_byte);
+    const __m256i window = LoadWindows(base + kStride * f0, base + kStride * f8);
+    __m256i pairs;
+    if constexpr (kWindowFrames == 8) {
+      pairs = _mm256_shuffle_epi8(window, control);
+    } else {
+      const __m256i second_window = LoadWindows(base + kStride * f4, base + kStride * f12);
+      pairs = _mm256_or_si256(
+          _mm256_shuffle_epi8(window, _mm256_or_si256(control, high_lanes_off)),
+          _mm256_shuffle_epi8(second_window, _mm256_or_si256(control, low_lanes_off)));
+    }
+    const __m256i first_samples = _mm256_madd_epi16(
+        _mm256_srai_epi16(_mm256_unpacklo_epi8(pairs, pairs), 8), WideWeights(firsts));
+    const __m256i second_samples = _mm256_madd_epi16(
+        _mm256_srai_epi16(_mm256_unpackhi_epi8(pairs, pairs), 8), WideWeights(seconds));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i),
+                        _mm256_permute2x128_si256(first_samples, second_samples, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i + 8),
+                        _mm256_permute2x128_si256(first_samples, second_samples, 0x31));
+    firsts = _mm256_add_epi32(firsts, sixteen_steps);
+    seconds = _mm256_add_epi32(seconds, sixteen_steps);
+    position += 16 * step;
+  }
+  return i;
+}
+
 const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 template <size_t kStride>
@@ -94,9 +191,20 @@ void RenderRun(const uint8_t* base, uint32_t position, uint32_t step, int32_t* s
                uint32_t frames) {
   uint32_t i = 0;
 #if defined(ZUNDA_WINDOW_RUNS)
-  if (kHasSsse3 && step <= kWindowStep<kStride>) {
-    i = RenderWindowRun<kStride>(base, position, step, samples, frames);
-    position += i * step;
+  if (step <= kWindowStep<kStride, 4>) {
+    const bool eight = step <= kWindowStep<kStride, 8>;
+    if (kHasAvx2) {
+      i = eight ? RenderWideWindowRun<kStride, 8>(base, position, step, samples, frames)
+                : RenderWideWindowRun<kStride, 4>(base, position, step, samples, frames);
+      position += i * step;
+    }
+    if (kHasSsse3) {
+      const uint32_t more =
+          eight ? RenderWindowRun<kStride, 8>(base, position, step, samples + i, frames - i)
+                : RenderWindowRun<kStride, 4>(base, position, step, samples + i, frames - i);
+      i += more;
+      position += more * step;
+    }
   }
 #endif
 #if defined(__SSE2__)

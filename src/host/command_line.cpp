@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/machine_seconds.h"
-#include "host/sound_file_sink.h"
+#include "host/sound_files.h"
 
 namespace host {
 
@@ -38,24 +38,18 @@ std::optional<TimedFile> ParseTimedFile(const std::string& text) {
   return TimedFile{*time, text.substr(equals + 1)};
 }
 
-std::string LowerCaseSuffix(const std::string& path) {
-  std::string suffix = std::filesystem::path(path).extension().string();
-  for (char& c : suffix) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return suffix.empty() ? suffix : suffix.substr(1);
-}
-
-// ".wav, .flac, ..." as this libsndfile writes them.
+// ".wav, .flac, ...": the formats a sound file may have.
 std::string SoundSuffixList() {
   std::string list;
-  for (const std::string& suffix : WritableSoundSuffixes()) {
-    list += (list.empty() ? "." : ", .") + suffix;
+  for (const std::string_view suffix : kSoundFileSuffixes) {
+    list += (list.empty() ? "." : ", .") + std::string(suffix);
   }
   return list;
 }
 
 bool IsSoundSuffix(const std::string& suffix) {
-  const std::vector<std::string> suffixes = WritableSoundSuffixes();
-  return std::find(suffixes.begin(), suffixes.end(), suffix) != suffixes.end();
+  return std::find(kSoundFileSuffixes.begin(), kSoundFileSuffixes.end(), suffix) !=
+         kSoundFileSuffixes.end();
 }
 
 const CLI::Validator kCardPort(

@@ -12,7 +12,7 @@
 #include "host/machine_seconds.h"
 #include "host/png_writer.h"
 #include "host/row_steps.h"
-#include "host/sound_file_sink.h"
+#include "host/sound_files.h"
 #include "host/text_snapshot.h"
 #include "host/timeline.h"
 
@@ -64,9 +64,9 @@ int RunHeadless(const HostOptions& options, const platform::MachineConfig& confi
   AssembledPc pc(options.pc, config);
   platform::Machine& machine = pc.machine();
   std::vector<std::string> faults;
-  std::unique_ptr<SoundFileSink> audio;
+  std::unique_ptr<gf1::AudioSink> audio;
   if (outputs.audio_path && pc.card() != nullptr) {
-    audio = std::make_unique<SoundFileSink>(*outputs.audio_path, pc.card()->mixing_rate_hz());
+    audio = OpenSoundFile(*outputs.audio_path, pc.card()->mixing_rate_hz());
     pc.SetAudioSink(audio.get());
   }
 

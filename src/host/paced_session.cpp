@@ -75,8 +75,9 @@ int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
   uint8_t last_dos_function = 0;
   hooks.may_run_ahead = [&] {
     for (const auto& call : services.calls()) {
-      if (call.interrupt == platform::Machine::ServiceCall::kDos)
+      if (call.interrupt == platform::Machine::ServiceCall::kDos) {
         last_dos_function = call.function();
+      }
     }
     services.calls().clear();
     const bool silent = pc.card() == nullptr || silence.TakeSilence();

@@ -122,8 +122,9 @@ void PlayList::Look() {
     song_done_ = true;
   }
   if (!song_done_ || last_dos_function_ != ServiceCall::kConsoleInput ||
-      !machine_.keyboard().empty())
+      !machine_.keyboard().empty()) {
     return;
+  }
   const ShownScreen shown = RecognizeScreen(machine_);
   if (shown.screen == PlayerScreen::kMainMenu || shown.screen == PlayerScreen::kScope) {
     MoveOn(shown);

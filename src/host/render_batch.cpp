@@ -22,6 +22,7 @@
 #include "host/command_line.h"
 #include "host/render_mode.h"
 #include "host/render_progress.h"
+#include "host/sound_files.h"
 #include "host/stop_signals.h"
 
 namespace host {
@@ -63,9 +64,10 @@ void Report(int fd, const std::string& line) {
     const auto start = Clock::now();
     const RenderResult result = RenderSong(
         options, song.path, partial, program, [&](double fraction, platform::Nanoseconds audio) {
-          if (Clock::now() < next) return;
+          if (Clock::now() < next) return true;
           next = Clock::now() + kReportInterval;
           Report(fd, "progress " + std::to_string(fraction) + " " + std::to_string(audio));
+          return true;
         });
     fs::rename(partial, song.output, error);
     if (error) throw RenderFault("cannot write " + song.output.string() + ": " + error.message());
@@ -266,6 +268,10 @@ class Batch {
 int RunRenderBatch(const HostOptions& options, const std::function<void()>& program,
                    std::ostream& diagnostics, bool progress_bar) {
   const RenderOptions& render = options.render;
+  if (const std::string problem = SoundFormatProblem(render.format); !problem.empty()) {
+    diagnostics << "zunda: " << render.format << ' ' << problem << '\n';
+    return kHostErrorStatus;
+  }
   std::vector<Song> songs;
   std::map<fs::path, fs::path> claimed;  // output -> the song that writes it
   for (const fs::path& path : render.songs) {

@@ -8,6 +8,7 @@
 #include "host/command_line.h"
 #include "host/render_batch.h"
 #include "host/render_progress.h"
+#include "host/stop_signals.h"
 
 namespace host {
 
@@ -46,6 +47,7 @@ int RunRender(const HostOptions& options, const std::function<void()>& program,
   const fs::path partial = PartialPath(output);
   const auto wall_start = std::chrono::steady_clock::now();
   std::error_code error;
+  StopSignals stop;
   try {
     RenderResult result;
     {
@@ -53,6 +55,7 @@ int RunRender(const HostOptions& options, const std::function<void()>& program,
       result = RenderSong(options, song, partial, program,
                           [&](double fraction, platform::Nanoseconds audio) {
                             progress.Show(fraction, FormatPlayingTime(audio));
+                            return stop.Take() == 0;
                           });
     }
     fs::rename(partial, output, error);
@@ -61,6 +64,10 @@ int RunRender(const HostOptions& options, const std::function<void()>& program,
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     diagnostics << "zunda: " << RenderSummary(song, output, result, wall) << '\n';
     return 0;
+  } catch (const RenderStopped&) {
+    fs::remove(partial, error);
+    diagnostics << "zunda: stopped; " << output.string() << " is not written\n";
+    return 128 + stop.last_signal();
   } catch (const std::exception& fault) {
     fs::remove(partial, error);
     diagnostics << "zunda: " << fault.what() << '\n';

@@ -5,10 +5,19 @@
 
 namespace host {
 
+namespace {
+// Loading a song through the player's menus takes a few seconds of machine time. Room for that
+// many held frames is set aside at once, so that they are not copied as they grow; untouched, the
+// room is only address space.
+constexpr size_t kHeldSeconds = 8;
+}  // namespace
+
 RenderSink::RenderSink(gf1::AudioSink& output, uint32_t rate_hz)
     : output_(output),
       rate_hz_(rate_hz),
-      clock_(0, static_cast<uint32_t>(gf1::MixingClock::kSlotHz / rate_hz)) {}
+      clock_(0, static_cast<uint32_t>(gf1::MixingClock::kSlotHz / rate_hz)) {
+  held_.reserve(2 * size_t{rate_hz} * kHeldSeconds);
+}
 
 void RenderSink::StartAt(platform::Nanoseconds start) {
   start_frame_ = FramesDueBy(start);

@@ -39,7 +39,7 @@ class RenderSink : public gf1::AudioSink {
  private:
   // Frames due by machine time t: the index of the first frame after it.
   int64_t FramesDueBy(platform::Nanoseconds t) const { return clock_.FramesDue(t); }
-  void Pass(const int16_t* interleaved_stereo, int64_t first, int64_t frames);
+  void Pass(const int16_t* interleaved_stereo, int64_t first, int64_t count);
 
   gf1::AudioSink& output_;
   uint32_t rate_hz_;

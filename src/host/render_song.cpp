@@ -18,7 +18,7 @@
 #include "host/row_steps.h"
 #include "host/song_file_check.h"
 #include "host/song_keys.h"
-#include "host/sound_file_sink.h"
+#include "host/sound_files.h"
 #include "screens/screen_data.h"
 
 namespace host {
@@ -103,9 +103,9 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   platform::Machine& machine = pc.machine();
   if (pc.card() == nullptr) throw RenderFault("rendering needs the sound card");
 
-  std::unique_ptr<SoundFileSink> file;
+  std::unique_ptr<gf1::AudioSink> file;
   try {
-    file = std::make_unique<SoundFileSink>(output, pc.card()->mixing_rate_hz());
+    file = OpenSoundFile(output, pc.card()->mixing_rate_hz());
   } catch (const std::runtime_error& fault) {
     throw RenderFault(fault.what());
   }
@@ -121,6 +121,7 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   PlayerScreen screen_at_start = PlayerScreen::kOther;
   bool playing = false;
   bool looped = false;
+  bool stopped = false;
   LoopWatch loop;
 
   KeyTypist typist(machine, SongLoadKeys(*index, render.anticlick), [&](Nanoseconds wait) {
@@ -151,7 +152,10 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
         const double fraction = end          ? static_cast<double>(now - *start) / (*end - *start)
                                 : orders > 0 ? (step.order + step.row / 64.0) / orders
                                              : -1;
-        progress(fraction, now - *start);
+        if (!progress(fraction, now - *start)) {
+          stopped = true;
+          machine.PowerOffAt(now);
+        }
       });
   typist.Start();
   machine.PowerOffAt(kSetupLimit);
@@ -160,6 +164,7 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   pc.FlushAudio();
   pc.SetAudioSink(nullptr);
 
+  if (stopped) throw RenderStopped();
   if (!run.powered_off) {
     throw RenderFault(EndedEarly(card_settings, program_stdout, pc_options.card_port, name));
   }

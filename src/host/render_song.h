@@ -27,11 +27,19 @@ struct RenderResult {
   bool looped = false;  // once through to the loop, not a given length
 };
 
-// fraction: 0..1 of the song (negative: not known); audio: rendered so far.
-using RenderProgressFn = std::function<void(double fraction, platform::Nanoseconds audio)>;
+// A render stopped by its caller's progress function.
+class RenderStopped : public RenderFault {
+ public:
+  RenderStopped() : RenderFault("stopped") {}
+};
+
+// fraction: 0..1 of the song (negative: not known); audio: rendered so far. Returns false to
+// stop the render.
+using RenderProgressFn = std::function<bool(double fraction, platform::Nanoseconds audio)>;
 
 // Renders song with options.pc and options.render's length and anticlick into the sound file
-// at `output` (its suffix chooses the format). Throws RenderFault.
+// at `output` (its suffix chooses the format). Throws RenderFault (RenderStopped when the
+// progress function stopped it).
 RenderResult RenderSong(const HostOptions& options, const std::filesystem::path& song,
                         const std::filesystem::path& output, const std::function<void()>& program,
                         const RenderProgressFn& progress);

@@ -19,7 +19,10 @@ extern "C" int AppendExpanded(int c) {
 
 const char* TerminfoString(const char* name) {
   char* value = tigetstr(name);
-  return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
+  // tigetstr's answer for a capability that is not a string.
+  const char* const not_a_string =
+      reinterpret_cast<char*>(-1);  // NOLINT(performance-no-int-to-ptr)
+  return value == nullptr || value == not_a_string ? nullptr : value;
 }
 
 std::string TerminfoBytes(const char* name) {

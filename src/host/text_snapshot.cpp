@@ -9,8 +9,9 @@ std::string PageText(const platform::Machine& machine) {
   std::string text;
   text.reserve(25 * 81 * 2);
   for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column)
+    for (int column = 0; column < 80; ++column) {
       text += platform::Cp437ToUtf8(page[row * 160 + column * 2]);
+    }
     text += '\n';
   }
   return text;

@@ -67,13 +67,16 @@ class WindowFrontend : public LiveFrontend {
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("SDL video");
     RefuseInvisibleDriver();
+    // Hidden until it has its renderer: an OpenGL renderer makes SDL replace the window with
+    // one of another visual, and keys typed into the first one would be lost with it.
     window_ = SDL_CreateWindow("ZUNDA Norkel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               960, 720, SDL_WINDOW_RESIZABLE);
+                               960, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) Fail("the window");
     // No vsync: the pacer decides when frames are shown.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) Fail("a renderer");
+    SDL_ShowWindow(window_);
     SDL_StartTextInput();
   }
 

@@ -151,7 +151,7 @@ std::string NormaliseDosName(std::string_view name) {
 
 std::string DirectoryNames::Add(std::string_view host_name) {
   bool whole = true;
-  const std::string spelled = Spelling(host_name, &whole);
+  std::string spelled = Spelling(host_name, &whole);
   constexpr size_t kLongest = 12;  // NAMENAME.EXT
   if (whole && spelled.size() <= kLongest && NormaliseDosName(spelled) == spelled &&
       given_.insert(spelled).second) {
@@ -169,9 +169,15 @@ std::string DirectoryNames::Add(std::string_view host_name) {
   uint32_t first = 1;
   for (size_t digits = 1; digits <= 7; ++digits, first *= 10) {
     const std::string kept = alias_base.substr(0, 7 - digits);
-    uint32_t& next = next_alias_[kept + static_cast<char>('0' + digits) + dot_ext];
+    std::string aliases = kept;
+    aliases += static_cast<char>('0' + digits);
+    aliases += dot_ext;
+    uint32_t& next = next_alias_[aliases];
     for (uint32_t n = std::max(next, first); n < first * 10; ++n) {
-      std::string candidate = kept + "~" + std::to_string(n) + dot_ext;
+      std::string candidate = kept;
+      candidate += '~';
+      candidate += std::to_string(n);
+      candidate += dot_ext;
       if (given_.insert(candidate).second) {
         next = n + 1;
         return candidate;

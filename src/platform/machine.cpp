@@ -90,8 +90,9 @@ Machine::Machine(const MachineConfig& config)
                                                                  ? config.drive_c
                                                                  : config.start_directory)),
       power_off_(std::make_unique<PowerOffEvent>(*this)) {
-  if (config.port_cost_ns < 0)
+  if (config.port_cost_ns < 0) {
     throw std::invalid_argument("a port access cannot take negative time");
+  }
   InstallBios();
   BuildEnvironment();
 }
@@ -126,6 +127,7 @@ void Machine::BuildEnvironment() {
     kept.emplace_back(name, value);
   }
   std::vector<size_t> lengths;
+  lengths.reserve(kept.size());
   for (const auto& variable : kept) lengths.push_back(variable.second.size());
   std::sort(lengths.begin(), lengths.end());
   size_t cap = std::string_view::npos;

@@ -278,8 +278,9 @@ inline Machine* bound_machine = nullptr;
 // The machine that pc.h acts on. Run binds and unbinds it; tests may bind one (MachineBinding)
 // to call program pieces directly. Taken at every port access: inline.
 inline Machine& BoundMachine() {
-  if (internal::bound_machine == nullptr) [[unlikely]]
+  if (internal::bound_machine == nullptr) [[unlikely]] {
     internal::NoMachineBound();
+  }
   return *internal::bound_machine;
 }
 

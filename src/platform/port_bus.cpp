@@ -69,8 +69,9 @@ uint8_t PortBus::Install(PortDevice* device, const PortFunctions& functions) {
   auto it = std::find_if(first, end, [&](const Handlers& h) {
     return h.device == device && static_cast<const PortFunctions&>(h) == wanted;
   });
-  if (it == end)
+  if (it == end) {
     it = std::find_if(first, end, [](const Handlers& h) { return h.device == nullptr; });
+  }
   if (it == end) {
     if (handlers_used_ == handlers_.size()) throw std::length_error("too many port handlers");
     ++handlers_used_;
@@ -81,11 +82,17 @@ uint8_t PortBus::Install(PortDevice* device, const PortFunctions& functions) {
 
 void PortBus::Claim(uint16_t first, uint16_t count, PortDevice* device) {
   const uint8_t index = Install(device, {});
-  for (uint32_t p = first; p < uint32_t{first} + count && p < 65536; ++p) owner_[p] = index;
+  for (uint32_t p = first; p < uint32_t{first} + count && p < 65536; ++p) Own(p, index);
 }
 
 void PortBus::Claim(uint16_t port, PortDevice* device, const PortFunctions& functions) {
-  owner_[port] = Install(device, functions);
+  Own(port, Install(device, functions));
+}
+
+void PortBus::Own(uint32_t port, uint8_t index) {
+  owner_[port] = index;
+  claimed_first_ = std::min(claimed_first_, port);
+  claimed_last_ = std::max(claimed_last_, port);
 }
 
 void PortBus::Release(PortDevice* device) {
@@ -99,7 +106,9 @@ void PortBus::Release(PortDevice* device) {
     claimed = true;
   }
   if (!claimed) return;
-  for (uint8_t& owner : owner_) owner = kept[owner];
+  for (uint32_t port = claimed_first_; port <= claimed_last_; ++port) {
+    owner_[port] = kept[owner_[port]];
+  }
 }
 
 Nanoseconds PortBus::RoundsQuietUntil(const PollRound& round, Nanoseconds now) {

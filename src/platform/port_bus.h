@@ -69,26 +69,30 @@ class PortBus {
 
   // Every port access of the machine comes here: inline, one table look-up and one call.
   uint8_t ReadByte(uint16_t port, Nanoseconds now) {
-    if (recorder_ != nullptr) [[unlikely]]
+    if (recorder_ != nullptr) [[unlikely]] {
       return RecordedReadByte(port, now);
+    }
     const Handlers& h = handlers_[owner_[port]];
     return h.read_byte(*h.device, port, now);
   }
   uint16_t ReadWord(uint16_t port, Nanoseconds now) {
-    if (recorder_ != nullptr) [[unlikely]]
+    if (recorder_ != nullptr) [[unlikely]] {
       return RecordedReadWord(port, now);
+    }
     const Handlers& h = handlers_[owner_[port]];
     return h.read_word(*h.device, port, now);
   }
   void WriteByte(uint16_t port, uint8_t value, Nanoseconds now) {
-    if (recorder_ != nullptr) [[unlikely]]
+    if (recorder_ != nullptr) [[unlikely]] {
       return RecordedWriteByte(port, value, now);
+    }
     const Handlers& h = handlers_[owner_[port]];
     h.write_byte(*h.device, port, value, now);
   }
   void WriteWord(uint16_t port, uint16_t value, Nanoseconds now) {
-    if (recorder_ != nullptr) [[unlikely]]
+    if (recorder_ != nullptr) [[unlikely]] {
       return RecordedWriteWord(port, value, now);
+    }
     const Handlers& h = handlers_[owner_[port]];
     h.write_word(*h.device, port, value, now);
   }
@@ -120,10 +124,13 @@ class PortBus {
     if (recorder_ != nullptr) recorder_->push_back(PortAccess{now, port, width, dir, value});
   }
   uint8_t Install(PortDevice* device, const PortFunctions& functions);
+  void Own(uint32_t port, uint8_t index);
 
   std::array<Handlers, 256> handlers_;
   size_t handlers_used_ = 1;
   std::array<uint8_t, 65536> owner_{};  // handlers index per port
+  uint32_t claimed_first_ = 65535;      // every port ever claimed lies in this span
+  uint32_t claimed_last_ = 0;
   std::vector<PortAccess>* recorder_ = nullptr;
 };
 

@@ -39,8 +39,9 @@ class Scheduler {
     return true;
   }
   void RunUntil(Nanoseconds until) {
-    if (next_due_ <= until) [[unlikely]]
+    if (next_due_ <= until) [[unlikely]] {
       FireDue(until);
+    }
     if (until > now_) now_ = until;
   }
 

@@ -49,7 +49,7 @@ void DrawSlot(uint16_t row, uint8_t channel, pc::FarPtr slot, bool current_line)
     if (current_line) DrawSampleName(sample, channel);
     PutHexByte(row, column, sample);
     const NoteName& note = NoteNames[b0 >> 2];
-    for (uint8_t i = 0; i < note.size(); ++i) PutCharacter(row, column + 2 + i, note[i]);
+    for (size_t i = 0; i < note.size(); ++i) PutCharacter(row, column + 2 + i, note[i]);
     PutHexDigit(row, column + 5, b1);
   }
   if (current_line && b0 != kNoNote) {
@@ -101,6 +101,7 @@ void DrawPatternView() {
 
 void DrawSampleName(uint8_t sample, uint8_t channel) {
   const uint8_t* name = shared_ds.SampleInfo[sample].Name;
-  for (uint8_t i = 0; i < kNameBytes; ++i)
+  for (uint8_t i = 0; i < kNameBytes; ++i) {
     PutCharacter(kFirstNameRow + channel, kNameColumn + i, name[i]);
+  }
 }

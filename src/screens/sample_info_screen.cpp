@@ -88,8 +88,9 @@ void SampleInfoScreen() {
       if (screen_ds.SampleListTop > 0) --screen_ds.SampleListTop;
       DrawSampleList();
     } else if (KeyStringIs(kKeyDown)) {
-      if (playback_ds.ModuleHeader.SampleCount > screen_ds.SampleListTop + kListLines)
+      if (playback_ds.ModuleHeader.SampleCount > screen_ds.SampleListTop + kListLines) {
         ++screen_ds.SampleListTop;
+      }
       DrawSampleList();
     }
   }

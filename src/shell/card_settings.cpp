@@ -60,8 +60,8 @@ Field UltrasndValue() {
 // stays one line whatever the variable holds.
 void WriteFieldLine(const char* label, const uint8_t* field, const char* suffix) {
   char line[64];
+  std::strcpy(line, label);
   const size_t label_length = std::strlen(label);
-  std::memcpy(line, label, label_length);
   for (int i = 0; i < field[0]; ++i) {
     const uint8_t c = field[1 + i];
     line[label_length + i] = static_cast<char>(c < ' ' ? ' ' : c);

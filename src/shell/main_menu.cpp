@@ -84,8 +84,9 @@ void MainMenu() {
   while (shell_ds.MenuRunning == 1) {
     WaitKey();
     if (KeyStringIs(kKeyPgDn)) {
-      if (playback_ds.PlayState.OrderIndex > 0)
+      if (playback_ds.PlayState.OrderIndex > 0) {
         JumpToOrder(static_cast<uint8_t>(playback_ds.PlayState.OrderIndex - 1));
+      }
     } else if (KeyStringIs(kKeyPgUp)) {
       if (playback_ds.PlayState.OrderIndex < playback_ds.PlayState.LastOrder) {
         JumpToOrder(static_cast<uint8_t>(playback_ds.PlayState.OrderIndex + 1));

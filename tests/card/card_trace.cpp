@@ -21,6 +21,7 @@ std::string Describe(const PortAccess& a) {
 
 std::vector<std::string> Describe(const std::vector<PortAccess>& log) {
   std::vector<std::string> lines;
+  lines.reserve(log.size());
   for (const PortAccess& a : log) lines.push_back(Describe(a));
   return lines;
 }

@@ -53,9 +53,9 @@ std::vector<std::string> RampSteps(uint8_t start, uint8_t end, uint8_t direction
       .lines;
 }
 
-class VoiceControl : public ::testing::Test {
+class VoiceOperations : public ::testing::Test {
  protected:
-  VoiceControl() {
+  VoiceOperations() {
     FillGusPorts(card_test::kBase);
     tm_->bus().Claim(card_test::kVoicePort, 6, &ports_);
   }
@@ -100,7 +100,7 @@ TEST(VoiceAddress, HighFormHoldsBits22To7AndLowFormBits6To0) {
   }
 }
 
-TEST_F(VoiceControl, RampChoosesBoundsAndDirectionFromTheLimitedCurrentVolume) {
+TEST_F(VoiceOperations, RampChoosesBoundsAndDirectionFromTheLimitedCurrentVolume) {
   struct Case {
     uint16_t current, target;
     uint8_t start, end, direction;
@@ -124,7 +124,7 @@ TEST_F(VoiceControl, RampChoosesBoundsAndDirectionFromTheLimitedCurrentVolume) {
   EXPECT_EQ(ports_.ramp_polls, 0);  // AntiClick off: no waiting
 }
 
-TEST_F(VoiceControl, AntiClickWaitsForTheRampEndBit) {
+TEST_F(VoiceOperations, AntiClickWaitsForTheRampEndBit) {
   shared_ds.AntiClick = 1;
   ports_.ramp_ends_after_polls = 5;
   auto& log = tm_.Record();
@@ -135,7 +135,7 @@ TEST_F(VoiceControl, AntiClickWaitsForTheRampEndBit) {
   EXPECT_EQ(Describe(log), expected.lines);
 }
 
-TEST_F(VoiceControl, AntiClickGivesUpOnARampThatNeverEnds) {
+TEST_F(VoiceOperations, AntiClickGivesUpOnARampThatNeverEnds) {
   shared_ds.AntiClick = 1;
   ports_.ramp_ends_after_polls = -1;
   RampVolume(0xDEFF);

@@ -29,17 +29,17 @@ fs::path TestSong() {
   return fs::exists(corpus) ? corpus : fs::path();
 }
 
-struct RowStep {
+struct LoggedRowStep {
   double seconds;
   int order;
   int row;
 };
 
-std::vector<RowStep> ReadEvents(const fs::path& path) {
+std::vector<LoggedRowStep> ReadEvents(const fs::path& path) {
   std::istringstream lines(e2e::ReadBytes(path));
-  std::vector<RowStep> steps;
+  std::vector<LoggedRowStep> steps;
   std::string order_word, row_word, tempo_word;
-  RowStep step{};
+  LoggedRowStep step{};
   int tempo = 0;
   while (lines >> step.seconds >> order_word >> step.order >> row_word >> step.row >> tempo_word >>
          tempo) {
@@ -108,7 +108,7 @@ TEST_F(AudioTest, TheSongIsAudibleCleanAndItsNotesSoundOnTheirRows) {
   ASSERT_EQ(RunPlayer("a.wav", "a.txt"), host::kPoweredOffStatus);
   const e2e::SoundFile sound = e2e::ReadSoundFile(folder_.path() / "a.wav");
   ASSERT_EQ(sound.channels, 2);
-  const std::vector<RowStep> steps = ReadEvents(folder_.path() / "a.txt");
+  const std::vector<LoggedRowStep> steps = ReadEvents(folder_.path() / "a.txt");
   ASSERT_GT(steps.size(), 20u);
   const size_t first = static_cast<size_t>(steps.front().seconds * sound.rate_hz) * 2;
 
@@ -141,7 +141,7 @@ TEST_F(AudioTest, TheSongIsAudibleCleanAndItsNotesSoundOnTheirRows) {
   };
   const NoteRows rows(e2e::ReadBytes(song_));
   int note_rows = 0, rising = 0, quiet_rows = 0, quiet_rising = 0;
-  for (const RowStep& step : steps) {
+  for (const LoggedRowStep& step : steps) {
     const double before = energy(step.seconds - 0.010, step.seconds - 0.001);
     const double after = energy(step.seconds, step.seconds + 0.005);
     const bool rises = after > 1.5 * before + 1e3;

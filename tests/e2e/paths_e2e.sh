@@ -9,10 +9,14 @@
 mkdir -p "$work/one" "$work/two/deeper"
 cp "$song" "$work/one/FIRST.669"
 cp "$song" "$work/two/deeper/SECOND.669"
+# The second song's first line of text (36 characters after the two-byte marker) tells it
+# from the first on the main screen.
+second_text="The second song"
+printf '%-36s' "$second_text" |
+  dd of="$work/two/deeper/SECOND.669" bs=1 seek=2 conv=notrunc 2>/dev/null
 
 start() {
-  tmux_ kill-session -t e2e 2>/dev/null
-  tmux_ new-session -d -s e2e -x 80 -y 25 -c "$work" \
+  start_session "$work" \
     "ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy '$zunda' --drive-c '$work' $*; echo \"exit status \$?\"; sleep 60"
 }
 # The song's name in SINFO (keys to run it), and back.
@@ -27,15 +31,13 @@ sinfo_shows() {
 # Two songs: the first plays without a key.
 start one/FIRST.669 two/deeper/SECOND.669
 wait_for "Nos:"
-first=$(pane | sed -n '8,25p')
-sleep 1.5
-[ "$first" != "$(pane | sed -n '8,25p')" ] || fail "the first song does not play"
+wait_change 8,25 "the first song does not play"
 sinfo_shows "FIRST.669" Right Enter
 keys n                          # the next song, from the SINFO item of the menu bar
-sleep 1
+wait_for "$second_text"
 sinfo_shows "SECOND.669" Enter  # the bar is where the user left it
 keys n                          # after the last: EXIT
-wait_for "exit status" 10
+wait_for "exit status"
 pane | grep -qF "See ya!." || fail "no closing line"
 pane | grep -qF "exit status 0" || fail "exit status is not 0"
 
@@ -47,13 +49,13 @@ wait_for "SINFO"
 keys Enter
 wait_for "SECOND.669"
 keys Escape Left Enter
-wait_for "exit status 0" 10
+wait_for "exit status 0"
 
 # Paths it cannot play stop it before it starts.
 printf 'not a module' >"$work/one/TEXT.669"
 for bad in one/MISSING.669 one/TEXT.669 "one/FIRST.669 two"; do
   start $bad
-  wait_for "exit status 1" 10
+  wait_for "exit status 1"
   pane | grep -qF "Welcome" && fail "the player started for $bad"
   [ "$(pane | grep -c 'zunda: ')" -eq 1 ] || fail "not one line for $bad"
 done

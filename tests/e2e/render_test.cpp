@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <regex>
@@ -13,6 +14,7 @@
 
 #include "host/command_line.h"
 #include "host/render_mode.h"
+#include "host/sound_files.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
 #include "sound_file.h"
@@ -76,7 +78,7 @@ class RenderTest : public testing::Test {
  protected:
   // extra: --seconds in milliseconds, --anticlick on|off.
   int Render(const std::filesystem::path& song, const std::string& output,
-             std::vector<const char*> extra = {}, bool progress = false) {
+             const std::vector<const char*>& extra = {}, bool progress = false) {
     host::HostOptions options = Options(extra);
     options.render.songs = {song};
     options.render.output = (folder_.path() / output).string();
@@ -209,6 +211,46 @@ TEST_F(RenderTest, SongsThatDoNotRenderLeaveNoFileAndSayWhy) {
     }
     EXPECT_THAT(left, testing::UnorderedElementsAre("cut.669", "song.mod", "ok.669")) << c.song;
   }
+}
+
+// A diagnostics stream that sends the process SIGINT when the render first writes to it, as a
+// user's Ctrl-C while the progress bar shows.
+class InterruptingBuffer : public std::stringbuf {
+ protected:
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    if (!raised_) {
+      raised_ = true;
+      std::raise(SIGINT);
+    }
+    return std::stringbuf::xsputn(text, count);
+  }
+
+ private:
+  bool raised_ = false;
+};
+
+TEST_F(RenderTest, AStopSignalEndsTheRenderWithNoFileLeft) {
+  folder_.WriteFile("a.669", Song(2, 8));
+  host::HostOptions options = Options({});
+  options.render.songs = {Path("a.669")};
+  options.render.output = Path("a.wav").string();
+  InterruptingBuffer buffer;
+  std::ostream diagnostics(&buffer);
+  EXPECT_EQ(host::RunRender(options, ProgramMain, diagnostics, true), 128 + SIGINT);
+  EXPECT_THAT(buffer.str(), HasSubstr("stopped; " + Path("a.wav").string() + " is not written"));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_THAT(left, testing::ElementsAre("a.669"));  // no partial file either
+}
+
+// The formats offered are WAV and what the installed libsndfile writes, asked of the sound
+// module only for the others.
+TEST(SoundFormats, WavAndWhatLibsndfileWrites) {
+  EXPECT_EQ(host::SoundFormatProblem("wav"), "");
+  EXPECT_EQ(host::SoundFormatProblem("flac"), "");  // in every libsndfile the build accepts
+  EXPECT_EQ(host::SoundFormatProblem("aiff"), "is not a sound file format");
 }
 
 TEST_F(RenderTest, ACollectionRendersEachSongOnItsOwnAndReportsTheOneThatFails) {

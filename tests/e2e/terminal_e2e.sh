@@ -10,7 +10,6 @@ cp "$song" "$work/SONG.669"
 backdrop="$(dirname "$song")/BACKDROP.BMP"
 [ -f "$backdrop" ] && cp "$backdrop" "$work/"
 
-
 tmux_ new-session -d -s e2e -x 80 -y 25 -c "$work" \
   "ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy '$zunda' --drive-c '$work'; echo \"exit status \$?\"; sleep 60"
 
@@ -19,13 +18,16 @@ keys Space
 wait_for "SINFO"
 # The menu bar in colour: FILE highlighted in bright white on brown (6Fh), SINFO black on
 # brown (60h); in the 256-colour palette that tmux offers, colours 231, 16 and 130.
-sleep 0.3
-bar=$(tmux_ capture-pane -p -e -t e2e | sed -n 2p)
-echo "$bar" | grep -q "$(printf '\033')\[" || fail "no colours on the menu bar"
-if echo "$bar" | grep -q '48;5;'; then
-  echo "$bar" | grep -q '38;5;231m[^ ]*48;5;130m   FILE' || fail "FILE is not highlighted: $bar"
-  echo "$bar" | grep -q '38;5;16m[^ ]*48;5;130m  SINFO' || fail "SINFO is not black on brown"
-fi
+# The screen may take a few frames to be drawn whole: what is wrong with the bar, if anything.
+bar_fault() {
+  bar=$(pane_row_in_colour 2)
+  echo "$bar" | grep -q "$(printf '\033')\[" || { echo "no colours on the menu bar"; return; }
+  echo "$bar" | grep -q '48;5;' || return
+  echo "$bar" | grep -q '38;5;231m[^ ]*48;5;130m   FILE' || echo "FILE is not highlighted: $bar"
+  echo "$bar" | grep -q '38;5;16m[^ ]*48;5;130m  SINFO' || echo "SINFO is not black on brown"
+}
+bar_right() { [ -z "$(bar_fault)" ]; }
+poll bar_right || fail "$(bar_fault)"
 
 keys Enter
 wait_for "SONG.669"
@@ -33,19 +35,14 @@ keys Enter
 wait_for "Nos:"
 wait_gone "SONG.669"
 # The song plays: the pattern view and the position box move on.
-first=$(pane | sed -n '8,25p')
-sleep 1.5
-second=$(pane | sed -n '8,25p')
-[ "$first" != "$second" ] || fail "the pattern view stands still"
+wait_change 8,25 "the pattern view stands still"
 
 keys Right Right Enter          # SCOPE
 wait_gone "SINFO"
 # The trace: braille dots (U+2800..U+28FF) in the oscilloscope's colour.
 braille=$(printf '\342[\240-\243]')
-tries=30
-while ! pane | LC_ALL=C grep -q "$braille"; do
-  tries=$((tries - 1)); [ "$tries" -gt 0 ] || fail "no trace in SCOPE"; sleep 0.1
-done
+trace_shown() { pane | LC_ALL=C grep -q "$braille"; }
+poll trace_shown || fail "no trace in SCOPE"
 keys Space
 wait_for "SINFO"
 keys Right Right Enter          # INFO
@@ -53,7 +50,7 @@ wait_gone "SINFO"
 keys Escape
 wait_for "SINFO"
 keys Right Enter                # EXIT
-wait_for "exit status" 10
+wait_for "exit status"
 
 final=$(pane)
 echo "$final" | grep -qF "Welcome to the ZUNDA Norkel..." || fail "the DOS lines are not on the terminal"

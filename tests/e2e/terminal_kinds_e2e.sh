@@ -19,25 +19,31 @@ ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy $* '$zunda' --drive-c '$work'; \
 echo \"exit status \$?\"; stty -a | tr ' ' '\n' | grep -x -e icanon -e echo; ls core* 2>/dev/null; \
 sleep 60"
   wait_for "Press any key to continue"
-  sleep 0.3
 }
-# The intro's first box, row 3: white text on light grey (7Fh).
-intro_text() { tmux_ capture-pane -p -e -t e2e | sed -n 3p; }
+# The intro's first box, row 3: white text on light grey (7Fh). It may take a few frames to be
+# drawn whole: intro_shows TEXT... is true when the row holds every TEXT.
+intro_text() { pane_row_in_colour 3; }
+intro_shows() {
+  row=$(intro_text)
+  for text; do
+    case "$row" in *"$text"*) ;; *) return 1 ;; esac
+  done
+}
 
 run COLORTERM=truecolor LANG=C.UTF-8
-intro_text | grep -qF "${esc}[38;2;255;255;255mZUNDA Norkel" &&
-  intro_text | grep -qF "${esc}[48;2;170;170;170m" ||
+poll intro_shows "${esc}[38;2;255;255;255mZUNDA Norkel" "${esc}[48;2;170;170;170m" ||
   fail "no 24-bit colour with COLORTERM=truecolor: $(intro_text | cat -v)"
 
 # xterm's light grey is near its white: the grey becomes its mid grey (100), white stays (97).
 run TERM=xterm LANG=C.UTF-8
-intro_text | grep -qF "${esc}[97mZUNDA Norkel" && intro_text | grep -qF "${esc}[100m" ||
+poll intro_shows "${esc}[97mZUNDA Norkel" "${esc}[100m" ||
   fail "white on grey is not legible with TERM=xterm: $(intro_text | cat -v)"
 intro_text | grep -qF "38;5;" && fail "256-colour sequences with TERM=xterm"
 
+frame_shown() { pane | sed -n 2p | grep -qF "┌────"; }
 for locale in LANG=C.UTF-8 ""; do
   run $locale
-  pane | sed -n 2p | grep -qF "┌────" || fail "no frame with '${locale:-no locale}'"
+  poll frame_shown || fail "no frame with '${locale:-no locale}'"
 done
 
 # Ctrl-C, then Ctrl-\ on the main screen: the player's own shutdown, then 128 + the signal.
@@ -46,7 +52,7 @@ for signal in C-c:130 'C-\:131'; do
   keys Space
   wait_for "SINFO"
   keys "${signal%%:*}"
-  wait_for "exit status" 10
+  wait_for "exit status"
   final=$(pane)
   echo "$final" | grep -qF "See ya!." || fail "no shutdown after ${signal%%:*}"
   echo "$final" | grep -qF "exit status ${signal##*:}" || fail "exit status after ${signal%%:*}"
@@ -62,7 +68,7 @@ done
 run LANG=C.UTF-8
 pid=$(pgrep -n -f "^$zunda --drive-c $work") || fail "no zunda process"
 kill -ABRT "$pid"
-wait_for "exit status" 10
+wait_for "exit status"
 final=$(pane)
 echo "$final" | grep -qF "exit status 134" || fail "exit status after SIGABRT"
 echo "$final" | grep -qx "icanon" && echo "$final" | grep -qx "echo" ||
@@ -76,7 +82,7 @@ echo \"exit status \$?\"; sleep 60"
 wait_for "no audio device"
 wait_for "Press any key to continue"
 keys Space Left Enter
-wait_for "exit status" 10
+wait_for "exit status"
 [ "$(pane | grep -c "no audio device")" = 2 ] || fail "the notice is not repeated at the end"
 
 echo "passed"

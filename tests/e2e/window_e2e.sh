@@ -2,7 +2,9 @@
 # The window front-end of the built zunda: without a display it refuses to start, in one line;
 # under Xvfb, after a key at the intro, the window shows the main screen as the headless PNG of
 # the same moment shows it (compared at the window's size, the PNG scaled up pixel for pixel);
-# EXIT then ends the program with status 0.
+# EXIT then ends the program with status 0. Every wait is for what the window shows, up to
+# $patience seconds: on a loaded machine the player may take seconds for what takes it
+# milliseconds alone.
 #
 #   window_e2e.sh ZUNDA X_KEYS SONG.669      (exit 77: skipped)
 set -u
@@ -24,6 +26,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $1"; exit 1; }
+patience=30
+give_up() { echo $(($(date +%s) + patience)); }
 cp "$song" "$work/SONG.669"
 
 # Without a display the window refuses to start, in one line, before the player starts.
@@ -37,8 +41,8 @@ grep -qF "no display to open a window on" "$work/stderr.txt" || fail "no display
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-tries=50
-while [ ! -s "$work/display" ] && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+deadline=$(give_up)
+while [ ! -s "$work/display" ] && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 DISPLAY=:$(cat "$work/display")
 export DISPLAY ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy
@@ -47,21 +51,35 @@ cd "$work" || exit 1
 "$zunda" --window --drive-c "$work" >"$work/stdout.txt" 2>"$work/stderr.txt" &
 zunda_pid=$!
 "$x_keys" "ZUNDA Norkel" Return || fail "no window: $(cat "$work/stderr.txt")"
-sleep 1
-xwd -name "ZUNDA Norkel" -silent | convert xwd:- "$work/window.png" || fail "no screenshot"
 
 printf '0.5 Enter\n' >"$work/keys.txt"
 "$zunda" --headless --drive-c "$work" --keys "$work/keys.txt" --png 0.3=intro.png \
   --png 1.5=main.png --end 2 >/dev/null
-size=$(identify -format '%wx%h' "$work/window.png")
-for shot in main intro; do
-  convert "$work/$shot.png" -filter point -resize "$size!" "$work/$shot-scaled.png"
-done
 rmse() { compare -metric RMSE "$work/window.png" "$work/$1-scaled.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
-main=$(rmse main)
+# shows_main: a screenshot of the window (the PNGs scaled to its size) is the main screen. The
+# window may not be mapped yet, or not have drawn the key's outcome.
+size=
+main="no screenshot"
+shows_main() {
+  xwd -name "ZUNDA Norkel" -silent 2>/dev/null | convert xwd:- "$work/window.png" 2>/dev/null ||
+    return 1
+  shot_size=$(identify -format '%wx%h' "$work/window.png")
+  if [ "$shot_size" != "$size" ]; then
+    size=$shot_size
+    for shot in main intro; do
+      convert "$work/$shot.png" -filter point -resize "$size!" "$work/$shot-scaled.png"
+    done
+  fi
+  main=$(rmse main)
+  awk -v a="$main" 'BEGIN { exit !(a < 0.05) }'
+}
+deadline=$(give_up)
+until shows_main; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the window does not show the main screen: $main"
+  sleep 0.2
+done
 intro=$(rmse intro)
 echo "window $size: RMSE $main against the main screen, $intro against the intro"
-awk -v a="$main" 'BEGIN { exit !(a < 0.05) }' || fail "the window does not show the main screen"
 awk -v a="$intro" 'BEGIN { exit !(a > 0.3) }' || fail "the comparison does not tell screens apart"
 
 "$x_keys" "ZUNDA Norkel" Left Return    # EXIT

@@ -2,7 +2,8 @@
 //
 //   x_keys NAME KEYSYM...      (for instance: x_keys "ZUNDA Norkel" Return space)
 //
-// Waits up to ten seconds for the window. Exit status 1 when it does not appear.
+// Waits up to thirty seconds for the window to be on the screen (mapped: a loaded machine may
+// take long to open it). Exit status 1 when it does not appear.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -12,6 +13,18 @@
 #include <thread>
 
 namespace {
+
+// Windows come and go while the tree is walked, and one found may not be mapped yet: what the
+// server refuses then is not fatal (by default Xlib ends the program), the search goes on.
+int IgnoreError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+bool Viewable(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) != 0 &&
+         attributes.map_state == IsViewable;
+}
 
 Window FindWindow(Display* display, Window window, const char* name) {
   char* window_name = nullptr;
@@ -24,8 +37,9 @@ Window FindWindow(Display* display, Window window, const char* name) {
   unsigned count = 0;
   Window found = 0;
   if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
-    for (unsigned i = 0; i < count && found == 0; ++i)
+    for (unsigned i = 0; i < count && found == 0; ++i) {
       found = FindWindow(display, children[i], name);
+    }
     if (children != nullptr) XFree(children);
   }
   return found;
@@ -56,9 +70,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "x_keys: no X display\n");
     return 1;
   }
+  XSetErrorHandler(IgnoreError);
   Window window = 0;
-  for (int i = 0; i < 100 && window == 0; ++i) {
+  for (int i = 0; i < 300 && window == 0; ++i) {
     window = FindWindow(display, DefaultRootWindow(display), argv[1]);
+    if (window != 0 && !Viewable(display, window)) window = 0;
     if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (window == 0) {

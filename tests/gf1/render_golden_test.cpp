@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "gf1_rig.h"
 #include "support/sample_hash.h"
@@ -221,6 +222,28 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
          rig.Run(9 * kMillisecond);
        },
        0x7989191b65460567},
+      {"steps either side of four and two thirds samples a frame in long loops, and of two and a "
+       "third in short ones, some from the end of a sample's fraction",
+       {},
+       [&](Gf1Rig& rig) {
+         FillMemory(rig, top);
+         rig.sink.Clear();
+         const uint16_t frequencies[] = {0x12A8, 0x12AA, 0x12AB, 0x12AC, 0x12AE, 0x0C01, 0x12AD,
+                                         0x0952, 0x0954, 0x0955, 0x0956, 0x0958, 0x0957, 0x12AB};
+         for (uint8_t v = 0; v < 14; ++v) {
+           const uint32_t start = 0x1000 + v * 0x1800u;
+           const uint32_t loop = v >= 7 && v < 13 ? 40 + v : 0x1000;
+           rig.Play(v, {start, start + 8, start + 8 + loop, true, frequencies[v],
+                        static_cast<uint16_t>(0xD000 + v * 0x100), static_cast<uint8_t>(v)});
+         }
+         for (const auto& [v, fraction] : {std::pair<uint8_t, uint16_t>{6, 0x1FE}, {12, 0x1FF}}) {
+           rig.SelectVoice(v);
+           rig.Write16(0x0B, static_cast<uint16_t>(((0x1000 + v * 0x1800u + 8) << 9) | fraction));
+         }
+         rig.Play(13, {top - 0x40, top - 0x40, top - 1, true, 0x12AB, 0xF000, 11});
+         rig.Run(9 * kMillisecond);
+       },
+       0xe142c77456b2f2db},
       {"twenty voices, muted a while, then reset",
        {},
        [&](Gf1Rig& rig) {

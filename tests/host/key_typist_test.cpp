@@ -53,8 +53,10 @@ TEST(KeyTypistTest, EachKeyWaitsForTheProgramToAskAgain) {
   machine.Run([&] { reader(); });
 
   std::vector<KeyCode> read;  // DOS gives the scan code of extended keys only
-  for (const KeyCode& key : typed)
+  read.reserve(typed.size());
+  for (const KeyCode& key : typed) {
     read.push_back(KeyCode{key.ascii, key.ascii == 0 ? key.scan : uint8_t{0}});
+  }
   EXPECT_EQ(reader.keys, read);
   EXPECT_TRUE(typist.typed_all());
   for (size_t i = 0; i < reader.typed_ahead.size(); ++i) {

@@ -53,6 +53,7 @@ class PlayListTest : public testing::Test {
     PcOptions pc;
     pc.drive_c = folder_.path();
     std::vector<fs::path> paths;
+    paths.reserve(songs.size());
     for (const fs::path& song : songs) paths.push_back(fs::canonical(folder_.path()) / song);
     AssembledPc assembled(pc, MachineConfigFor(pc, paths.front().parent_path(),
                                                std::string("220,1,1,11,7"), std::cerr));

@@ -1,4 +1,5 @@
-// Sound files written by the sink read back frame for frame.
+// Sound files written by the sinks read back frame for frame; the executable's own WAV files
+// are the bytes libsndfile writes.
 #include "host/sound_file_sink.h"
 
 #include <gtest/gtest.h>
@@ -6,10 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/sound_files.h"
+#include "host/wav_file_sink.h"
 #include "support/temp_folder.h"
 
 namespace gf1_test {
@@ -24,13 +29,19 @@ std::vector<int16_t> ReadBack(const std::filesystem::path& path, SF_INFO& info) 
   return samples;
 }
 
+// `count` frames: left i x left_step, right -i x right_step (wrapping).
+std::vector<int16_t> Frames(int count, int left_step, int right_step) {
+  std::vector<int16_t> frames;
+  for (int i = 0; i < count; ++i) {
+    frames.push_back(static_cast<int16_t>(i * left_step));
+    frames.push_back(static_cast<int16_t>(-i * right_step));
+  }
+  return frames;
+}
+
 TEST(SoundFileSink, WritesSixteenBitStereoAtTheCardsRate) {
   test_support::TempFolder folder;
-  std::vector<int16_t> frames;
-  for (int i = 0; i < 40000; ++i) {  // more than one buffer's worth
-    frames.push_back(static_cast<int16_t>(i * 7));
-    frames.push_back(static_cast<int16_t>(-i * 3));
-  }
+  const std::vector<int16_t> frames = Frames(40000, 7, 3);  // more than one buffer's worth
   for (const char* name : {"out.wav", "OUT.FLAC"}) {
     SCOPED_TRACE(name);
     const auto path = folder.path() / name;
@@ -52,6 +63,59 @@ TEST(SoundFileSink, RefusesFilesItCannotWrite) {
   EXPECT_THROW(host::SoundFileSink(folder.path() / "missing" / "out.wav", 44100),
                std::runtime_error);
   EXPECT_THROW(host::SoundFileSink(folder.path() / "out.aiff", 44100), std::runtime_error);
+  EXPECT_THROW(host::OpenSoundFile(folder.path() / "missing" / "out.wav", 44100),
+               std::runtime_error);
+}
+
+// The other formats come from the sound module, which a test binary has none of beside it.
+TEST(SoundFiles, OtherFormatsNeedTheSoundModule) {
+  test_support::TempFolder folder;
+  try {
+    host::OpenSoundFile(folder.path() / "out.flac", 44100);
+    FAIL() << "loaded a sound module beside the test";
+  } catch (const std::runtime_error& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("the sound-file writers cannot be loaded"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("/zunda/zunda-sound.so: not there"), std::string::npos) << message;
+  }
+}
+
+std::vector<char> Bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(WavFileSink, WritesTheBytesLibsndfileWrites) {
+  test_support::TempFolder folder;
+  const std::vector<int16_t> frames = Frames(50000, 7919, 31);  // more than one buffer's worth
+  // Frames in pieces of every size, none, and a rate of a card with all 32 voices active.
+  for (const auto& [rate, count] :
+       {std::pair<uint32_t, size_t>{44100, 50000}, {19293, 777}, {44100, 1}, {44100, 0}}) {
+    SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(count) + " frames");
+    const auto ours = folder.path() / "ours.WAV";
+    const auto theirs = folder.path() / "theirs.wav";
+    {
+      const std::unique_ptr<gf1::AudioSink> sink = host::OpenSoundFile(ours, rate);
+      host::SoundFileSink reference(theirs, rate);
+      for (size_t done = 0, piece = 1; done < count; done += piece, piece = piece * 3 + 1) {
+        piece = std::min(piece, count - done);
+        sink->WriteFrames(frames.data() + 2 * done, piece, rate);
+        reference.WriteFrames(frames.data() + 2 * done, piece, rate);
+      }
+    }
+    EXPECT_EQ(Bytes(ours), Bytes(theirs));
+  }
+}
+
+TEST(WavFileSink, RefusesToGrowPastFourGibibytes) {
+  test_support::TempFolder folder;
+  host::WavFileSink sink(folder.path() / "long.wav", 44100);
+  const int16_t frame[2] = {1, 2};
+  sink.WriteFrames(frame, 1, 44100);
+  // The count is refused before any frame is read.
+  EXPECT_THROW(sink.WriteFrames(frame, size_t{1} << 30, 44100), std::runtime_error);
+  sink.WriteFrames(frame, 1, 44100);
 }
 
 double Rms(const std::vector<int16_t>& samples, size_t from, size_t to) {

@@ -57,6 +57,7 @@ TEST(DosNames, AliasesOfSimilarNamesAreEachTheFirstFree) {
   DirectoryNames names;
   EXPECT_EQ(names.Add("SONGNA~2.669"), "SONGNA~2.669");
   std::vector<std::string> given;
+  given.reserve(22);
   for (int i = 0; i < 12; ++i) given.push_back(names.Add("songname " + std::to_string(i) + ".669"));
   for (int i = 0; i < 10; ++i) given.push_back(names.Add("songnb " + std::to_string(i) + ".669"));
   const std::vector<std::string> expected = {

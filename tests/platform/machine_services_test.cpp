@@ -15,8 +15,9 @@ using test_support::TestMachine;
 
 std::string PageText(Machine& m, uint8_t page, int row) {
   std::string text;
-  for (int x = 0; x < 80; ++x)
+  for (int x = 0; x < 80; ++x) {
     text += static_cast<char>(m.memory()[Vga::TextPageAddress(page) + row * 160 + x * 2]);
+  }
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 

@@ -81,10 +81,12 @@ TEST_F(PortBusTest, ServesEachPortByItsClaimAndFloatsTheRest) {
 TEST_F(PortBusTest, ReleaseFloatsEveryPortOfTheDeviceOnly) {
   bus.Claim(0x100, 2, &a);
   bus.Claim(0x102, &a, kDirect);
+  bus.Claim(0xFFFF, &a, kDirect);
   bus.Claim(0x110, 1, &b);
   bus.Release(&a);
   bus.WriteByte(0x100, 1, 0);
   bus.WriteByte(0x102, 2, 0);
+  bus.WriteByte(0xFFFF, 3, 0);
   EXPECT_EQ(bus.ReadByte(0x101, 0), 0xFF);
   bus.WriteByte(0x110, 3, 0);
   EXPECT_EQ(log, std::vector<std::string>{"b write 272 3"});

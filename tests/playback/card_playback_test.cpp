@@ -50,6 +50,7 @@ void CountingPlayTimerHandler() {
 // A sine of the given period in unsigned 8-bit samples.
 std::vector<uint8_t> Sine(int period, int periods) {
   std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(period) * periods);
   for (int i = 0; i < period * periods; ++i) {
     bytes.push_back(
         static_cast<uint8_t>(128 + std::lround(100 * std::sin(2 * std::numbers::pi * i / period))));
@@ -87,8 +88,9 @@ class OnTheCard : public ::testing::Test {
 
   int PeakLeft(size_t from, size_t to) const {
     int peak = 0;
-    for (size_t f = from; f < std::min(to, sink_.frames()); ++f)
+    for (size_t f = from; f < std::min(to, sink_.frames()); ++f) {
       peak = std::max(peak, std::abs(int{sink_.left(f)}));
+    }
     return peak;
   }
 

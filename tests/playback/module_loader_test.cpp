@@ -26,10 +26,10 @@ using test_support::TestMachine;
 class ModuleLoader : public ::testing::Test {
  protected:
   ModuleLoader() : ModuleLoader(platform::MachineConfig{}) {}
-  explicit ModuleLoader(platform::MachineConfig config) : tm_(config) {
+  explicit ModuleLoader(const platform::MachineConfig& config) : tm_(config) {
     FillGusPorts(card_test::kBase);
-    card_ds.CardMemorySize =
-        0x100000;  // no card answers here: the start-up's figure for a full one
+    // No card answers here: the start-up's figure for a full one.
+    card_ds.CardMemorySize = 0x100000;
     shared_ds.PlayerHalted = 1;
   }
   size_t HeldBlocks() { return tm_->dos_memory().AllocatedBlocks(); }

@@ -45,8 +45,8 @@ class RowEffects : public ::testing::Test {
  protected:
   RowEffects() {
     FillGusPorts(card_test::kBase);
-    card_ds.CardMemorySize =
-        0x100000;  // no card answers here: the start-up's figure for a full one
+    // No card answers here: the start-up's figure for a full one.
+    card_ds.CardMemorySize = 0x100000;
     ModuleBuilder b;
     b.tempo_list[0] = 4;
     EXPECT_TRUE(WriteAndLoad(tm_, b.Build()));

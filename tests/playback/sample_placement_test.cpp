@@ -182,8 +182,9 @@ TEST(SamplePlacement, ASongSoundsTheSameWhateverWasLoadedBeforeIt) {
     Heard heard{sink.samples(), {}};
     // Channel 2's name field (row 5, columns 44-56) names the sample of its last note.
     const uint8_t* page = pc::Bytes(pc::FarPtr{0xB900, 0});
-    for (int k = 0; k < 13; ++k)
+    for (int k = 0; k < 13; ++k) {
       heard.name_of_sample_5 += static_cast<char>(page[5 * 160 + (44 + k) * 2]);
+    }
     return heard;
   };
   const Heard alone = play_y(false);

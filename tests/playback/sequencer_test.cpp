@@ -35,8 +35,8 @@ class Sequencer : public ::testing::Test {
  protected:
   Sequencer() {
     FillGusPorts(card_test::kBase);
-    card_ds.CardMemorySize =
-        0x100000;  // no card answers here: the start-up's figure for a full one
+    // No card answers here: the start-up's figure for a full one.
+    card_ds.CardMemorySize = 0x100000;
     row_steps_ =
         host::ListenToRowSteps(tm_.machine(), [this](platform::Nanoseconds, const RowStep& s) {
           steps_.push_back({interrupt_, s.order, s.row, s.tempo});
@@ -96,6 +96,7 @@ TEST_F(Sequencer, TheOrderListLoopsAtLoopOrderForEver) {
   Load(b);
   Interrupts(8);
   std::vector<InterruptRowStep> expected;
+  expected.reserve(8);
   for (int i = 0; i < 8; ++i) expected.push_back({i + 1, (i / 2) % 2, i % 2, 0});
   EXPECT_EQ(steps_, expected);
 }

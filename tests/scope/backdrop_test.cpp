@@ -130,8 +130,9 @@ TEST_F(Backdrop, ColoursGoBlackBeforeThePictureAndAllAtOnceAfterIt) {
   Load(Gradient());
   std::vector<std::pair<uint16_t, uint8_t>> dac_writes;
   for (const auto& a : log) {
-    if (a.port == 0x3C8 || a.port == 0x3C9)
+    if (a.port == 0x3C8 || a.port == 0x3C9) {
       dac_writes.emplace_back(a.port, static_cast<uint8_t>(a.value));
+    }
   }
   ASSERT_EQ(dac_writes.size(), 2u * 769);
   EXPECT_EQ(dac_writes[0], (std::pair<uint16_t, uint8_t>{0x3C8, 0}));

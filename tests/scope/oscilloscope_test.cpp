@@ -139,8 +139,9 @@ TEST_F(Oscilloscope, SumsBelowThePictureAreHeldOnItsBottomRow) {
   // Back to silence: the bottom row is restored exactly.
   for (uint8_t v = 0; v < 8; ++v) ParkVoice(v, 0);
   DrawScope();
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i < 100; ++i) {
     EXPECT_EQ(Screen()[199 * 320 + 110 + i], before[199 * 320 + 110 + i]);
+  }
 }
 
 TEST_F(Oscilloscope, FrameChangesOnlyThePixelsItRestoresAndDraws) {

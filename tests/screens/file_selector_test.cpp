@@ -14,7 +14,6 @@
 namespace {
 
 using test_support::TestPc;
-using test_support::TestPcOptions;
 namespace keys = test_support::keys;
 
 std::string WindowLine(TestPc& pc, int line) {

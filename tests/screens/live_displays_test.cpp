@@ -15,7 +15,6 @@
 namespace screens_test {
 namespace {
 
-using playback_test::Note;
 using playback_test::VolumeOnly;
 
 constexpr uint8_t kEmpty = 0x00;

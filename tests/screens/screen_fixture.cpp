@@ -30,8 +30,9 @@ void ScreenTest::AddPattern(uint8_t p) {
   uint16_t segment = 0;
   ASSERT_TRUE(dos::Allocate(1536 / 16 + 1, &segment));
   playback_ds.PatternTable[p] = pc::FarPtr{segment, 0};
-  for (int slot = 0; slot < 64 * 8; ++slot)
+  for (int slot = 0; slot < 64 * 8; ++slot) {
     PutSlot(p, static_cast<uint8_t>(slot / 8), slot % 8, Slot{});
+  }
 }
 
 void ScreenTest::PutSlot(uint8_t pattern, uint8_t row, uint8_t channel, Slot slot) {

@@ -33,8 +33,9 @@ std::string SourceOf(const Cells& cells, screen_source::Form form,
   out += "attributes\n";
   for (int row = 0; row < 25; ++row) {
     out += '|';
-    for (int column = 0; column < 80; ++column)
+    for (int column = 0; column < 80; ++column) {
       out += key_of.at(cells[(row * 80 + column) * 2 + 1]);
+    }
     out += "|\n";
   }
   return out;

@@ -119,16 +119,18 @@ TEST(CardSettings, ParseDecimalIrqSkipsNonDigits) {
       {"7", 7},    {"11", 11}, {"15", 15}, {"011", 11},      {" 11", 11},
       {"1a1", 11}, {"-5", 5},  {"", 0},    {"99999", 34463}, {"abc", 0},
   };
-  for (const auto& [text, value] : cases)
+  for (const auto& [text, value] : cases) {
     EXPECT_EQ(ParseDecimalIrq(Field(text).data()), value) << text;
+  }
 }
 
 TEST(CardSettings, ParseHexPort) {
   const std::pair<const char*, uint16_t> cases[] = {
       {"220", 0x220}, {"240", 0x240}, {"2A0", 0x2A0}, {"", 0}, {"FFFF", 0xFFFF}, {"+220", 0x220},
   };
-  for (const auto& [text, value] : cases)
+  for (const auto& [text, value] : cases) {
     EXPECT_EQ(ParseHexPort(Field(text).data()), value) << text;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/test_pc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/machine_time.h"
@@ -10,7 +11,7 @@ namespace test_support {
 
 namespace {
 platform::Nanoseconds MachineTime(double seconds) {
-  return static_cast<platform::Nanoseconds>(seconds * 1e9 + 0.5);
+  return std::llround(seconds * 1e9);
 }
 }  // namespace
 

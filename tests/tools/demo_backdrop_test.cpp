@@ -60,8 +60,9 @@ TEST(DemoBackdrop, TraceColourIsTheUniqueBrightestAndUnused) {
       EXPECT_LT(RegisterSum(bmp, index), trace) << index;
     }
   }
-  for (size_t i = 1078; i < bmp.size(); ++i)
+  for (size_t i = 1078; i < bmp.size(); ++i) {
     ASSERT_NE(bmp[i], kTraceColour) << "pixel " << i - 1078;
+  }
 }
 
 TEST(DemoBackdrop, ScopeBandHoldsOnlyTheSmoothSky) {
@@ -69,8 +70,9 @@ TEST(DemoBackdrop, ScopeBandHoldsOnlyTheSmoothSky) {
   for (int y = kCalmTop; y <= kCalmBottom; ++y) {
     const uint8_t colour = FilePixel(bmp, kCalmLeft, y);
     EXPECT_LT(colour, kSkyFirst + kSkySteps) << y;
-    for (int x = kCalmLeft; x <= kCalmRight; ++x)
+    for (int x = kCalmLeft; x <= kCalmRight; ++x) {
       ASSERT_EQ(FilePixel(bmp, x, y), colour) << x << "," << y;
+    }
     if (y > kCalmTop) {
       EXPECT_LE(std::abs(colour - FilePixel(bmp, kCalmLeft, y - 1)), 1) << y;
     }

@@ -106,8 +106,9 @@ TEST(DemoSong, SamplesCarryTheLoadersPadding) {
     EXPECT_GE(*high - *low, 128) << "the sample is loud enough";
     if (sample.loop_end == 0x000FFFFF) {
       // A one-shot voice stops at length - 32 and rests on that byte: silence.
-      for (size_t i = sample.data.size() - 32; i < sample.data.size(); ++i)
+      for (size_t i = sample.data.size() - 32; i < sample.data.size(); ++i) {
         EXPECT_EQ(sample.data[i], 0x80) << i;
+      }
       continue;
     }
     // A loop runs from loop start + 32 to loop end - 32; behind its end the data continues

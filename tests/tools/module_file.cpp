@@ -20,8 +20,9 @@ std::optional<ModuleFile> ReadModuleFile(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < kHeaderSize) return std::nullopt;
   ModuleFile module;
   module.magic = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-  for (int line = 0; line < 3; ++line)
+  for (int line = 0; line < 3; ++line) {
     module.message[line].assign(bytes.begin() + 2 + 36 * line, bytes.begin() + 38 + 36 * line);
+  }
   const size_t sample_count = bytes[110];
   const size_t pattern_count = bytes[111];
   module.loop_order = bytes[112];

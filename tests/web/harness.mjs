@@ -92,13 +92,26 @@ export async function launchChromium() {
 
 export const screenText = (page) => page.$eval('#screen-text', (element) => element.textContent);
 
-export function waitForScreen(page, fragment, timeout = 15000) {
+// Every wait is for what the page shows, up to kPatience ms: on a loaded machine (two cores,
+// other tests at once) the page may take seconds for what takes it milliseconds alone.
+export const kPatience = 30000;
+
+export function waitForScreen(page, fragment, timeout = kPatience) {
   return page.waitForFunction(
       (wanted) => document.getElementById('screen-text').textContent.includes(wanted),
       {timeout}, fragment);
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls check() (async) until it is true; fails with `what` after kPatience ms.
+export async function until(check, what) {
+  const giveUp = Date.now() + kPatience;
+  while (!(await check())) {
+    if (Date.now() > giveUp) throw new Error(`not seen within ${kPatience / 1000} s: ${what}`);
+    await sleep(100);
+  }
+}
 
 // Presses keys one after the other, with time for the program to take each.
 export async function press(page, ...keys) {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {launchChromium, press, repoRoot, screenText, servePage, sleep, waitForScreen}
+import {kPatience, launchChromium, press, repoRoot, screenText, servePage, until, waitForScreen}
   from './harness.mjs';
 
 const kSongText = ['Dropped into the page', 'through its file input', 'by the browser test'];
@@ -90,13 +90,12 @@ describe('the web page', {timeout: 180000}, () => {
 
     const patternView = async () => lines(await screenText(page), 14, 23);
     const before = await patternView();
-    await sleep(1500);
-    assert.notEqual(await patternView(), before, 'the pattern view moves');
-    const stats = await page.evaluate(() => window.zundaAudioStats());
-    await sleep(500);
-    const later = await page.evaluate(() => window.zundaAudioStats());
+    await until(async () => (await patternView()) !== before, 'the pattern view moves');
+    const audioStats = () => page.evaluate(() => window.zundaAudioStats());
+    const stats = await audioStats();
+    await until(async () => (await audioStats()).playedFrames > stats.playedFrames,
+                'the audio output plays the card');
     assert.equal(await page.evaluate(() => window.zundaAudioState()), 'running');
-    assert.ok(later.playedFrames > stats.playedFrames, 'the audio output plays the card');
   });
 
   it('leaves FILE with Esc', async () => {
@@ -113,11 +112,9 @@ describe('the web page', {timeout: 180000}, () => {
     await waitForScreen(page, 'mode 13h');
     await page.waitForFunction(() => document.getElementById('screen').width === 320);
     const first = await canvasPicture(page);
-    await sleep(300);
-    const second = await canvasPicture(page);
     assert.deepEqual([first.width, first.height], [320, 200]);
     assert.ok(first.colours > 16, 'the backdrop picture is shown');
-    assert.notEqual(second.hash, first.hash, 'the scope moves');
+    await until(async () => (await canvasPicture(page)).hash !== first.hash, 'the scope moves');
     await press(page, 'Escape');
     await waitForScreen(page, kSongText[0]);
     assert.equal((await canvasPicture(page)).width, 720);
@@ -144,18 +141,19 @@ describe('the web page', {timeout: 180000}, () => {
          {name: '../../escape.669', bytes: 10, message: /^Added to drive C: escape\.669/},
        ];
        for (const {name, bytes, message} of cases) {
-         const result = await page.evaluate(async (name, bytes) => {
+         const result = await page.evaluate(async (name, bytes, patience) => {
            const transfer = new DataTransfer();
            transfer.items.add(new File([new Uint8Array(bytes)], name));
            window.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, cancelable: true}));
            const shown = document.getElementById('message');
            const before = shown.textContent;
-           for (let i = 0; i < 100 && shown.textContent === before; ++i) {
+           const giveUp = Date.now() + patience;
+           while (shown.textContent === before && Date.now() < giveUp) {
              await new Promise((resolve) => setTimeout(resolve, 20));
            }
            return {message: shown.textContent, root: Module.FS.readdir('/'),
                    drive: Module.FS.readdir('/c')};
-         }, name, bytes);
+         }, name, bytes, kPatience);
          assert.match(result.message, message, name);
          assert.ok(!result.root.includes('escape.669'), 'nothing lands outside drive C:');
          assert.ok(!result.drive.includes('huge.669') && !result.drive.includes('notes.txt'));

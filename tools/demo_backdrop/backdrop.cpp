@@ -77,8 +77,9 @@ void PaintStars(IndexedImage* image) {
       // A bright one gets a faint cross of rays.
       for (const auto& [dx, dy] :
            {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
-        if (StarAllowed(x + dx, y + dy))
+        if (StarAllowed(x + dx, y + dy)) {
           image->At(x + dx, y + dy) = static_cast<uint8_t>(kStarFirst + level / 4);
+        }
       }
     }
   }
@@ -123,8 +124,9 @@ void PaintMountains(IndexedImage* image) {
     for (int h = 1; h <= far; ++h) {
       image->At(x, kHorizon - h) = static_cast<uint8_t>(h == far ? kMountainRidge : kFarMountain);
     }
-    for (int h = 1; h <= near; ++h)
+    for (int h = 1; h <= near; ++h) {
       image->At(x, kHorizon - h) = static_cast<uint8_t>(kNearMountain);
+    }
   }
 }
 

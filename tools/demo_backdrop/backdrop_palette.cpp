@@ -33,15 +33,18 @@ Rgb Sky(int step) {
 std::array<Rgb, kPaletteSize> MakeBackdropPalette() {
   std::array<Rgb, kPaletteSize> palette{};
   for (int i = 0; i < kSkySteps; ++i) palette[kSkyFirst + i] = Sky(i);
-  for (int i = 0; i < kGridLevels; ++i)
+  for (int i = 0; i < kGridLevels; ++i) {
     palette[kGridFirst + i] = Blend(kGround, kGridLine, i, kGridLevels - 1);
+  }
   palette[kFarMountain] = {30, 14, 50};
   palette[kMountainRidge] = {70, 34, 92};
   palette[kNearMountain] = {16, 7, 32};
-  for (int i = 0; i < kStarLevels; ++i)
+  for (int i = 0; i < kStarLevels; ++i) {
     palette[kStarFirst + i] = Blend(kDimStar, kBrightStar, i, kStarLevels - 1);
-  for (int i = 0; i < kMoonLevels; ++i)
+  }
+  for (int i = 0; i < kMoonLevels; ++i) {
     palette[kMoonFirst + i] = Blend(Sky(kMoonSkyStep), kMoon, i, kMoonLevels - 1);
+  }
   palette[kTraceColour] = kTrace;
   return palette;
 }

@@ -41,8 +41,9 @@ std::vector<uint8_t> WriteBmp(const IndexedImage& image) {
   Put32(&out, kPixelsPerMetre);
   Put32(&out, kPaletteSize);  // colours used
   Put32(&out, 0);             // all colours important
-  for (const Rgb& colour : image.palette)
+  for (const Rgb& colour : image.palette) {
     out.insert(out.end(), {colour.blue, colour.green, colour.red, 0});
+  }
   for (int y = kHeight - 1; y >= 0; --y) {
     const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * kWidth;
     out.insert(out.end(), row, row + kWidth);

@@ -19,8 +19,9 @@ void PutWord32(std::vector<uint8_t>* out, uint32_t value) {
 // A text field padded to its width with `fill`.
 void PutText(std::vector<uint8_t>* out, const std::string& text, size_t width, char fill) {
   Require(text.size() <= width, "text too long: \"" + text + "\"");
-  for (size_t i = 0; i < width; ++i)
+  for (size_t i = 0; i < width; ++i) {
     out->push_back(static_cast<uint8_t>(i < text.size() ? text[i] : fill));
+  }
 }
 
 void PutHeader(std::vector<uint8_t>* out, const Module& module) {
@@ -30,12 +31,15 @@ void PutHeader(std::vector<uint8_t>* out, const Module& module) {
   out->push_back(static_cast<uint8_t>(module.samples.size()));
   out->push_back(static_cast<uint8_t>(module.patterns.size()));
   out->push_back(module.loop_order);
-  for (size_t i = 0; i < kListSize; ++i)
+  for (size_t i = 0; i < kListSize; ++i) {
     out->push_back(i < module.orders.size() ? module.orders[i] : kOrderEnd);
-  for (size_t i = 0; i < kListSize; ++i)
+  }
+  for (size_t i = 0; i < kListSize; ++i) {
     out->push_back(i < module.patterns.size() ? module.patterns[i].tempo : 0);
-  for (size_t i = 0; i < kListSize; ++i)
+  }
+  for (size_t i = 0; i < kListSize; ++i) {
     out->push_back(i < module.patterns.size() ? module.patterns[i].last_row : 0);
+  }
 }
 
 void PutSampleRecord(std::vector<uint8_t>* out, const Sample& sample) {
@@ -50,8 +54,9 @@ void CheckModule(const Module& module) {
   Require(!module.patterns.empty() && module.patterns.size() <= kMaxPatterns, "pattern count");
   Require(!module.orders.empty() && module.orders.size() < kListSize, "order count");
   Require(module.loop_order < module.orders.size(), "loop order behind the last order");
-  for (const uint8_t order : module.orders)
+  for (const uint8_t order : module.orders) {
     Require(order < module.patterns.size(), "order names a missing pattern");
+  }
   for (const Pattern& pattern : module.patterns) {
     Require(pattern.tempo <= kHighestTempo, "tempo above 15");
     Require(pattern.last_row < kRowsPerPattern, "break above 63");
@@ -113,8 +118,9 @@ std::vector<uint8_t> WriteModule(const Module& module) {
       for (const Slot& slot : row) out.insert(out.end(), {slot.b0, slot.b1, slot.b2});
     }
   }
-  for (const Sample& sample : module.samples)
+  for (const Sample& sample : module.samples) {
     out.insert(out.end(), sample.data.begin(), sample.data.end());
+  }
   return out;
 }
 

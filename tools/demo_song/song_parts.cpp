@@ -13,8 +13,9 @@ constexpr uint8_t kDrumNote = 24;
 
 std::string Filled(std::string_view shape, std::string_view note) {
   std::string up(note);
-  if (up.size() != 3 || up[2] < '1' || up[2] > '4')
+  if (up.size() != 3 || up[2] < '1' || up[2] > '4') {
     throw std::invalid_argument("bad chord note " + up);
+  }
   ++up[2];
   std::string out;
   for (const char c : shape) {

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -118,8 +119,9 @@ class Soak {
     pc_.At(2.0, [this] { Look(); });
     const auto result = pc_.Run(end_seconds_ + 120);
     if (result.powered_off) Fault("the program did not end");
-    if (!result.powered_off && result.exit_code != 0)
+    if (!result.powered_off && result.exit_code != 0) {
       Fault("exit code " + std::to_string(result.exit_code));
+    }
     if (pc_.stdout_text().find("See ya!.") == std::string::npos) Fault("no \"See ya!.\"");
     if (!exited_on_purpose_ && !result.powered_off) Fault("the program ended before the end");
     const long growth = StatusKib("VmRSS") - rss_start_kib_;
@@ -221,9 +223,7 @@ class Soak {
   long rss_start_kib_ = 0;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunSoak(int argc, char** argv) {
   CLI::App app{"Soak run of the whole player under random keys on the emulated card"};
   double minutes = 10;
   uint32_t seed = 1;
@@ -263,4 +263,17 @@ int main(int argc, char** argv) {
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
   soak.Report(wall.count());
   return clean ? 0 : 1;
+}
+
+}  // namespace
+
+// A fault outside the player (a corpus file that cannot be read, say) ends the run with its
+// message rather than an abort.
+int main(int argc, char** argv) {
+  try {
+    return RunSoak(argc, argv);
+  } catch (const std::exception& fault) {
+    std::fprintf(stderr, "zunda_soak: %s\n", fault.what());
+    return 1;
+  }
 }

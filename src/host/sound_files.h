@@ -1,0 +1,31 @@
+// The sound files a run writes, in the format the file name's suffix names (any case): WAV by
+// the executable itself, the others through the sound module (sound_module.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "gf1/audio_sink.h"
+
+namespace host {
+
+// The suffixes of the formats, in lower case without the point: WAV and what libsndfile writes.
+inline constexpr std::array<std::string_view, 5> kSoundFileSuffixes = {"wav", "flac", "ogg", "opus",
+                                                                       "mp3"};
+
+// The suffix of `path`, in lower case without the point.
+std::string LowerCaseSuffix(const std::filesystem::path& path);
+
+// "" when a sound file of the format `suffix` names (lower case, no point) can be written, else
+// why not. Only a format other than WAV loads the sound module to ask its libsndfile.
+std::string SoundFormatProblem(const std::string& suffix);
+
+// Throws std::runtime_error naming the file when it cannot be created, or its format cannot be
+// written.
+std::unique_ptr<gf1::AudioSink> OpenSoundFile(const std::filesystem::path& path, uint32_t rate_hz);
+
+}  // namespace host
