@@ -38,9 +38,19 @@ options() {
     fuzz_load_module) echo "-max_len=262144 -timeout=60" ;;
     fuzz_backdrop_scope) echo "-max_len=70000 -timeout=30" ;;
     fuzz_directory_listing) echo "-max_len=1024 -timeout=20" ;;
-    fuzz_crowded_directory) echo "-max_len=256 -timeout=90" ;;
+    fuzz_crowded_directory) echo "-max_len=256 -timeout=90 -report_slow_units=60" ;;
     fuzz_card_settings) echo "-max_len=256 -timeout=20" ;;
     *) echo "-max_len=8192 -timeout=20" ;;
+  esac
+}
+
+# Per target: what fuzz/save-corpus adds when it merges. The crowded folders' inputs take seconds
+# each, so their archive keeps only inputs that reach new edges (not new hit counts of them), and
+# a run starting from it stays short.
+merge_options() {
+  case "$1" in
+    fuzz_crowded_directory) echo "-use_counters=0" ;;
+    *) echo "" ;;
   esac
 }
 

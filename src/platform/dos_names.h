@@ -31,11 +31,11 @@ class DirectoryNames {
   std::unordered_set<std::string> given_;
   // Per set of aliases (the characters an alias keeps of a name, its tail's length and its
   // extension), the first N that may still be free there: the aliases of many names that share
-  // their first characters are found in constant time each rather than by counting up from 1.
+  // their first characters take constant time each on average, not a count from 1 per name.
   std::unordered_map<std::string, uint32_t> next_alias_;
 };
 
-// A name as typed into a DOS call, in the form DosNameFor produces: capitals, a lone trailing
+// A name as typed into a DOS call, in the form DirectoryNames gives: capitals, a lone trailing
 // point dropped. Empty when the name cannot be an 8.3 name.
 std::string NormaliseDosName(std::string_view name);
 
