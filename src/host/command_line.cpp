@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "host/machine_seconds.h"
 #include "host/sound_files.h"
@@ -81,6 +82,15 @@ const CLI::Validator kAudioFile(
     },
     "FILE");
 
+const CLI::Validator kFolderOrNothing(
+    [](std::string& text) {
+      std::error_code error;
+      const bool other =
+          std::filesystem::exists(text, error) && !std::filesystem::is_directory(text, error);
+      return other ? "\"" + text + "\" is not a folder" : std::string{};
+    },
+    "DIR");
+
 const CLI::Validator kAudioFormat(
     [](std::string& text) {
       return IsSoundSuffix(text) ? std::string{}
@@ -98,7 +108,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
       "and batch rendering.\n\n"
       "  zunda [--window] [options] [FOLDER | SONG.669...]\n"
       "  zunda --render SONG.669 --output FILE [render options]\n"
-      "  zunda --render SONG.669... --output-dir DIR [--format F] [-j N] [render options]\n"
+      "  zunda --render SONG.669... [--output-dir DIR] [--format F] [-j N] [render options]\n"
       "  zunda --headless [options] [headless outputs]\n\n"
       "A FOLDER is where the player starts (FILE lists it; its first BMP is the SCOPE "
       "backdrop). SONG.669 files play one after the other, each once through to its loop "
@@ -194,23 +204,26 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
           ->excludes("--drive-c")
           ->excludes(no_card_flag);
   CLI::Option* output_option =
-      app.add_option("--output", options.render.output,
+      app.add_option("-o,--output", options.render.output,
                      "One song's audio, in the format the suffix names (" + SoundSuffixList() + ")")
           ->check(kAudioFile)
           ->needs(render_flag);
-  CLI::Option* output_dir_option = app.add_option("--output-dir", options.render.output_dir,
-                                                  "Each song's audio to DIR/NAME.FORMAT")
-                                       ->check(CLI::ExistingDirectory)
-                                       ->needs(render_flag)
-                                       ->excludes(output_option);
+  app.add_option("--output-dir", options.render.output_dir,
+                 "Each song's audio to DIR/NAME.FORMAT, DIR made if missing (default: the "
+                 "current folder)")
+      ->check(kFolderOrNothing)
+      ->needs(render_flag)
+      ->excludes(output_option);
   app.add_option("--format", options.render.format,
-                 "With --output-dir: " + SoundSuffixList() + " (default wav)")
+                 "Without --output: " + SoundSuffixList() + " (default wav)")
       ->check(kAudioFormat)
-      ->needs(output_dir_option);
+      ->needs(render_flag)
+      ->excludes(output_option);
   app.add_option("-j,--jobs", options.render.jobs,
-                 "With --output-dir: songs rendered at once (default: one a core)")
+                 "Without --output: songs rendered at once (default: one a core)")
       ->check(CLI::Range(1, 1024))
-      ->needs(output_dir_option);
+      ->needs(render_flag)
+      ->excludes(output_option);
   app.add_option("--seconds", render_seconds,
                  "Render this many seconds of each song instead of once through")
       ->check(kSeconds)
@@ -223,7 +236,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   try {
     app.parse(argc, argv);
     if (render && options.render.output.empty() && options.render.output_dir.empty()) {
-      throw CLI::ValidationError("--render", "give --output FILE or --output-dir DIR");
+      options.render.output_dir = ".";
     }
     if (render && paths.empty()) {
       throw CLI::ValidationError("--render", "name the songs to render");

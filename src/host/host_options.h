@@ -42,7 +42,7 @@ struct HeadlessOptions {
 struct RenderOptions {
   std::vector<std::filesystem::path> songs;
   std::string output;      // one song: this file, in the format its suffix names
-  std::string output_dir;  // or each song to DIR/NAME.format
+  std::string output_dir;  // or each song to DIR/NAME.format (the parser defaults it to ".")
   std::string format = "wav";
   unsigned jobs = 0;                            // songs rendered at once; 0: one a core
   std::optional<platform::Nanoseconds> length;  // empty: once through the order list

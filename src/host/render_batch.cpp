@@ -272,6 +272,13 @@ int RunRenderBatch(const HostOptions& options, const std::function<void()>& prog
     diagnostics << "zunda: " << render.format << ' ' << problem << '\n';
     return kHostErrorStatus;
   }
+  std::error_code error;
+  fs::create_directories(render.output_dir, error);
+  if (error) {
+    diagnostics << "zunda: cannot make the folder " << render.output_dir << ": " << error.message()
+                << '\n';
+    return kHostErrorStatus;
+  }
   std::vector<Song> songs;
   std::map<fs::path, fs::path> claimed;  // output -> the song that writes it
   for (const fs::path& path : render.songs) {

@@ -260,10 +260,9 @@ TEST_F(RenderTest, ACollectionRendersEachSongOnItsOwnAndReportsTheOneThatFails) 
   truncated.resize(700);
   folder_.WriteFile("bad.669", truncated);
   folder_.WriteFile("c.669", Song(1, 2));
-  folder_.MakeDirectory("out");
   host::HostOptions options = Options({"--anticlick", "off"});
   options.render.songs = {Path("a.669"), Path("more/b.669"), Path("bad.669"), Path("c.669")};
-  options.render.output_dir = Path("out").string();
+  options.render.output_dir = Path("out").string();  // made by the render
   options.render.format = "flac";
   options.render.jobs = 3;
   EXPECT_EQ(host::RunRender(options, ProgramMain, diagnostics_, true), host::kHostErrorStatus);
@@ -292,6 +291,14 @@ TEST_F(RenderTest, ACollectionRendersEachSongOnItsOwnAndReportsTheOneThatFails) 
   diagnostics_.str("");
   EXPECT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), host::kHostErrorStatus);
   EXPECT_THAT(diagnostics_.str(), HasSubstr("would both be written to"));
+
+  // A folder that cannot be made stops the run before it starts.
+  options.render.songs = {Path("a.669")};
+  options.render.output_dir = Path("a.669/out").string();
+  diagnostics_.str("");
+  EXPECT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), host::kHostErrorStatus);
+  EXPECT_THAT(diagnostics_.str(),
+              HasSubstr("cannot make the folder " + Path("a.669/out").string()));
 }
 
 }  // namespace

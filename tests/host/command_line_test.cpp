@@ -86,14 +86,15 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--headless", "--drive-c", "/nonexistent/folder"}, "--drive-c"},
       {{"--screen", "1=a.txt"}, "--headless"},
       {{"--window", "--headless"}, "--headless"},
-      {{"--render", "/dev/null"}, "give --output FILE or --output-dir DIR"},
       {{"--render", "--output", "a.wav"}, "name the songs"},
       {{"--render", "a.669", "b.669", "--output", "a.wav"}, "give --output-dir DIR for several"},
       {{"--render", "a.669", "--output", "a.wav", "--output-dir", "/"}, "--output"},
-      {{"--render", "a.669", "--output-dir", "/nonexistent/folder"}, "--output-dir"},
+      {{"--render", "a.669", "--output-dir", "/dev/null"}, "\"/dev/null\" is not a folder"},
       {{"--render", "a.669", "--output-dir", "/", "--format", "aiff"}, "is not one of .wav"},
       {{"--render", "a.669", "--output-dir", "/", "-j", "0"}, "--jobs"},
-      {{"--render", "a.669", "--output", "a.wav", "--format", "wav"}, "--output-dir"},
+      {{"--render", "a.669", "--output", "a.wav", "--format", "wav"}, "--output excludes --format"},
+      {{"--render", "a.669", "-o", "a.wav", "-j", "2"}, "--output excludes --jobs"},
+      {{"--format", "wav"}, "--render"},
       {{"--output", "a.wav"}, "--render"},
       {{"--render", "/dev/null", "--output", "a.xyz"}, "must end in one of .wav, .flac"},
       {{"--render", "/dev/null", "--output", "a.wav", "--seconds", "1e3"}, "not a time"},
@@ -142,6 +143,13 @@ TEST(CommandLineTest, ReadsARender) {
   EXPECT_EQ(collection.jobs, 3u);
   EXPECT_EQ(Parse({"--render", "a.669", "--output-dir", "/"}).command_line.options->render.format,
             "wav");
+  // With no output named, each song goes to the current folder, in the format asked for.
+  const Parsed here = Parse({"--render", "a.669", "b.669", "--format", "ogg"});
+  ASSERT_TRUE(here.command_line.options) << here.err;
+  EXPECT_EQ(here.command_line.options->render.output_dir, ".");
+  EXPECT_EQ(here.command_line.options->render.format, "ogg");
+  EXPECT_EQ(Parse({"--render", "a.669", "-o", "a.flac"}).command_line.options->render.output,
+            "a.flac");
 }
 
 TEST(CommandLineTest, PathsAreForTheLivePlayer) {
