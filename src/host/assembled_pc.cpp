@@ -1,6 +1,7 @@
 #include "host/assembled_pc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -74,6 +75,20 @@ void AssembledPc::FlushAudio() {
 std::optional<std::string> HostUltrasnd() {
   if (const char* value = std::getenv("ULTRASND")) return std::string(value);
   return std::nullopt;
+}
+
+std::string CardUltrasnd(uint16_t port) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%X,1,1,11,7", unsigned{port});
+  return text;
+}
+
+std::optional<std::string> MachineUltrasnd(Frontend frontend, const PcOptions& options) {
+  std::optional<std::string> value = HostUltrasnd();
+  if (!value && options.card && frontend != Frontend::kHeadless) {
+    value = CardUltrasnd(options.card_port);
+  }
+  return value;
 }
 
 }  // namespace host

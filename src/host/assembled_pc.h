@@ -3,6 +3,7 @@
 // its PC here, so the options mean the same everywhere.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -55,5 +56,12 @@ class AssembledPc {
 
 // The host's ULTRASND variable, if set.
 std::optional<std::string> HostUltrasnd();
+
+// The settings a card's install puts in ULTRASND: its port, DMA 1 and 1, IRQ 11, MIDI IRQ 7.
+std::string CardUltrasnd(uint16_t port);
+
+// ULTRASND as a machine's DOS holds it: the host's; when the host has none, the card's own for
+// a live player's machine with a card. A headless machine keeps the host's environment as it is.
+std::optional<std::string> MachineUltrasnd(Frontend frontend, const PcOptions& options);
 
 }  // namespace host

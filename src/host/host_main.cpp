@@ -32,13 +32,8 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
     const std::filesystem::path current =
         plan ? plan->start_directory : std::filesystem::current_path(error);
     if (error) throw AssemblyError("the current directory cannot be read: " + error.message());
-    const auto ultrasnd = HostUltrasnd();
-    if (!ultrasnd && options.frontend != Frontend::kHeadless) {
-      std::cerr << "zunda: ULTRASND is not set; the player reads the card's port and IRQ from it,"
-                   " for example ULTRASND=220,1,1,11,7\n";
-    }
-    const platform::MachineConfig config =
-        MachineConfigFor(options.pc, current, ultrasnd, std::cerr);
+    const platform::MachineConfig config = MachineConfigFor(
+        options.pc, current, MachineUltrasnd(options.frontend, options.pc), std::cerr);
     if (options.frontend == Frontend::kHeadless) {
       return RunHeadless(options, config, program, std::cout, std::cerr);
     }

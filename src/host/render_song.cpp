@@ -36,13 +36,6 @@ constexpr Nanoseconds kFirstRowLimit = kSecond;
 // A song plays through its order list within 128 orders x 64 rows x 48 ticks (about 65 min).
 constexpr Nanoseconds kSongLimit = 70 * 60 * kSecond;
 
-// The player's card settings when the host gives none: the card's port, IRQ 11.
-std::string DefaultUltrasnd(uint16_t port) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%X,1,1,11,7", unsigned{port});
-  return text;
-}
-
 std::string Hex(uint16_t value) {
   char text[8];
   std::snprintf(text, sizeof text, "%X", unsigned{value});
@@ -63,7 +56,7 @@ std::string EndedEarly(const std::optional<UltrasndSettings>& settings,
   if (settings && settings->base_port != card_port) {
     return "no card answers at port " + Hex(settings->base_port) +
            "h, where ULTRASND says the card is: the machine's card is at " + Hex(card_port) +
-           "h (set ULTRASND to " + DefaultUltrasnd(card_port) + ", or give --card-port " +
+           "h (set ULTRASND to " + CardUltrasnd(card_port) + ", or give --card-port " +
            Hex(settings->base_port) + ")";
   }
   const std::string said = LastLine(program_stdout);
@@ -96,7 +89,7 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
 
   PcOptions pc_options = options.pc;
   pc_options.drive_c = folder;
-  const std::string ultrasnd = HostUltrasnd().value_or(DefaultUltrasnd(pc_options.card_port));
+  const std::string ultrasnd = HostUltrasnd().value_or(CardUltrasnd(pc_options.card_port));
   const std::optional<UltrasndSettings> card_settings = PlayerCardSettings(ultrasnd);
   const platform::MachineConfig config = MachineConfigFor(pc_options, folder, ultrasnd, std::cerr);
   AssembledPc pc(pc_options, config);

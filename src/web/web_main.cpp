@@ -14,8 +14,8 @@
 int main() {
   host::PcOptions options;
   options.drive_c = "/c";
-  const platform::MachineConfig config =
-      host::MachineConfigFor(options, options.drive_c, std::string("220,1,1,11,7"), std::cerr);
+  const platform::MachineConfig config = host::MachineConfigFor(
+      options, options.drive_c, host::CardUltrasnd(options.card_port), std::cerr);
   web::WebFrontend frontend;
   web::WebAudioSink audio;
   const host::PacedHost paced{frontend, &audio, {}, web::Sleep, {}};

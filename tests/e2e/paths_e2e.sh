@@ -15,9 +15,10 @@ second_text="The second song"
 printf '%-36s' "$second_text" |
   dd of="$work/two/deeper/SECOND.669" bs=1 seek=2 conv=notrunc 2>/dev/null
 
+ultrasnd="ULTRASND=220,1,1,11,7"
 start() {
   start_session "$work" \
-    "ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy '$zunda' --drive-c '$work' $*; echo \"exit status \$?\"; sleep 60"
+    "$ultrasnd SDL_AUDIODRIVER=dummy '$zunda' --drive-c '$work' $*; echo \"exit status \$?\"; sleep 60"
 }
 # The song's name in SINFO (keys to run it), and back.
 sinfo_shows() {
@@ -28,8 +29,10 @@ sinfo_shows() {
   wait_for "Nos:"
 }
 
-# Two songs: the first plays without a key.
+# Two songs: the first plays without a key, and without ULTRASND set (the card's own settings).
+ultrasnd="env -u ULTRASND"
 start one/FIRST.669 two/deeper/SECOND.669
+ultrasnd="ULTRASND=220,1,1,11,7"
 wait_for "Nos:"
 wait_change 8,25 "the first song does not play"
 sinfo_shows "FIRST.669" Right Enter
@@ -40,6 +43,7 @@ keys n                          # after the last: EXIT
 wait_for "exit status"
 pane | grep -qF "See ya!." || fail "no closing line"
 pane | grep -qF "exit status 0" || fail "exit status is not 0"
+pane | grep -qF "IRQ : 11" || fail "not the card's own IRQ"
 
 # A folder: the player starts in it.
 start two/deeper

@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <csignal>
-#include <cstdlib>
-#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -18,6 +16,7 @@
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
 #include "sound_file.h"
+#include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -48,31 +47,6 @@ std::vector<uint8_t> Song(int patterns, int rows) {
 double SongSeconds(int patterns, int rows) {
   return (patterns * rows + 1) * 6 * kTickSeconds;  // the first step after six ticks
 }
-
-// ULTRASND as a test needs it, and as it was again afterwards.
-class ScopedUltrasnd {
- public:
-  explicit ScopedUltrasnd(const char* value) {
-    if (const char* old = std::getenv("ULTRASND")) old_ = old;
-    if (value != nullptr) {
-      setenv("ULTRASND", value, 1);
-    } else {
-      unsetenv("ULTRASND");
-    }
-  }
-  ~ScopedUltrasnd() {
-    if (old_) {
-      setenv("ULTRASND", old_->c_str(), 1);
-    } else {
-      unsetenv("ULTRASND");
-    }
-  }
-  ScopedUltrasnd(const ScopedUltrasnd&) = delete;
-  ScopedUltrasnd& operator=(const ScopedUltrasnd&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
 
 class RenderTest : public testing::Test {
  protected:
@@ -201,7 +175,7 @@ TEST_F(RenderTest, SongsThatDoNotRenderLeaveNoFileAndSayWhy) {
        "220h"},
   };
   for (const auto& c : cases) {
-    const ScopedUltrasnd ultrasnd(c.ultrasnd);
+    const test_support::ScopedVariable ultrasnd("ULTRASND", c.ultrasnd);
     EXPECT_EQ(Render(Path(c.song), c.output), host::kHostErrorStatus) << c.song;
     EXPECT_THAT(diagnostics_.str(), HasSubstr(c.message));
     EXPECT_THAT(diagnostics_.str(), testing::Not(HasSubstr("does not load")));

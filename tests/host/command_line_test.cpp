@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/assembled_pc.h"
+#include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
 namespace host {
@@ -207,6 +209,33 @@ TEST(MachineConfigTest, StartDirectoryMustLieInsideDriveC) {
     EXPECT_NE(entry.first, "ULTRASND");
   }
   EXPECT_EQ(notices.str(), "");
+}
+
+// A live player plays with no ULTRASND set, as on a PC where the card's install set it; a
+// headless machine sees the host's environment exactly, and a machine without a card gets none.
+TEST(MachineConfigTest, UltrasndIsTheHostsOrTheCardsOwn) {
+  const struct {
+    const char* host;
+    Frontend frontend;
+    bool card;
+    std::optional<std::string> machine;
+  } cases[] = {
+      {"240,5,5,5,5", Frontend::kTerminal, true, "240,5,5,5,5"},
+      {"", Frontend::kWindow, true, ""},
+      {nullptr, Frontend::kTerminal, true, "2A0,1,1,11,7"},
+      {nullptr, Frontend::kWindow, true, "2A0,1,1,11,7"},
+      {nullptr, Frontend::kTerminal, false, std::nullopt},
+      {nullptr, Frontend::kHeadless, true, std::nullopt},
+      {"220,1,1,9,7", Frontend::kHeadless, true, "220,1,1,9,7"},
+  };
+  for (const auto& c : cases) {
+    const test_support::ScopedVariable ultrasnd("ULTRASND", c.host);
+    PcOptions options;
+    options.card = c.card;
+    options.card_port = 0x2A0;
+    EXPECT_EQ(MachineUltrasnd(c.frontend, options), c.machine)
+        << (c.host ? c.host : "unset") << " " << static_cast<int>(c.frontend);
+  }
 }
 
 // A start folder that DOS cannot reach under drive C: becomes drive C: itself, in one line.
