@@ -13,7 +13,6 @@ constexpr uint8_t kAllLinesOpen = 0x00;
 constexpr uint8_t kTimerSetup = 0x23;
 constexpr uint8_t kTimer2IrqOn = gf1_chip::timer_control::kTimer2Irq;
 constexpr uint8_t kTimer2IrqOff = 0x00;
-constexpr uint8_t kPlayTimerCount = 0xE1;  // 256 - 225 = 31 steps of 320 us
 // Line in and line out on, the latches on.
 constexpr uint8_t kMixLineOutOnLatchesOn = gf1_chip::mix_control::kLatchesOn;
 

@@ -60,8 +60,9 @@ class Gf1Timers {
     uint8_t expired;  // expired flag, and its mask bit at base + 9
   };
   static constexpr std::array<TimerBits, 2> kBits = {{
-      {80'000, Gf1Irq::kTimer1, gf1_chip::timer_data::kRunTimer1, gf1_chip::timer_expired::kTimer1},
-      {320'000, Gf1Irq::kTimer2, gf1_chip::timer_data::kRunTimer2,
+      {gf1_chip::timer_step::kTimer1, Gf1Irq::kTimer1, gf1_chip::timer_data::kRunTimer1,
+       gf1_chip::timer_expired::kTimer1},
+      {gf1_chip::timer_step::kTimer2, Gf1Irq::kTimer2, gf1_chip::timer_data::kRunTimer2,
        gf1_chip::timer_expired::kTimer2},
   }};
 

@@ -108,6 +108,12 @@ inline constexpr uint8_t kLatchesOn = 0x08;  // drives the latched IRQ and DMA l
 inline constexpr uint8_t kSelectIrqLatch = 0x40;
 }  // namespace mix_control
 
+// The timers count up from their count register to 256, a step each of these nanoseconds.
+namespace timer_step {
+inline constexpr int64_t kTimer1 = 80'000;
+inline constexpr int64_t kTimer2 = 320'000;
+}  // namespace timer_step
+
 // IRQ status, port 2x6h.
 namespace irq_status {
 inline constexpr uint8_t kTimer1 = 0x04;

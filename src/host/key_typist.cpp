@@ -54,6 +54,10 @@ void KeyTypist::Fire(platform::Nanoseconds due) {
   if (done_) return;
   if (!typed_all() && last_dos_function_ == ServiceCall::kConsoleInput &&
       console_reads_ >= reads_needed_ && machine_.keyboard().empty()) {
+    if (next_ + 1 == keys_.size() && last_key_period_ > 0 && due % last_key_period_ != 0) {
+      machine_.scheduler().Schedule(this, (due / last_key_period_ + 1) * last_key_period_);
+      return;
+    }
     const platform::KeyCode key = keys_[next_++];
     machine_.keyboard().Push(key);
     console_reads_ = 0;

@@ -42,6 +42,11 @@ class KeyTypist : public platform::Event {
   // Takes in the DOS calls made since the last look.
   void Update();
 
+  // The last key goes in at a multiple of `period` of machine time, at the first the program
+  // waits at: what it starts then keeps one phase against a clock of that period, however long
+  // the keys before it took.
+  void AlignLastKey(platform::Nanoseconds period) { last_key_period_ = period; }
+
   bool typed_all() const { return next_ == keys_.size(); }
 
   void Fire(platform::Nanoseconds due) override;
@@ -56,7 +61,8 @@ class KeyTypist : public platform::Event {
   int console_reads_ = 0;  // since the last key
   int reads_needed_ = 1;   // by the program to have taken the last key and to wait again
   bool worked_after_last_ = false;
-  bool done_ = false;  // waiting again after the last key
+  bool done_ = false;                          // waiting again after the last key
+  platform::Nanoseconds last_key_period_ = 0;  // 0: the last key as soon as the others
   platform::ServiceLog services_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "card/play_timer.h"
 #include "host/assembled_pc.h"
 #include "host/card_settings_check.h"
 #include "host/key_typist.h"
@@ -150,6 +151,10 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
           machine.PowerOffAt(now);
         }
       });
+  // The play timer starts at one moment after power-on in every render; the Enter that loads
+  // the song, on a multiple of its tick, meets it in one phase, so the audio is the same
+  // whatever the selector lists before the song.
+  typist.AlignLastKey(kPlayTickNanoseconds);
   typist.Start();
   machine.PowerOffAt(kSetupLimit);
 

@@ -100,6 +100,18 @@ TEST_F(RenderTest, OnceThroughFromTheStartOfPlayToTheLoopInTheSameBytesEveryTime
   EXPECT_EQ(e2e::ReadBytes(Path("again.wav")), e2e::ReadBytes(Path("b.wav")));
   ASSERT_EQ(Render(Path("songs/b.669"), "b.flac", {"--anticlick", "off"}), 0);
   EXPECT_EQ(e2e::ReadSoundFile(Path("b.flac")).samples, sound.samples);
+
+  // The same song where the selector lists fewer or more entries before it: the same audio.
+  folder_.WriteFile("alone/b.669", Song(2, 8));
+  for (const char* sub : {"d1", "d2", "d3", "d4", "d5", "d6"}) {
+    folder_.MakeDirectory(std::string("crowded/") + sub);
+  }
+  folder_.WriteFile("crowded/a.669", Song(1, 4));
+  folder_.WriteFile("crowded/b.669", Song(2, 8));
+  for (const char* song : {"alone/b.669", "crowded/b.669"}) {
+    ASSERT_EQ(Render(Path(song), "elsewhere.wav", {"--anticlick", "off"}), 0);
+    EXPECT_EQ(e2e::ReadBytes(Path("elsewhere.wav")), e2e::ReadBytes(Path("b.wav"))) << song;
+  }
 }
 
 TEST_F(RenderTest, SecondsGiveExactlyThatMuchAudioAndPlayOnPastTheLoop) {
