@@ -272,13 +272,6 @@ int RunRenderBatch(const HostOptions& options, const std::function<void()>& prog
     diagnostics << "zunda: " << render.format << ' ' << problem << '\n';
     return kHostErrorStatus;
   }
-  std::error_code error;
-  fs::create_directories(render.output_dir, error);
-  if (error) {
-    diagnostics << "zunda: cannot make the folder " << render.output_dir << ": " << error.message()
-                << '\n';
-    return kHostErrorStatus;
-  }
   std::vector<Song> songs;
   std::map<fs::path, fs::path> claimed;  // output -> the song that writes it
   for (const fs::path& path : render.songs) {
@@ -291,6 +284,13 @@ int RunRenderBatch(const HostOptions& options, const std::function<void()>& prog
     }
     claimed.emplace(output, path);
     songs.push_back(Song{path, output});
+  }
+  std::error_code error;
+  fs::create_directories(render.output_dir, error);
+  if (error) {
+    diagnostics << "zunda: cannot make the folder " << render.output_dir << ": " << error.message()
+                << '\n';
+    return kHostErrorStatus;
   }
   const unsigned jobs =
       render.jobs != 0 ? render.jobs : std::max(1u, std::thread::hardware_concurrency());
