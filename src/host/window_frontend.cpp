@@ -1,6 +1,7 @@
 #include "host/window_frontend.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,26 @@ std::optional<platform::KeyCode> KeyForScancode(SDL_Scancode scancode) {
   return std::nullopt;
 }
 
+// Whether the renderer is OpenGL drawn by one of Mesa's software rasterisers, as on a machine
+// without a GPU (a virtual machine, a virtual X server). Such a GL spends a core's third on a
+// frame that SDL's own software renderer draws for a sixth of that.
+bool DrawsGlOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  const std::string name = info.name;
+  if (name != "opengl" && name != "opengles2") return false;
+  // The renderer's context is current once it is made.
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* text = get_string != nullptr ? get_string(GL_RENDERER) : nullptr;
+  if (text == nullptr) return false;
+  const std::string gl_renderer = reinterpret_cast<const char*>(text);
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (gl_renderer.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
+
 class WindowFrontend : public LiveFrontend {
  public:
   WindowFrontend() {
@@ -72,9 +93,19 @@ class WindowFrontend : public LiveFrontend {
     window_ = SDL_CreateWindow("ZUNDA Norkel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                960, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) Fail("the window");
-    // No vsync: the pacer decides when frames are shown.
+    // No vsync: the pacer decides when frames are shown. A GL without a GPU gives way to SDL's
+    // software renderer, drawing into the window's own framebuffer, unless the user named a
+    // render driver.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr &&
+        DrawsGlOnTheCpu(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+    if (renderer_ == nullptr) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (renderer_ == nullptr) Fail("a renderer");
     SDL_ShowWindow(window_);
     SDL_StartTextInput();
