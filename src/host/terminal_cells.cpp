@@ -11,13 +11,35 @@ namespace host {
 
 namespace {
 
+constexpr int kPageRows = 25;
+
+bool HoldsText(const uint8_t* page, int row) {
+  for (int column = 0; column < 80; ++column) {
+    const uint8_t code = page[row * 160 + column * 2];
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+        (code >= 'a' && code <= 'z')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The page's row at the terminal's top. A terminal of 24 rows (the size most open at) shows
+// the page without its last row, or without its first when only the last holds text (the
+// intro's "Press any key to continue" under a row of shades).
+int FirstShownRow(const uint8_t* page, int rows) {
+  if (rows >= kPageRows) return 0;
+  return HoldsText(page, kPageRows - 1) && !HoldsText(page, 0) ? 1 : 0;
+}
+
 void ComposeText(const platform::Machine& machine, bool blink_visible, TerminalPicture& picture) {
   const uint8_t* page = machine.displayed_text_page();
-  for (int row = 0; row < 25; ++row) {
+  const int first = FirstShownRow(page, picture.rows);
+  for (int row = first; row < std::min(kPageRows, first + picture.rows); ++row) {
     for (int column = 0; column < 80; ++column) {
       const uint8_t code = page[row * 160 + column * 2];
       const uint8_t attribute = page[row * 160 + column * 2 + 1];
-      TerminalCell& cell = picture.at(row, column);
+      TerminalCell& cell = picture.at(row - first, column);
       cell.background = Rgb8(platform::Vga::TextColour((attribute >> 4) & 0x07));
       cell.foreground = Rgb8(platform::Vga::TextColour(attribute & 0x0F));
       const bool shown = (attribute & 0x80) == 0 || blink_visible;
@@ -120,7 +142,7 @@ void ComposeMode13(const platform::Machine& machine, TerminalPicture& picture) {
 
 void ComposeNotice(TerminalPicture& picture) {
   const std::u32string lines[] = {
-      U"The display needs 80x25.",
+      U"The display needs 80x24.",
       U"Make the terminal larger.",
   };
   const int first = std::max(0, picture.rows / 2 - 1);
@@ -144,7 +166,7 @@ TerminalPicture ComposeTerminal(const platform::Machine& machine, bool blink_vis
   if (picture.cells.empty()) return picture;
   if (machine.vga().mode() == 0x13) {
     ComposeMode13(machine, picture);
-  } else if (columns < 80 || rows < 25) {
+  } else if (columns < 80 || rows < kPageRows - 1) {
     ComposeNotice(picture);
   } else {
     ComposeText(machine, blink_visible, picture);

@@ -29,14 +29,46 @@ TEST(TerminalPictureTest, TextPageWithBlinkPhases) {
   EXPECT_EQ(off.at(24, 79), on.at(24, 79));
 }
 
+// A terminal of 24 rows leaves out the page's last row, or its first when only the last holds
+// text, so that the main screen keeps its title and the intro its "Press any key".
+TEST(TerminalPictureTest, TwentyFourRowsShowAllButARowWithoutText) {
+  platform::Machine machine(platform::MachineConfig{});
+  uint8_t* page = machine.memory() + platform::Vga::TextPageAddress(0);
+  const auto put = [&](int row, std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) page[row * 160 + 2 * i] = text[i];
+  };
+  const auto top_and_bottom = [&] {
+    const TerminalPicture picture = ComposeTerminal(machine, true, 80, 24);
+    EXPECT_EQ(picture.rows, 24);
+    return std::pair{picture.at(0, 0).glyph, picture.at(23, 0).glyph};
+  };
+  const struct {
+    const char* first;  // the page's row 0
+    const char* last;   // and row 24
+    std::pair<char32_t, char32_t> shown;
+  } cases[] = {
+      {"T", "\xC4", {U'T', U'y'}},          // the main screen: the border goes
+      {"\xB0", "P", {U'x', U'P'}},          // the intro: the shades go
+      {"T", "P", {U'T', U'y'}},             // text in both: the last row goes
+      {"\xB0", "\xC4", {U'\u2591', U'y'}},  // neither: the last row goes
+  };
+  put(1, "x");
+  put(23, "y");
+  for (const auto& c : cases) {
+    put(0, c.first);
+    put(24, c.last);
+    EXPECT_EQ(top_and_bottom(), c.shown) << c.first << " " << c.last;
+  }
+}
+
 TEST(TerminalPictureTest, SmallTerminalGetsANotice) {
   platform::Machine machine(platform::MachineConfig{});
-  for (const auto& [columns, rows] : {std::pair{79, 25}, {80, 24}, {20, 3}, {1, 1}, {0, 0}}) {
+  for (const auto& [columns, rows] : {std::pair{79, 25}, {80, 23}, {20, 3}, {1, 1}, {0, 0}}) {
     const TerminalPicture picture = ComposeTerminal(machine, true, columns, rows);
     std::u32string text;
     for (const TerminalCell& cell : picture.cells) text += cell.glyph;
     if (columns >= 24) {
-      EXPECT_NE(text.find(U"The display needs 80x25."), std::u32string::npos);
+      EXPECT_NE(text.find(U"The display needs 80x24."), std::u32string::npos);
     }
     EXPECT_EQ(picture.cells.size(), static_cast<size_t>(columns * rows));
   }
