@@ -32,14 +32,18 @@ int FirstShownRow(const uint8_t* page, int rows) {
   return HoldsText(page, kPageRows - 1) && !HoldsText(page, 0) ? 1 : 0;
 }
 
+// The page in the middle of the terminal.
 void ComposeText(const platform::Machine& machine, bool blink_visible, TerminalPicture& picture) {
   const uint8_t* page = machine.displayed_text_page();
   const int first = FirstShownRow(page, picture.rows);
-  for (int row = first; row < std::min(kPageRows, first + picture.rows); ++row) {
+  const int shown_rows = std::min(kPageRows - first, picture.rows);
+  const int top = (picture.rows - shown_rows) / 2 - first;
+  const int left = (picture.columns - 80) / 2;
+  for (int row = first; row < first + shown_rows; ++row) {
     for (int column = 0; column < 80; ++column) {
       const uint8_t code = page[row * 160 + column * 2];
       const uint8_t attribute = page[row * 160 + column * 2 + 1];
-      TerminalCell& cell = picture.at(row - first, column);
+      TerminalCell& cell = picture.at(top + row, left + column);
       cell.background = Rgb8(platform::Vga::TextColour((attribute >> 4) & 0x07));
       cell.foreground = Rgb8(platform::Vga::TextColour(attribute & 0x0F));
       const bool shown = (attribute & 0x80) == 0 || blink_visible;

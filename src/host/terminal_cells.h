@@ -1,5 +1,5 @@
 // The terminal's picture of the display, cell by cell, before any terminal library draws it:
-// text mode as the 80x25 page in the top left corner (24 of its rows in a terminal of 24);
+// text mode as the 80x25 page in the middle (24 of its rows in a terminal of 24);
 // mode 13h scaled to fill the terminal at 4:3, each cell a half block of the mean colours of
 // its two halves, or, where the palette's brightest colour (the oscilloscope's dots) falls in
 // it, a braille pattern with a dot for each place such a pixel falls on, over the mean of the

@@ -20,13 +20,16 @@ TEST(TerminalPictureTest, TextPageWithBlinkPhases) {
   page[24 * 160 + 79 * 2 + 1] = 0x4F;
   machine.vga().SelectPage(1);
 
+  // In the middle of a larger terminal: 10 columns and 2 rows to its left and above.
   TerminalPicture on = ComposeTerminal(machine, true, 100, 30);
-  EXPECT_EQ(on.at(0, 0), (TerminalCell{U'\u263A', 0xFFFF55, 0x0000AA}));
-  EXPECT_EQ(on.at(24, 79), (TerminalCell{U'z', 0xFFFFFF, 0xAA0000}));
-  EXPECT_EQ(on.at(29, 99), TerminalCell{});  // outside the page
+  EXPECT_EQ(on.at(2, 10), (TerminalCell{U'\u263A', 0xFFFF55, 0x0000AA}));
+  EXPECT_EQ(on.at(26, 89), (TerminalCell{U'z', 0xFFFFFF, 0xAA0000}));
+  for (const auto& [row, column] : {std::pair{0, 0}, {1, 10}, {2, 9}, {27, 89}, {26, 90}}) {
+    EXPECT_EQ(on.at(row, column), TerminalCell{}) << row << "," << column;  // outside the page
+  }
   TerminalPicture off = ComposeTerminal(machine, false, 100, 30);
-  EXPECT_EQ(off.at(0, 0), (TerminalCell{U' ', 0xFFFF55, 0x0000AA}));
-  EXPECT_EQ(off.at(24, 79), on.at(24, 79));
+  EXPECT_EQ(off.at(2, 10), (TerminalCell{U' ', 0xFFFF55, 0x0000AA}));
+  EXPECT_EQ(off.at(26, 89), on.at(26, 89));
 }
 
 // A terminal of 24 rows leaves out the page's last row, or its first when only the last holds
