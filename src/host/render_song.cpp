@@ -20,6 +20,7 @@
 #include "host/song_file_check.h"
 #include "host/song_keys.h"
 #include "host/sound_files.h"
+#include "host/wav_file_sink.h"
 #include "screens/screen_data.h"
 
 namespace host {
@@ -97,13 +98,26 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   platform::Machine& machine = pc.machine();
   if (pc.card() == nullptr) throw RenderFault("rendering needs the sound card");
 
+  const uint32_t rate_hz = pc.card()->mixing_rate_hz();
+  // Frames of a given length: a WAV file must hold them all.
+  const std::optional<int64_t> frames_asked =
+      render.length ? std::optional{static_cast<int64_t>(
+                          std::llround(static_cast<double>(*render.length) * rate_hz / kSecond))}
+                    : std::nullopt;
+  if (frames_asked && LowerCaseSuffix(output) == "wav" &&
+      *frames_asked > WavFileSink::kMostFrames) {
+    throw RenderFault("a WAV file holds at most " +
+                      FormatPlayingTime(WavFileSink::kMostFrames * kSecond / rate_hz) +
+                      " of audio at " + std::to_string(rate_hz) +
+                      " Hz: give fewer --seconds, or write FLAC");
+  }
   std::unique_ptr<gf1::AudioSink> file;
   try {
-    file = OpenSoundFile(output, pc.card()->mixing_rate_hz());
+    file = OpenSoundFile(output, rate_hz);
   } catch (const std::runtime_error& fault) {
     throw RenderFault(fault.what());
   }
-  RenderSink audio(*file, pc.card()->mixing_rate_hz());
+  RenderSink audio(*file, rate_hz);
   pc.SetAudioSink(&audio);
   std::string program_stdout;
   const platform::Subscription stdout_listener =
@@ -122,11 +136,7 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
     start = wait;
     screen_at_start = RecognizeScreen(machine).screen;
     audio.StartAt(wait);
-    if (render.length) {
-      const auto frames = static_cast<int64_t>(
-          std::llround(static_cast<double>(*render.length) * audio.rate_hz() / kSecond));
-      end = audio.EndAfter(frames);
-    }
+    if (frames_asked) end = audio.EndAfter(*frames_asked);
     machine.PowerOffAt(std::max(machine.now(), wait + kFirstRowLimit));
   });
   const platform::Subscription row_steps =

@@ -13,10 +13,6 @@ namespace {
 
 constexpr size_t kBufferBytes = 1 << 16;
 constexpr uint16_t kChannels = 2;
-constexpr uint16_t kBytesPerFrame = 2 * kChannels;
-constexpr uint32_t kHeaderBytes = 44;
-// The RIFF size field counts everything after itself, header included.
-constexpr uint64_t kMostDataBytes = 0xFFFFFFFFu - (kHeaderBytes - 8);
 
 void Put16(uint8_t* at, uint16_t value) {
   at[0] = static_cast<uint8_t>(value);

@@ -15,6 +15,12 @@ namespace host {
 
 class WavFileSink : public gf1::AudioSink {
  public:
+  static constexpr uint32_t kHeaderBytes = 44;
+  // The RIFF size field counts everything after itself, header included.
+  static constexpr uint64_t kMostDataBytes = 0xFFFFFFFFu - (kHeaderBytes - 8);
+  static constexpr uint16_t kBytesPerFrame = 4;  // 16-bit stereo
+  static constexpr int64_t kMostFrames = kMostDataBytes / kBytesPerFrame;
+
   // Throws std::runtime_error naming the file when it cannot be created.
   WavFileSink(const std::filesystem::path& path, uint32_t rate_hz);
   ~WavFileSink() override;

@@ -174,6 +174,7 @@ TEST_F(RenderTest, SongsThatDoNotRenderLeaveNoFileAndSayWhy) {
     const char* output;
     const char* ultrasnd;
     const char* message;
+    std::vector<const char*> extra = {};
   } cases[] = {
       {"cut.669", "out.wav", nullptr, "cut.669 is not a 669 module"},
       {"song.mod", "out.wav", nullptr, "song.mod is not in the player's file selector"},
@@ -185,10 +186,17 @@ TEST_F(RenderTest, SongsThatDoNotRenderLeaveNoFileAndSayWhy) {
       {"ok.669", "out.wav", "240,1,1,11,7",
        "no card answers at port 240h, where ULTRASND says the card is: the machine's card is at "
        "220h"},
+      // Past the 4 GiB of a WAV file, said before anything is rendered.
+      {"ok.669",
+       "out.wav",
+       nullptr,
+       "a WAV file holds at most 405:47.886 of audio at 44100 Hz: give fewer --seconds, or write "
+       "FLAC",
+       {"--seconds", "24347892"}},
   };
   for (const auto& c : cases) {
     const test_support::ScopedVariable ultrasnd("ULTRASND", c.ultrasnd);
-    EXPECT_EQ(Render(Path(c.song), c.output), host::kHostErrorStatus) << c.song;
+    EXPECT_EQ(Render(Path(c.song), c.output, c.extra), host::kHostErrorStatus) << c.song;
     EXPECT_THAT(diagnostics_.str(), HasSubstr(c.message));
     EXPECT_THAT(diagnostics_.str(), testing::Not(HasSubstr("does not load")));
     std::vector<std::string> left;
