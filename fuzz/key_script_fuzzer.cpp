@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "host/key_script.h"
-#include "host/machine_seconds.h"
+#include "host/core/machine_seconds.h"
+#include "host/headless/key_script.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "fuzz_check.h"
 #include "gf1/memory_sink.h"
-#include "host/row_steps.h"
+#include "host/menus/row_steps.h"
 #include "playback/playback_data.h"
 #include "shared/shared_data.h"
 #include "support/playback_rig.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/live_audio_sink.h"
+#include "host/core/live_audio_sink.h"
 
 namespace web {
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "host/display_frame.h"
-#include "host/text_snapshot.h"
+#include "host/core/display_frame.h"
+#include "host/core/text_snapshot.h"
 #include "web/browser.h"
 #include "web/web_keys.h"
 

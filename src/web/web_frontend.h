@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/live_frontend.h"
+#include "host/core/live_frontend.h"
 
 namespace web {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "host/bios_keys.h"
+#include "host/core/bios_keys.h"
 
 namespace web {
 

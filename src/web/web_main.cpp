@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "host/assembled_pc.h"
-#include "host/paced_session.h"
+#include "host/core/assembled_pc.h"
+#include "host/core/paced_session.h"
 #include "shell/program_main.h"
 #include "web/browser.h"
 #include "web/web_audio_sink.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless_runner.h"
+#include "host/headless/headless_runner.h"
 #include "shell/program_main.h"
 #include "sound_file.h"
 #include "support/corpus.h"

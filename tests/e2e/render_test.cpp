@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
-#include "host/render_mode.h"
-#include "host/sound_files.h"
+#include "host/main/command_line.h"
+#include "host/render/render_mode.h"
+#include "host/sound/sound_files.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
 #include "sound_file.h"

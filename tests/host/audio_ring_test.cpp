@@ -1,4 +1,4 @@
-#include "host/audio_ring.h"
+#include "host/live/audio_ring.h"
 
 #include <gtest/gtest.h>
 

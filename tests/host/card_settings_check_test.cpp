@@ -1,4 +1,4 @@
-#include "host/card_settings_check.h"
+#include "host/menus/card_settings_check.h"
 
 #include <gtest/gtest.h>
 

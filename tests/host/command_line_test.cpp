@@ -1,4 +1,4 @@
-#include "host/command_line.h"
+#include "host/main/command_line.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/assembled_pc.h"
+#include "host/core/assembled_pc.h"
 #include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 

@@ -2,7 +2,7 @@
 // then.
 #include <gtest/gtest.h>
 
-#include "host/display_frame.h"
+#include "host/core/display_frame.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/headless_runner.h"
+#include "host/headless/headless_runner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/command_line.h"
+#include "host/main/command_line.h"
 #include "platform/pc.h"
 #include "playback/row_trace.h"
 #include "support/temp_folder.h"

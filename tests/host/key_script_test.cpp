@@ -1,12 +1,12 @@
-#include "host/key_script.h"
+#include "host/headless/key_script.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "host/bios_keys.h"
-#include "host/machine_seconds.h"
+#include "host/core/bios_keys.h"
+#include "host/core/machine_seconds.h"
 #include "support/temp_folder.h"
 
 namespace host {

@@ -1,11 +1,11 @@
-#include "host/key_typist.h"
+#include "host/menus/key_typist.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "host/bios_keys.h"
+#include "host/core/bios_keys.h"
 #include "platform/pc.h"
 
 namespace host {

@@ -1,6 +1,6 @@
 // The live module is looked for beside the executable and where it is installed; a test
 // binary has none beside it, so loading it fails with a message that says where it looked.
-#include "host/live_module.h"
+#include "host/process/live_module.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Songs named on the command line, played through the player's own menus on a headless PC: the
 // row steps show which song plays (each test song has its own tempo).
-#include "host/play_list.h"
+#include "host/menus/play_list.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/assembled_pc.h"
-#include "host/bios_keys.h"
-#include "host/row_steps.h"
-#include "host/timeline.h"
+#include "host/core/assembled_pc.h"
+#include "host/core/bios_keys.h"
+#include "host/headless/timeline.h"
+#include "host/menus/row_steps.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
 #include "support/temp_folder.h"

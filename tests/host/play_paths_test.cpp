@@ -1,4 +1,4 @@
-#include "host/play_paths.h"
+#include "host/menus/play_paths.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
-#include "host/headless_runner.h"
-#include "host/live_frontend.h"
-#include "host/live_session.h"
+#include "host/core/live_frontend.h"
+#include "host/headless/headless_runner.h"
+#include "host/main/command_line.h"
+#include "host/main/live_session.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "support/temp_folder.h"

@@ -1,11 +1,11 @@
-#include "host/song_keys.h"
+#include "host/menus/song_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/bios_keys.h"
+#include "host/core/bios_keys.h"
 #include "support/temp_folder.h"
 
 namespace host {

@@ -1,6 +1,6 @@
 // Sound files written by the sinks read back frame for frame; the executable's own WAV files
 // are the bytes libsndfile writes.
-#include "host/sound_file_sink.h"
+#include "host/sound_module/sound_file_sink.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/sound_files.h"
-#include "host/wav_file_sink.h"
+#include "host/sound/sound_files.h"
+#include "host/sound/wav_file_sink.h"
 #include "support/temp_folder.h"
 
 namespace gf1_test {

@@ -4,9 +4,9 @@
 #include <bit>
 #include <string_view>
 
-#include "host/display_frame.h"
-#include "host/terminal_cells.h"
-#include "host/terminal_palette.h"
+#include "host/core/display_frame.h"
+#include "host/terminal/terminal_cells.h"
+#include "host/terminal/terminal_palette.h"
 
 namespace host {
 namespace {

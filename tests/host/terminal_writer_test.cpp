@@ -1,10 +1,10 @@
-#include "host/terminal_writer.h"
+#include "host/terminal/terminal_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/terminal_glyphs.h"
+#include "host/terminal/terminal_glyphs.h"
 
 namespace host {
 namespace {

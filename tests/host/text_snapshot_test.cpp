@@ -1,4 +1,4 @@
-#include "host/text_snapshot.h"
+#include "host/core/text_snapshot.h"
 
 #include <gtest/gtest.h>
 

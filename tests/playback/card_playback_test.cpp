@@ -21,7 +21,7 @@
 #include "card/voice_control.h"
 #include "gf1/gf1_card.h"
 #include "gf1/memory_sink.h"
-#include "host/row_steps.h"
+#include "host/menus/row_steps.h"
 #include "module_builder.h"
 #include "playback/module_loader.h"
 #include "playback/playback_data.h"

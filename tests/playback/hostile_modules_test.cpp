@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "host/row_steps.h"
+#include "host/menus/row_steps.h"
 #include "module_builder.h"
 #include "platform/machine_time.h"
 #include "playback/playback_data.h"

@@ -11,7 +11,7 @@
 #include "card/card_memory.h"
 #include "card/register_access.h"
 #include "gf1/memory_sink.h"
-#include "host/row_steps.h"
+#include "host/menus/row_steps.h"
 #include "module_builder.h"
 #include "platform/machine_time.h"
 #include "shared/shared_data.h"

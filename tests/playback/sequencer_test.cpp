@@ -9,7 +9,7 @@
 #include "card/card_data.h"
 #include "card/card_ports.h"
 #include "card_trace.h"
-#include "host/row_steps.h"
+#include "host/menus/row_steps.h"
 #include "module_builder.h"
 #include "playback/playback_data.h"
 #include "shared/shared_data.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/row_steps.h"
+#include "host/menus/row_steps.h"
 #include "module_builder.h"
 #include "screens/screen_data.h"
 #include "shared/shared_data.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/text_snapshot.h"
+#include "host/core/text_snapshot.h"
 #include "platform/pc.h"
 #include "playback/playback_data.h"
 #include "screens/live_displays.h"

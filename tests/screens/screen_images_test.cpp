@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/text_snapshot.h"
+#include "host/core/text_snapshot.h"
 #include "platform/pc.h"
 #include "screen_encoder.h"
 #include "screen_source.h"

@@ -1,0 +1,83 @@
+#include "host/core/display_frame.h"
+
+#include "host/core/vga_font.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kCellWidth = 9;
+constexpr int kCellHeight = 16;
+constexpr int kTextPageBytes = 80 * 25 * 2;
+
+Frame RenderText(const platform::Machine& machine, bool blink_visible) {
+  Frame frame{80 * kCellWidth, 25 * kCellHeight, {}};
+  frame.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
+  uint32_t colours[16];
+  for (uint8_t i = 0; i < 16; ++i) colours[i] = Rgb8(platform::Vga::TextColour(i));
+  const uint8_t* page = machine.displayed_text_page();
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const uint8_t code = page[row * 160 + column * 2];
+      const uint8_t attribute = page[row * 160 + column * 2 + 1];
+      const uint32_t background = colours[(attribute >> 4) & 0x07];
+      const bool shown = (attribute & 0x80) == 0 || blink_visible;
+      const uint32_t foreground = shown ? colours[attribute & 0x0F] : background;
+      // The line-drawing characters C0h-DFh repeat their eighth column in the ninth, so that
+      // horizontal lines join; every other character has a blank ninth column.
+      const bool line_graphic = code >= 0xC0 && code <= 0xDF;
+      for (int y = 0; y < kCellHeight; ++y) {
+        const uint8_t bits = kVgaFont8x16[code * kCellHeight + y];
+        uint32_t* out = &frame.pixels[static_cast<size_t>(row * kCellHeight + y) * frame.width +
+                                      column * kCellWidth];
+        for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? foreground : background;
+        out[8] = line_graphic && (bits & 0x01) ? foreground : background;
+      }
+    }
+  }
+  return frame;
+}
+
+Frame RenderMode13(const platform::Machine& machine) {
+  Frame frame{320, 200, {}};
+  frame.pixels.resize(320 * 200);
+  const auto& dac = machine.vga().dac();
+  const uint8_t* pixels = machine.memory() + platform::Vga::kGraphicsBase;
+  for (size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = Rgb8(dac[pixels[i]]);
+  return frame;
+}
+
+}  // namespace
+
+uint32_t Rgb8(platform::Rgb6 colour) {
+  auto scale = [](uint8_t v) { return uint32_t{v & 0x3Fu} * 255 / 63; };
+  return scale(colour.red) << 16 | scale(colour.green) << 8 | scale(colour.blue);
+}
+
+std::vector<uint8_t> DisplayInputs(const platform::Machine& machine, bool blink_visible) {
+  // Reserved and pushed rather than built from a list: GCC 12 at -O3 without link-time
+  // optimisation warns falsely about the inserts after a one-element initialiser.
+  std::vector<uint8_t> inputs;
+  inputs.reserve(1 + 320 * 200 + 3 * 256);
+  inputs.push_back(machine.vga().mode());
+  if (machine.vga().mode() == 0x13) {
+    const uint8_t* pixels = machine.memory() + platform::Vga::kGraphicsBase;
+    inputs.insert(inputs.end(), pixels, pixels + 320 * 200);
+    for (const platform::Rgb6& colour : machine.vga().dac()) {
+      inputs.insert(inputs.end(), {colour.red, colour.green, colour.blue});
+    }
+    return inputs;
+  }
+  const uint8_t* page = machine.displayed_text_page();
+  inputs.insert(inputs.end(), page, page + kTextPageBytes);
+  bool blinks = false;
+  for (int i = 1; i < kTextPageBytes && !blinks; i += 2) blinks = (page[i] & 0x80) != 0;
+  inputs.push_back(blinks && blink_visible ? 1 : 0);
+  return inputs;
+}
+
+Frame RenderDisplay(const platform::Machine& machine, bool blink_visible) {
+  return machine.vga().mode() == 0x13 ? RenderMode13(machine) : RenderText(machine, blink_visible);
+}
+
+}  // namespace host

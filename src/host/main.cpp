@@ -1,6 +1,0 @@
-#include "host/host_main.h"
-#include "shell/program_main.h"
-
-int main(int argc, char** argv) {
-  return host::HostMain(argc, argv, ProgramMain);
-}

@@ -1,0 +1,55 @@
+#include "host/main/host_main.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "host/core/assembled_pc.h"
+#include "host/headless/headless_runner.h"
+#include "host/main/command_line.h"
+#include "host/main/live_session.h"
+#include "host/menus/play_paths.h"
+#include "host/process/live_module.h"
+#include "host/render/render_mode.h"
+
+namespace host {
+
+int HostMain(int argc, const char* const* argv, const std::function<void()>& program) {
+  const CommandLine command_line = ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (!command_line.options) return command_line.exit_status;
+  const HostOptions& options = *command_line.options;
+  if (options.frontend == Frontend::kRender) {
+    return RunRender(options, program, std::cerr, isatty(STDERR_FILENO) != 0);
+  }
+  try {
+    std::optional<StartPlan> plan;
+    if (!options.play.paths.empty()) plan = PlanStart(options.play, options.pc.drive_c);
+    std::error_code error;
+    const std::filesystem::path current =
+        plan ? plan->start_directory : std::filesystem::current_path(error);
+    if (error) throw AssemblyError("the current directory cannot be read: " + error.message());
+    const platform::MachineConfig config = MachineConfigFor(
+        options.pc, current, MachineUltrasnd(options.frontend, options.pc), std::cerr);
+    if (options.frontend == Frontend::kHeadless) {
+      return RunHeadless(options, config, program, std::cout, std::cerr);
+    }
+    LiveOutcome outcome;
+    {
+      const LiveModule& live = LoadLiveModule();
+      const std::unique_ptr<LiveFrontend> frontend =
+          options.frontend == Frontend::kWindow ? live.open_window() : live.open_terminal();
+      outcome = RunLive(options, config, program, *frontend,
+                        plan ? plan->songs : std::vector<std::filesystem::path>{});
+    }
+    return ExitStatusAfter(outcome);
+  } catch (const std::exception& error) {
+    std::cerr << "zunda: " << error.what() << '\n';
+    return kHostErrorStatus;
+  }
+}
+
+}  // namespace host

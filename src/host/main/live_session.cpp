@@ -1,0 +1,70 @@
+#include "host/main/live_session.h"
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "host/core/paced_session.h"
+#include "host/menus/card_settings_check.h"
+#include "host/menus/play_list.h"
+#include "host/process/live_module.h"
+#include "host/process/stop_signals.h"
+
+namespace host {
+
+namespace {
+
+std::string Chomp(std::string line) {
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+std::optional<std::string> UltrasndOf(const platform::MachineConfig& config) {
+  for (const auto& [name, value] : config.environment) {
+    if (name == "ULTRASND") return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
+                    const std::function<void()>& program, LiveFrontend& frontend,
+                    const std::vector<std::filesystem::path>& songs) {
+  StopSignals signals;
+  std::unique_ptr<SdlAudioSink> audio;
+  if (options.pc.card) {
+    std::ostringstream audio_fault;
+    audio = LoadLiveModule().open_audio(audio_fault);
+    if (!audio) frontend.ShowNotice(Chomp(audio_fault.str()));
+    if (const auto missing = MissingInterruptLine(PlayerCardSettings(UltrasndOf(config)))) {
+      frontend.ShowNotice("zunda: " + *missing + ", so songs load but never play");
+      frontend.ShowNotice("zunda: the card interrupts on IRQ " + UsableIrqs(" or ") +
+                          " (ULTRASND's fourth field)");
+    }
+  }
+  PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}, {}};
+  if (!songs.empty()) {
+    host.driver = [&](platform::Machine& machine) {
+      auto list = std::make_unique<PlayList>(machine, config.drive_c, songs, options.play.repeat);
+      list->Start();
+      return std::unique_ptr<KeyDriver>(std::move(list));
+    };
+  }
+  const int status = RunPaced(options.pc, config, program, host);
+  return LiveOutcome{status, signals.last_signal()};
+}
+
+int ExitStatusAfter(const LiveOutcome& outcome) {
+  if (outcome.stop_signal == 0) return outcome.status;
+  if (outcome.stop_signal != SIGQUIT) {
+    std::fflush(nullptr);
+    std::signal(outcome.stop_signal, SIG_DFL);
+    std::raise(outcome.stop_signal);
+  }
+  return 128 + outcome.stop_signal;
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// A live run in this process's terminal or window: the paced run (paced_session.h) with the
+// SDL audio device. SIGINT, SIGTERM, SIGHUP and SIGQUIT count as stop requests of the
+// front-end: the first sends Ctrl-Break so that the program runs its own shutdown, a second
+// switches the machine off.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "host/core/host_options.h"
+#include "host/core/live_frontend.h"
+#include "platform/machine.h"
+
+namespace host {
+
+struct LiveOutcome {
+  int status = 0;       // the program's exit code, or kPoweredOffStatus when switched off
+  int stop_signal = 0;  // the last signal that asked to stop, or 0
+};
+
+// songs: played one after the other (play_list.h), options.play.repeat cycling them; the user's
+// keys then go through the list.
+LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
+                    const std::function<void()>& program, LiveFrontend& frontend,
+                    const std::vector<std::filesystem::path>& songs = {});
+
+// The process's exit status after a live run whose front-end is closed: the program's status,
+// or, after a stop signal, the end that signal gives (128 + the signal; the process ends by
+// the signal itself where its default action makes no core file).
+int ExitStatusAfter(const LiveOutcome& outcome);
+
+}  // namespace host

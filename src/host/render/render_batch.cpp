@@ -1,0 +1,303 @@
+#include "host/render/render_batch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "host/main/command_line.h"
+#include "host/process/stop_signals.h"
+#include "host/render/render_mode.h"
+#include "host/render/render_progress.h"
+#include "host/sound/sound_files.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto kReportInterval = std::chrono::milliseconds(100);
+
+struct Song {
+  fs::path path;
+  fs::path output;
+  double fraction = 0;  // of its render, while it runs
+  platform::Nanoseconds audio = 0;
+  bool done = false;
+  bool failed = false;
+};
+
+// A child's whole line to the parent. The pipe takes lines of up to PIPE_BUF bytes in one piece.
+void Report(int fd, const std::string& line) {
+  const std::string text = line.substr(0, PIPE_BUF - 1) + '\n';
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+// The child: renders one song and says how it went. Never returns.
+[[noreturn]] void RenderChild(const HostOptions& options, const Song& song,
+                              const std::function<void()>& program, int fd) {
+  const fs::path partial = PartialPath(song.output);
+  std::error_code error;
+  int status = kHostErrorStatus;
+  try {
+    Clock::time_point next = Clock::now();
+    const auto start = Clock::now();
+    const RenderResult result = RenderSong(
+        options, song.path, partial, program, [&](double fraction, platform::Nanoseconds audio) {
+          if (Clock::now() < next) return true;
+          next = Clock::now() + kReportInterval;
+          Report(fd, "progress " + std::to_string(fraction) + " " + std::to_string(audio));
+          return true;
+        });
+    fs::rename(partial, song.output, error);
+    if (error) throw RenderFault("cannot write " + song.output.string() + ": " + error.message());
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    Report(fd, "rendered " + std::to_string(result.audio) + " " +
+                   RenderSummary(song.path, song.output, result, wall));
+    status = 0;
+  } catch (const std::exception& fault) {
+    fs::remove(partial, error);
+    const std::string name = song.path.filename().string();
+    const std::string message = fault.what();
+    Report(fd, "failed " + (message.find(name) == std::string::npos ? name + ": " : "") + message);
+  }
+  _exit(status);
+}
+
+struct Child {
+  size_t song;
+  int fd;
+  std::string pending;  // the part of a line read so far
+  bool reported = false;
+};
+
+class Batch {
+ public:
+  Batch(const HostOptions& options, const std::function<void()>& program, std::ostream& diagnostics,
+        bool progress_bar, const StopSignals& stop)
+      : options_(options), program_(program), progress_(diagnostics, progress_bar), stop_(stop) {}
+
+  int Run(std::vector<Song> songs, unsigned jobs) {
+    songs_ = std::move(songs);
+    const auto start = Clock::now();
+    size_t next = 0;
+    bool stopping = false;
+    while (next < songs_.size() || !children_.empty()) {
+      if (stop_.last_signal() != 0 && !stopping) {
+        stopping = true;
+        for (const auto& [pid, child] : children_) kill(pid, SIGTERM);
+      }
+      while (!stopping && next < songs_.size() && children_.size() < jobs) Spawn(next++);
+      if (stopping && children_.empty()) break;
+      Wait();
+      ShowProgress();
+    }
+    progress_.Clear();
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    return Summarise(wall);
+  }
+
+ private:
+  void Spawn(size_t index) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      Fail(index, std::string("cannot start its render: ") + std::strerror(errno));
+      return;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+      close(fds[0]);
+      close(fds[1]);
+      Fail(index, std::string("cannot start its render: ") + std::strerror(errno));
+      return;
+    }
+    if (pid == 0) {
+      StopSignals::RestoreDefaults();
+      close(fds[0]);
+      for (const auto& [other, child] : children_) close(child.fd);
+      RenderChild(options_, songs_[index], program_, fds[1]);
+    }
+    close(fds[1]);
+    children_.emplace(pid, Child{index, fds[0], {}, false});
+  }
+
+  // Reads what the children say until one of them ends or the bar is due.
+  void Wait() {
+    std::vector<pollfd> polls;
+    std::vector<pid_t> pids;
+    for (const auto& [pid, child] : children_) {
+      polls.push_back(pollfd{child.fd, POLLIN, 0});
+      pids.push_back(pid);
+    }
+    if (poll(polls.data(), polls.size(), static_cast<int>(kReportInterval.count())) <= 0) return;
+    for (size_t i = 0; i < polls.size(); ++i) {
+      if (polls[i].revents == 0) continue;
+      Child& child = children_.at(pids[i]);
+      char buffer[4096];
+      const ssize_t n = read(child.fd, buffer, sizeof buffer);
+      if (n > 0) {
+        child.pending.append(buffer, static_cast<size_t>(n));
+        for (size_t end; (end = child.pending.find('\n')) != std::string::npos;) {
+          Hear(child, child.pending.substr(0, end));
+          child.pending.erase(0, end + 1);
+        }
+      } else {
+        End(pids[i]);
+      }
+    }
+  }
+
+  void Hear(Child& child, const std::string& line) {
+    Song& song = songs_[child.song];
+    const size_t space = line.find(' ');
+    const std::string word = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    if (word == "progress") {
+      std::istringstream(rest) >> song.fraction >> song.audio;
+    } else if (word == "rendered") {
+      child.reported = true;
+      const size_t summary = rest.find(' ');
+      song.audio = std::stoll(rest.substr(0, summary));
+      song.done = true;
+      progress_.Print("zunda: " + rest.substr(summary + 1) + '\n');
+    } else if (word == "failed") {
+      child.reported = true;
+      Fail(child.song, rest);
+    }
+  }
+
+  void End(pid_t pid) {
+    Child child = children_.at(pid);
+    children_.erase(pid);
+    close(child.fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (child.reported) return;
+    std::error_code error;
+    fs::remove(PartialPath(songs_[child.song].output), error);
+    Fail(child.song, WIFSIGNALED(status)
+                         ? "its render was ended by signal " + std::to_string(WTERMSIG(status))
+                         : "its render ended without a word");
+  }
+
+  void Fail(size_t index, const std::string& message) {
+    Song& song = songs_[index];
+    song.done = true;
+    song.failed = true;
+    const std::string name = song.path.filename().string();
+    progress_.Print(
+        "zunda: " + (message.find(name) == std::string::npos ? name + ": " : std::string{}) +
+        message + '\n');
+  }
+
+  void ShowProgress() {
+    double done = 0;
+    size_t finished = 0;
+    for (const Song& song : songs_) {
+      if (song.done) {
+        done += 1;
+        ++finished;
+      } else {
+        done += std::max(song.fraction, 0.0);
+      }
+    }
+    progress_.Show(done / static_cast<double>(songs_.size()),
+                   std::to_string(finished) + " of " + std::to_string(songs_.size()) + " songs");
+  }
+
+  int Summarise(double wall) {
+    platform::Nanoseconds audio = 0;
+    size_t rendered = 0;
+    std::vector<std::string> failed;
+    for (const Song& song : songs_) {
+      if (song.failed) {
+        failed.push_back(song.path.filename().string());
+      } else if (song.done) {
+        ++rendered;
+        audio += song.audio;
+      }
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f s", wall);
+    std::string line = "zunda: rendered " + std::to_string(rendered) + " of " +
+                       std::to_string(songs_.size()) + " songs to " + options_.render.output_dir +
+                       " in " + seconds + " (" + FormatPlayingTime(audio) + " of audio, " +
+                       RealTimeFactor(audio, wall) + ")";
+    if (!failed.empty()) {
+      line += "; failed:";
+      for (const std::string& name : failed) line += " " + name;
+    }
+    if (stop_.last_signal() != 0) {
+      line += "; stopped by signal " + std::to_string(stop_.last_signal());
+    }
+    progress_.Print(line + '\n');
+    return failed.empty() ? 0 : kHostErrorStatus;
+  }
+
+  const HostOptions& options_;
+  const std::function<void()>& program_;
+  RenderProgress progress_;
+  const StopSignals& stop_;
+  std::vector<Song> songs_;
+  std::map<pid_t, Child> children_;
+};
+
+}  // namespace
+
+int RunRenderBatch(const HostOptions& options, const std::function<void()>& program,
+                   std::ostream& diagnostics, bool progress_bar) {
+  const RenderOptions& render = options.render;
+  if (const std::string problem = SoundFormatProblem(render.format); !problem.empty()) {
+    diagnostics << "zunda: " << render.format << ' ' << problem << '\n';
+    return kHostErrorStatus;
+  }
+  std::vector<Song> songs;
+  std::map<fs::path, fs::path> claimed;  // output -> the song that writes it
+  for (const fs::path& path : render.songs) {
+    fs::path output = fs::path(render.output_dir) / path.stem();
+    output += "." + render.format;
+    if (const auto taken = claimed.find(output); taken != claimed.end()) {
+      diagnostics << "zunda: " << taken->second.string() << " and " << path.string()
+                  << " would both be written to " << output.string() << '\n';
+      return kHostErrorStatus;
+    }
+    claimed.emplace(output, path);
+    songs.push_back(Song{path, output});
+  }
+  std::error_code error;
+  fs::create_directories(render.output_dir, error);
+  if (error) {
+    diagnostics << "zunda: cannot make the folder " << render.output_dir << ": " << error.message()
+                << '\n';
+    return kHostErrorStatus;
+  }
+  const unsigned jobs =
+      render.jobs != 0 ? render.jobs : std::max(1u, std::thread::hardware_concurrency());
+  const StopSignals stop;
+  const int status =
+      Batch(options, program, diagnostics, progress_bar, stop).Run(std::move(songs), jobs);
+  return stop.last_signal() != 0 ? 128 + stop.last_signal() : status;
+}
+
+}  // namespace host

@@ -1,0 +1,78 @@
+#include "host/render/render_mode.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <system_error>
+
+#include "host/main/command_line.h"
+#include "host/process/stop_signals.h"
+#include "host/render/render_batch.h"
+#include "host/render/render_progress.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+fs::path PartialPath(const fs::path& output) {
+  return output.parent_path() /
+         ("." + output.filename().string() + ".partial" + output.extension().string());
+}
+
+std::string RealTimeFactor(platform::Nanoseconds audio, double wall_seconds) {
+  char text[32];
+  std::snprintf(
+      text, sizeof text, "%.0fx real time",
+      static_cast<double>(audio) / platform::kNanosecondsPerSecond / std::max(wall_seconds, 1e-6));
+  return text;
+}
+
+std::string RenderSummary(const fs::path& song, const fs::path& output, const RenderResult& result,
+                          double wall_seconds) {
+  char wall[32];
+  std::snprintf(wall, sizeof wall, "%.2f s", wall_seconds);
+  return "rendered " + song.filename().string() + " to " + output.string() + ": " +
+         FormatPlayingTime(result.audio) + " (" + std::to_string(result.frames) + " frames at " +
+         std::to_string(result.rate_hz) + " Hz" + (result.looped ? ", once through" : "") +
+         ") in " + wall + ", " + RealTimeFactor(result.audio, wall_seconds);
+}
+
+int RunRender(const HostOptions& options, const std::function<void()>& program,
+              std::ostream& diagnostics, bool progress_bar) {
+  if (!options.render.output_dir.empty()) {
+    return RunRenderBatch(options, program, diagnostics, progress_bar);
+  }
+  const fs::path song = options.render.songs.front();
+  const fs::path output = options.render.output;
+  const fs::path partial = PartialPath(output);
+  const auto wall_start = std::chrono::steady_clock::now();
+  std::error_code error;
+  StopSignals stop;
+  try {
+    RenderResult result;
+    {
+      RenderProgress progress(diagnostics, progress_bar);
+      result = RenderSong(options, song, partial, program,
+                          [&](double fraction, platform::Nanoseconds audio) {
+                            progress.Show(fraction, FormatPlayingTime(audio));
+                            return stop.Take() == 0;
+                          });
+    }
+    fs::rename(partial, output, error);
+    if (error) throw RenderFault("cannot write " + output.string() + ": " + error.message());
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    diagnostics << "zunda: " << RenderSummary(song, output, result, wall) << '\n';
+    return 0;
+  } catch (const RenderStopped&) {
+    fs::remove(partial, error);
+    diagnostics << "zunda: stopped; " << output.string() << " is not written\n";
+    return 128 + stop.last_signal();
+  } catch (const std::exception& fault) {
+    fs::remove(partial, error);
+    diagnostics << "zunda: " << fault.what() << '\n';
+    return kHostErrorStatus;
+  }
+}
+
+}  // namespace host

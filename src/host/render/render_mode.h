@@ -1,0 +1,34 @@
+// Batch rendering (render_song.h): one song to the file --output names, or each song of a list
+// to its own file in --output-dir, several at once, each on its own PC in a process of its own.
+// A file appears only when its song renders; the same inputs give the same bytes.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "host/core/host_options.h"
+#include "host/render/render_song.h"
+
+namespace host {
+
+// Renders options.render with program. Progress (a bar when progress_bar is set), each song's
+// summary or fault and, for a list, the run's summary go to diagnostics. Returns 0, or
+// kHostErrorStatus when a song does not render (the others are still written).
+int RunRender(const HostOptions& options, const std::function<void()>& program,
+              std::ostream& diagnostics, bool progress_bar);
+
+// The temporary file a song's audio goes to until its render succeeds: hidden beside the
+// output, with its suffix, which chooses the format.
+std::filesystem::path PartialPath(const std::filesystem::path& output);
+
+// "rendered NAME to OUTPUT: m:ss.mmm (N frames at R Hz, once through) in W s, Fx real time",
+// where F is the audio's length over the wall time.
+std::string RenderSummary(const std::filesystem::path& song, const std::filesystem::path& output,
+                          const RenderResult& result, double wall_seconds);
+
+// The speed of a render: seconds of audio made per second of wall time.
+std::string RealTimeFactor(platform::Nanoseconds audio, double wall_seconds);
+
+}  // namespace host

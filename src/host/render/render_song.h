@@ -1,0 +1,47 @@
+// One song rendered on its own headless PC whose drive C: is the song's folder: the song loaded
+// by the keys a user would type (song_keys.h), and the card's output from the moment the player
+// starts the song until it has played once through its order list (loop_watch.h), or for a
+// given time, written to a sound file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+
+#include "host/core/host_options.h"
+#include "platform/machine_time.h"
+
+namespace host {
+
+// A song that does not render; what() says why, in a user's words.
+class RenderFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RenderResult {
+  platform::Nanoseconds audio = 0;  // the length of what was written
+  int64_t frames = 0;
+  uint32_t rate_hz = 0;
+  bool looped = false;  // once through to the loop, not a given length
+};
+
+// A render stopped by its caller's progress function.
+class RenderStopped : public RenderFault {
+ public:
+  RenderStopped() : RenderFault("stopped") {}
+};
+
+// fraction: 0..1 of the song (negative: not known); audio: rendered so far. Returns false to
+// stop the render.
+using RenderProgressFn = std::function<bool(double fraction, platform::Nanoseconds audio)>;
+
+// Renders song with options.pc and options.render's length and anticlick into the sound file
+// at `output` (its suffix chooses the format). Throws RenderFault (RenderStopped when the
+// progress function stopped it).
+RenderResult RenderSong(const HostOptions& options, const std::filesystem::path& song,
+                        const std::filesystem::path& output, const std::function<void()>& program,
+                        const RenderProgressFn& progress);
+
+}  // namespace host

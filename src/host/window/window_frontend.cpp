@@ -1,0 +1,230 @@
+#include "host/window/window_frontend.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/core/bios_keys.h"
+#include "host/core/display_frame.h"
+
+namespace host {
+
+namespace {
+
+std::optional<platform::KeyCode> KeyForScancode(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return KeyByName("Enter");
+    case SDL_SCANCODE_ESCAPE:
+      return KeyByName("Esc");
+    case SDL_SCANCODE_UP:
+      return KeyByName("Up");
+    case SDL_SCANCODE_DOWN:
+      return KeyByName("Down");
+    case SDL_SCANCODE_LEFT:
+      return KeyByName("Left");
+    case SDL_SCANCODE_RIGHT:
+      return KeyByName("Right");
+    case SDL_SCANCODE_PAGEUP:
+      return KeyByName("PgUp");
+    case SDL_SCANCODE_PAGEDOWN:
+      return KeyByName("PgDn");
+    case SDL_SCANCODE_HOME:
+      return KeyByName("Home");
+    case SDL_SCANCODE_END:
+      return KeyByName("End");
+    case SDL_SCANCODE_INSERT:
+      return KeyByName("Ins");
+    case SDL_SCANCODE_DELETE:
+      return KeyByName("Del");
+    case SDL_SCANCODE_TAB:
+      return KeyByName("Tab");
+    case SDL_SCANCODE_BACKSPACE:
+      return KeyByName("Backspace");
+    default:
+      break;
+  }
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
+    return KeyByName("F" + std::to_string(scancode - SDL_SCANCODE_F1 + 1));
+  }
+  return std::nullopt;
+}
+
+// Whether the renderer is OpenGL drawn by one of Mesa's software rasterisers, as on a machine
+// without a GPU (a virtual machine, a virtual X server). Such a GL spends a core's third on a
+// frame that SDL's own software renderer draws for a sixth of that.
+bool DrawsGlOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  const std::string name = info.name;
+  if (name != "opengl" && name != "opengles2") return false;
+  // The renderer's context is current once it is made.
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* text = get_string != nullptr ? get_string(GL_RENDERER) : nullptr;
+  if (text == nullptr) return false;
+  const std::string gl_renderer = reinterpret_cast<const char*>(text);
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (gl_renderer.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class WindowFrontend : public LiveFrontend {
+ public:
+  WindowFrontend() {
+    // With no display named at all, SDL's probes would only add noise to the one line.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr) {
+      throw std::runtime_error(NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set"));
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("SDL video");
+    RefuseInvisibleDriver();
+    // Hidden until it has its renderer: an OpenGL renderer makes SDL replace the window with
+    // one of another visual, and keys typed into the first one would be lost with it.
+    window_ = SDL_CreateWindow("ZUNDA Norkel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               960, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) Fail("the window");
+    // No vsync: the pacer decides when frames are shown. A GL without a GPU gives way to SDL's
+    // software renderer, drawing into the window's own framebuffer, unless the user named a
+    // render driver.
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr &&
+        DrawsGlOnTheCpu(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+    if (renderer_ == nullptr) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) Fail("a renderer");
+    SDL_ShowWindow(window_);
+    SDL_StartTextInput();
+  }
+
+  ~WindowFrontend() override { Release(); }
+  WindowFrontend(const WindowFrontend&) = delete;
+  WindowFrontend& operator=(const WindowFrontend&) = delete;
+
+  bool PollInput(platform::Keyboard& keyboard) override {
+    bool stop = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) {
+        stop = true;
+      } else if (event.type == SDL_WINDOWEVENT) {
+        redraw_ = true;  // exposed, resized, restored: the window's content may be gone
+      } else if (event.type == SDL_KEYDOWN) {
+        const SDL_Scancode scancode = event.key.keysym.scancode;
+        if ((event.key.keysym.mod & KMOD_CTRL) != 0 &&
+            (scancode == SDL_SCANCODE_C || scancode == SDL_SCANCODE_PAUSE)) {
+          stop = true;
+        } else if ((event.key.keysym.mod & KMOD_CTRL) != 0 && scancode >= SDL_SCANCODE_A &&
+                   scancode <= SDL_SCANCODE_Z) {
+          keyboard.Push(*KeyForCharacter(static_cast<char>(scancode - SDL_SCANCODE_A + 1)));
+        } else if (const auto key = KeyForScancode(scancode)) {
+          keyboard.Push(*key);
+        }
+      } else if (event.type == SDL_TEXTINPUT) {
+        // Printable keys arrive as text, so the keyboard layout and Shift are the host's.
+        for (const char* c = event.text.text; *c != 0; ++c) {
+          if (const auto key = KeyForCharacter(*c); key && *c >= 0x20) keyboard.Push(*key);
+        }
+      }
+    }
+    return stop;
+  }
+
+  // Draws only when what the VGA shows has changed (a blink phase counts where a cell blinks),
+  // or the window asks for it: an idle player costs next to nothing.
+  void Present(const platform::Machine& machine, bool blink_visible) override {
+    std::vector<uint8_t> inputs = DisplayInputs(machine, blink_visible);
+    if (!redraw_ && inputs == shown_) return;
+    redraw_ = false;
+    shown_ = std::move(inputs);
+    const Frame frame = RenderDisplay(machine, blink_visible);
+    if (texture_ == nullptr || frame.width != texture_width_ || frame.height != texture_height_) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   frame.width, frame.height);
+      if (texture_ == nullptr) return;
+      texture_width_ = frame.width;
+      texture_height_ = frame.height;
+    }
+    SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+    int width, height;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_Rect target{0, 0, width, width * 3 / 4};
+    if (target.h > height) target = SDL_Rect{0, 0, height * 4 / 3, height};
+    target.x = (width - target.w) / 2;
+    target.y = (height - target.h) / 2;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void WriteStdout(std::string_view bytes) override {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+  }
+
+ private:
+  // Without a display SDL falls back to drivers that show nothing; unless the user asked for one
+  // of them by name, the player would run on unseen.
+  void RefuseInvisibleDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    if (name != "offscreen" && name != "dummy") return;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && name == asked) return;
+    Release();
+    throw std::runtime_error(NoDisplay("SDL found only its " + name + " video driver"));
+  }
+
+  static std::string NoDisplay(const std::string& why) {
+    return "no display to open a window on (" + why +
+           "): set DISPLAY or WAYLAND_DISPLAY, or play in the terminal without --window";
+  }
+
+  [[noreturn]] void Fail(const char* what) {
+    const std::string error = SDL_GetError();
+    Release();
+    throw std::runtime_error(std::string("cannot open ") + what + ": " + error);
+  }
+
+  void Release() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+  bool redraw_ = true;
+  std::vector<uint8_t> shown_;  // the display inputs of the frame shown
+};
+
+}  // namespace
+
+std::unique_ptr<LiveFrontend> OpenWindowFrontend() {
+  return std::make_unique<WindowFrontend>();
+}
+
+}  // namespace host
