@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "host/core/assembled_pc.h"
+#include "host/core/exit_status.h"
 #include "host/core/silence_probe.h"
-#include "host/headless/headless_runner.h"
 
 namespace host {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "host/core/assembled_pc.h"
+#include "host/core/exit_status.h"
 #include "host/core/machine_seconds.h"
 #include "host/core/text_snapshot.h"
 #include "host/headless/key_script.h"
 #include "host/headless/png_writer.h"
 #include "host/headless/timeline.h"
-#include "host/main/command_line.h"
 #include "host/menus/row_steps.h"
 #include "host/sound/sound_files.h"
 

@@ -6,13 +6,11 @@
 #include <functional>
 #include <ostream>
 
+#include "host/core/exit_status.h"
 #include "host/core/host_options.h"
 #include "platform/machine.h"
 
 namespace host {
-
-// Exit status when the machine was powered off by --end while the program ran.
-inline constexpr int kPoweredOffStatus = 3;
 
 // Runs program on a PC built from options and config. The program's standard output goes to
 // program_stdout byte for byte; faults of the host's outputs go to diagnostics. Returns the

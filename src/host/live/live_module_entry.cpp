@@ -1,4 +1,5 @@
 // The live module's entry point (see live_module.h).
+#include "host/live/sdl_audio_sink.h"
 #include "host/process/live_module.h"
 #include "host/terminal/terminal_frontend.h"
 #include "host/window/window_frontend.h"

@@ -112,7 +112,7 @@ class SdlDevice : public SdlAudioSink {
 
 }  // namespace
 
-std::unique_ptr<SdlAudioSink> SdlAudioSink::Open(std::ostream& diagnostics) {
+std::unique_ptr<LiveAudioSink> SdlAudioSink::Open(std::ostream& diagnostics) {
   try {
     return std::make_unique<SdlDevice>();
   } catch (const std::runtime_error& error) {

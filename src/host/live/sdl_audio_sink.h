@@ -19,7 +19,7 @@ class SdlAudioSink : public LiveAudioSink {
 
   // Opens the default audio device; without one, says so in one line on diagnostics and
   // returns nullptr (the player then runs silent).
-  static std::unique_ptr<SdlAudioSink> Open(std::ostream& diagnostics);
+  static std::unique_ptr<LiveAudioSink> Open(std::ostream& diagnostics);
 };
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 
+#include "host/core/exit_status.h"
 #include "host/core/host_options.h"
 
 namespace host {
@@ -20,9 +21,6 @@ struct CommandLine {
   std::optional<HostOptions> options;  // empty: do not run; exit with exit_status
   int exit_status = 0;
 };
-
-// Exit status of a run refused by the host (bad options or files, unwritable outputs).
-inline constexpr int kHostErrorStatus = 1;
 
 // Parses argv. --help and --version print to out and give status 0; a bad option prints its
 // fault to err and gives kHostErrorStatus.

@@ -34,7 +34,7 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
                     const std::function<void()>& program, LiveFrontend& frontend,
                     const std::vector<std::filesystem::path>& songs) {
   StopSignals signals;
-  std::unique_ptr<SdlAudioSink> audio;
+  std::unique_ptr<LiveAudioSink> audio;
   if (options.pc.card) {
     std::ostringstream audio_fault;
     audio = LoadLiveModule().open_audio(audio_fault);

@@ -7,8 +7,8 @@
 #include <memory>
 #include <ostream>
 
+#include "host/core/live_audio_sink.h"
 #include "host/core/live_frontend.h"
-#include "host/live/sdl_audio_sink.h"
 
 namespace host {
 
@@ -17,7 +17,7 @@ namespace host {
 struct LiveModule {
   std::unique_ptr<LiveFrontend> (*open_terminal)();
   std::unique_ptr<LiveFrontend> (*open_window)();
-  std::unique_ptr<SdlAudioSink> (*open_audio)(std::ostream& diagnostics);
+  std::unique_ptr<LiveAudioSink> (*open_audio)(std::ostream& diagnostics);
 };
 
 // The module's entry point, the one symbol it exports.

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/main/command_line.h"
+#include "host/core/exit_status.h"
 #include "host/process/stop_signals.h"
 #include "host/render/render_mode.h"
 #include "host/render/render_progress.h"

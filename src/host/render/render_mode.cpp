@@ -5,7 +5,7 @@
 #include <exception>
 #include <system_error>
 
-#include "host/main/command_line.h"
+#include "host/core/exit_status.h"
 #include "host/process/stop_signals.h"
 #include "host/render/render_batch.h"
 #include "host/render/render_progress.h"
