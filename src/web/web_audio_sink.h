@@ -2,11 +2,12 @@
 // converted to the output's rate when the card's differs (a linear interpolation; the card
 // runs at 44.1 kHz with its 14 voices, the rate the page opens its audio at).
 //
-// Frames go to the page in batches of kBatch, so that the page sees a message every 20 ms
-// rather than every pacer period. The pacer is shown kMargin less than is queued: that much
-// more stays queued for the browser's pauses (a collection, a layout) between the program's
-// turns. Like the SDL device's ring, the sink holds at most kMaxQueued; frames beyond are
-// dropped (a load runs ahead of real time with a silent card).
+// Frames go to the worker's script in batches of kBatch (20 ms) rather than every pacer period;
+// it sends them on to the output when the program waits. The pacer is shown kMargin less than
+// is queued: that much more stays queued for the output's bursts (it may play several render
+// quanta at once) and the browser's pauses between the program's turns. Like the SDL device's
+// ring, the sink holds at most kMaxQueued; frames beyond are dropped (a load runs ahead of real
+// time with a silent card).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace web {
 class WebAudioSink : public host::LiveAudioSink {
  public:
   static constexpr size_t kBatch = 882;
-  static constexpr platform::Nanoseconds kMargin = 30'000'000;
+  static constexpr platform::Nanoseconds kMargin = 40'000'000;
   static constexpr platform::Nanoseconds kMaxQueued = 150'000'000;
 
   void WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t rate_hz) override;

@@ -28,4 +28,8 @@ std::vector<uint8_t> DisplayInputs(const platform::Machine& machine, bool blink_
 // bit 7 set, false draws them in their background colour.
 Frame RenderDisplay(const platform::Machine& machine, bool blink_visible);
 
+// In a text mode: the character rows [first_row, first_row + rows) of what RenderDisplay draws,
+// 16 pixel rows each.
+Frame RenderTextRows(const platform::Machine& machine, bool blink_visible, int first_row, int rows);
+
 }  // namespace host
