@@ -8,6 +8,8 @@
 // AudioWorklet.
 
 class CardFrameQueue {
+  static kSilence = 0.01;  // -40 dB
+
   constructor() {
     this.chunks = [];
     this.offset = 0;         // frames of chunks[0] already played
@@ -15,6 +17,7 @@ class CardFrameQueue {
     this.consumed = 0;       // frames played in all
     this.underruns = 0;      // times the output ran dry once sound flowed
     this.missingFrames = 0;  // frames of silence played in their place
+    this.firstSound = -1;    // the first frame played above kSilence, once there is one
     this.dry = true;
     this.flowing = false;
   }
@@ -35,6 +38,7 @@ class CardFrameQueue {
         left[filled + k] = chunk[(this.offset + k) * 2];
         right[filled + k] = chunk[(this.offset + k) * 2 + 1];
       }
+      if (this.firstSound < 0) this.findSound(left, right, filled, frames);
       filled += frames;
       this.offset += frames;
       if (this.offset * 2 >= chunk.length) {
@@ -53,9 +57,19 @@ class CardFrameQueue {
     this.dry = filled < wanted;
   }
 
+  findSound(left, right, first, frames) {
+    for (let k = first; k < first + frames; ++k) {
+      if (Math.abs(left[k]) > CardFrameQueue.kSilence ||
+          Math.abs(right[k]) > CardFrameQueue.kSilence) {
+        this.firstSound = this.consumed + k;
+        return;
+      }
+    }
+  }
+
   report() {
     return {consumed: this.consumed, queued: this.queued, underruns: this.underruns,
-            missingFrames: this.missingFrames};
+            missingFrames: this.missingFrames, firstSound: this.firstSound};
   }
 }
 

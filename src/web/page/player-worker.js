@@ -55,7 +55,7 @@ const ZundaPage = (() => {
     // The chunks made since the last wait: a message to the audio thread costs, so they go
     // together when the worker waits.
     chunks: [],
-    report: {consumed: 0, queued: 0, underruns: 0, missingFrames: 0},
+    report: {consumed: 0, queued: 0, underruns: 0, missingFrames: 0, firstSound: -1},
     reportAt: 0,
     // While nothing plays, a clock stands in for the output, so that the machine keeps time.
     standInDueMs: 0,
@@ -116,6 +116,7 @@ const ZundaPage = (() => {
         underruns: this.report.underruns,
         missingFrames: this.report.missingFrames,
         playedFrames: this.report.consumed,
+        firstSoundFrame: this.report.firstSound,
         queuedMs: this.queuedFrames() * 1000 / this.rateHz,
         rateHz: this.rateHz,
       };
