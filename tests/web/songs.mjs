@@ -7,8 +7,9 @@ const kSampleBytes = 2000;
 
 // text: up to three lines of 36 characters; tempo: 0..15 (row lengths of 1, 3, 6, 9, 12, ...
 // play-timer ticks of 9.92 ms); rows: the rows played; notes: [{row, channel, note, volume}]
-// (note 1..59, volume 0..15) of sample 0. Without notes the song is silent.
-export function makeSong({text = [], tempo = 4, rows = 64, notes = []}) {
+// (note 1..59, volume 0..15) of sample 0, without them the song is silent; orders: the entries
+// of the order list, each the one pattern.
+export function makeSong({text = [], tempo = 4, rows = 64, notes = [], orders = 1}) {
   const bytes = new Uint8Array(kHeaderBytes + kSampleRecordBytes + kPatternBytes + kSampleBytes);
   const view = new DataView(bytes.buffer);
   bytes.set([0x69, 0x66], 0);  // "if"
@@ -20,7 +21,7 @@ export function makeSong({text = [], tempo = 4, rows = 64, notes = []}) {
   bytes[0x6F] = 1;  // patterns
   bytes[0x70] = 0;  // loop order
   bytes.fill(0xFF, 0x71, 0x71 + 128);
-  bytes[0x71] = 0;
+  bytes.fill(0, 0x71, 0x71 + orders);
   bytes[0xF1] = tempo;
   bytes[0x171] = rows - 1;
 
