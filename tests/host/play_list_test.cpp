@@ -62,8 +62,9 @@ class PlayListTest : public testing::Test {
     return Run(songs, repeat, PlayList::AtEnd::kExit, end, actions);
   }
 
+  // start: the list starts at power-on (else an action starts it).
   ListRun Run(const std::vector<fs::path>& songs, bool repeat, PlayList::AtEnd at_end,
-              Nanoseconds end, const std::vector<ListAction>& actions) {
+              Nanoseconds end, const std::vector<ListAction>& actions, bool start = true) {
     PcOptions pc;
     pc.drive_c = folder_.path();
     std::vector<fs::path> paths;
@@ -85,7 +86,7 @@ class PlayListTest : public testing::Test {
       timeline.Add(static_cast<Nanoseconds>(action.first * kSecond),
                    [&list, &action] { action.second(list); });
     }
-    list.Start();
+    if (start) list.Start();
     timeline.Start();
     machine.PowerOffAt(end);
     const platform::Machine::RunResult result = machine.Run(ProgramMain);
@@ -167,6 +168,16 @@ TEST_F(PlayListTest, ASongThePlayerRefusesIsLeftOut) {
   ASSERT_GE(run.tempos.size(), 4u);
   EXPECT_THAT(std::vector<int>(run.tempos.begin(), run.tempos.begin() + 4),
               testing::ElementsAre(2, 3, 2, 3));
+}
+
+TEST_F(PlayListTest, AListStartedWhileTheIntroWaitsForItsKeyTypesIt) {
+  folder_.WriteFile("one.669", Song(2, 4));
+  folder_.WriteFile("two.669", Song(3, 4));
+  const ListRun run = Run({"one.669", "two.669"}, false, PlayList::AtEnd::kPlayOn, 3 * kSecond,
+                          {{1.0, [](PlayList& list) { list.Start(1); }}}, false);
+  EXPECT_THAT(run.tempos, testing::ElementsAre(3));
+  ASSERT_EQ(run.starts.size(), 1u);
+  EXPECT_GT(run.starts[0], kSecond);
 }
 
 // The web page's list: it ends on its last song playing on, takes songs as they come and plays
