@@ -155,6 +155,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
       app.add_flag("--repeat", options.play.repeat,
                    "Play the songs named on the command line again and again")
           ->excludes(headless_flag);
+  CLI::Option* shuffle_flag =
+      app.add_flag("--shuffle", options.play.shuffle,
+                   "Play the songs in a random order (with --repeat, a new order each round)")
+          ->excludes(headless_flag);
 
   app.add_option("--drive-c", pc.drive_c,
                  "Host folder mounted as drive C: (default /); the start folder must lie "
@@ -201,6 +205,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
           ->excludes(headless_flag)
           ->excludes(window_flag)
           ->excludes(repeat_flag)
+          ->excludes(shuffle_flag)
           ->excludes("--drive-c")
           ->excludes(no_card_flag);
   CLI::Option* output_option =
@@ -251,6 +256,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     }
     if (options.play.repeat && paths.empty()) {
       throw CLI::ValidationError("--repeat", "needs the songs to play");
+    }
+    if (options.play.shuffle && paths.empty()) {
+      throw CLI::ValidationError("--shuffle", "needs the songs to play");
     }
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);

@@ -3,9 +3,11 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 
+#include "host/core/exit_status.h"
 #include "host/core/paced_session.h"
 #include "host/menus/card_settings_check.h"
 #include "host/menus/play_list.h"
@@ -32,7 +34,7 @@ std::optional<std::string> UltrasndOf(const platform::MachineConfig& config) {
 
 LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
                     const std::function<void()>& program, LiveFrontend& frontend,
-                    const std::vector<std::filesystem::path>& songs) {
+                    const StartPlan* plan) {
   StopSignals signals;
   std::unique_ptr<LiveAudioSink> audio;
   if (options.pc.card) {
@@ -45,20 +47,31 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
                           " (ULTRASND's fourth field)");
     }
   }
+  bool refused = false;
+  const auto refuse = [&](const std::string& line) {
+    frontend.ShowNotice("zunda: " + line);
+    refused = true;
+  };
+  if (plan != nullptr) {
+    for (const std::string& line : plan->refusals) refuse(line);
+  }
   PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}, {}};
-  if (!songs.empty()) {
+  if (plan != nullptr && !plan->songs.empty()) {
     host.driver = [&](platform::Machine& machine) {
-      auto list = std::make_unique<PlayList>(machine, config.drive_c, songs, options.play.repeat);
+      const PlayListOrder order{options.play.repeat, options.play.shuffle, std::random_device{}()};
+      auto list = std::make_unique<PlayList>(machine, config.drive_c, plan->songs, order, refuse);
       list->Start();
       return std::unique_ptr<KeyDriver>(std::move(list));
     };
   }
   const int status = RunPaced(options.pc, config, program, host);
-  return LiveOutcome{status, signals.last_signal()};
+  return LiveOutcome{status, signals.last_signal(), refused};
 }
 
 int ExitStatusAfter(const LiveOutcome& outcome) {
-  if (outcome.stop_signal == 0) return outcome.status;
+  if (outcome.stop_signal == 0) {
+    return outcome.status == 0 && outcome.refused ? kHostErrorStatus : outcome.status;
+  }
   if (outcome.stop_signal != SIGQUIT) {
     std::fflush(nullptr);
     std::signal(outcome.stop_signal, SIG_DFL);

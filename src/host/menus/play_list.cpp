@@ -1,11 +1,14 @@
 #include "host/menus/play_list.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/core/bios_keys.h"
+#include "host/core/printable_text.h"
 #include "host/menus/row_steps.h"
 #include "host/menus/selector_route.h"
 #include "screens/menu_bar.h"
+#include "shared/shared_data.h"
 
 namespace host {
 
@@ -15,10 +18,6 @@ using platform::KeyCode;
 namespace {
 
 using ServiceCall = platform::Machine::ServiceCall;
-
-constexpr uint8_t kSetVideoMode = 0x00;
-constexpr uint8_t kOpenFile = 0x3D;
-constexpr uint8_t kGraphicsMode = 0x13;
 
 // The keys that move the menu bar from item `from` to item `to` the short way round.
 std::vector<KeyCode> MoveBar(uint8_t from, uint8_t to) {
@@ -36,18 +35,29 @@ bool IsPageKey(KeyCode key) {
   return key == KeyFor(kKeyPgUp) || key == KeyFor(kKeyPgDn);
 }
 
+// The letter key `letter` (lower case), in either case.
+bool IsLetterKey(KeyCode key, char letter) {
+  const auto lower = static_cast<uint8_t>(letter);
+  return key.ascii == lower || key.ascii == lower - 'a' + 'A';
+}
+
 }  // namespace
 
 PlayList::PlayList(platform::Machine& machine, fs::path drive_c, std::vector<fs::path> songs,
-                   bool repeat)
+                   PlayListOrder order, RefusalFn refused)
     : machine_(machine),
       drive_c_(std::move(drive_c)),
       songs_(std::move(songs)),
-      repeat_(repeat),
-      video_mode_(machine.vga().mode()),
+      order_(order),
+      refused_(std::move(refused)),
+      random_(order.seed),
       services_(machine),
+      selector_watch_(
+          machine.ListenToServices([this](const ServiceCall& call) { OnService(call); })),
       row_steps_(ListenToRowSteps(
-          machine, [this](platform::Nanoseconds, const RowStep& step) { OnRowStep(step); })) {}
+          machine, [this](platform::Nanoseconds, const RowStep& step) { OnRowStep(step); })) {
+  if (order_.shuffle) Shuffle();
+}
 
 PlayList::~PlayList() {
   typist_.reset();
@@ -61,12 +71,16 @@ void PlayList::Start() {
 }
 
 void PlayList::TypeKey(KeyCode key) {
-  if (state_ == State::kOver) {
-    machine_.keyboard().Push(key);
+  if (IsLetterKey(key, kQuitKey)) {
+    Quit();
     return;
   }
-  if (key.ascii == kSkipKey || key.ascii == kSkipKey - 'a' + 'A') {
-    skip_ = true;
+  if (IsLetterKey(key, kNextKey) || IsLetterKey(key, kPreviousKey)) {
+    if (state_ != State::kOver) moves_ += IsLetterKey(key, kNextKey) ? 1 : -1;
+    return;
+  }
+  if (state_ == State::kOver) {
+    machine_.keyboard().Push(key);
     return;
   }
   if (state_ == State::kTyping) {
@@ -91,20 +105,12 @@ void PlayList::Fire(platform::Nanoseconds due) {
 }
 
 void PlayList::Look() {
-  bool user_load = false;
   for (const ServiceCall& call : services_.calls()) {
-    const uint8_t function = call.function();
-    if (call.interrupt == ServiceCall::kBiosVideo && function == kSetVideoMode) {
-      video_mode_ = static_cast<uint8_t>(call.ax & 0x7F);
-    } else if (call.interrupt == ServiceCall::kDos) {
-      last_dos_function_ = function;
-      if (function == kOpenFile && video_mode_ != kGraphicsMode && state_ == State::kPlaying) {
-        user_load = true;
-      }
-    }
+    if (call.interrupt == ServiceCall::kDos) last_dos_function_ = call.function();
   }
   services_.calls().clear();
-  if (user_load) {
+  if (state_ == State::kOver) return;
+  if (user_load_) {
     state_ = State::kOver;
     return;
   }
@@ -117,10 +123,7 @@ void PlayList::Look() {
     held_.pop_front();
     TypeKey(key);
   }
-  if (skip_) {
-    skip_ = false;
-    song_done_ = true;
-  }
+  TakeMoves();
   if (!song_done_ || last_dos_function_ != ServiceCall::kConsoleInput ||
       !machine_.keyboard().empty()) {
     return;
@@ -129,6 +132,29 @@ void PlayList::Look() {
   if (shown.screen == PlayerScreen::kMainMenu || shown.screen == PlayerScreen::kScope) {
     MoveOn(shown);
   }
+}
+
+void PlayList::TakeMoves() {
+  if (moves_ == 0) return;
+  const std::ptrdiff_t target = static_cast<std::ptrdiff_t>(current_) + moves_;
+  moves_ = 0;
+  next_song_ = static_cast<size_t>(
+      std::clamp<std::ptrdiff_t>(target, 0, static_cast<std::ptrdiff_t>(songs_.size())));
+  song_done_ = true;
+}
+
+void PlayList::Quit() {
+  typist_.reset();
+  held_.clear();
+  state_ = State::kOver;
+  machine_.keyboard().Push(platform::kCtrlBreak);
+}
+
+void PlayList::Shuffle() {
+  const fs::path last = songs_.empty() ? fs::path{} : songs_[current_];
+  std::shuffle(songs_.begin(), songs_.end(), random_);
+  // A new round does not begin with the song that ended the one before.
+  if (songs_.size() > 1 && songs_.front() == last) std::swap(songs_.front(), songs_.back());
 }
 
 void PlayList::Type(std::vector<KeyCode> keys, Next next) {
@@ -147,9 +173,10 @@ void PlayList::Typed() {
   typist_.reset();
   switch (next_) {
     case Next::kCheckLoad: {
-      const ShownScreen shown = RecognizeScreen(machine_);
-      if (shown.screen == PlayerScreen::kFileSelector) {
+      if (shared_ds.SongLoaded == 0) {
         // The player refused the song: it leaves the list, and the selector is closed.
+        refused_(PrintableText(songs_[current_].string()) +
+                 ": the player's file selector did not load it");
         songs_.erase(songs_.begin() + static_cast<std::ptrdiff_t>(current_));
         next_song_ = current_;
         Type({KeyFor(kKeyEsc)}, Next::kMoveOn);
@@ -163,18 +190,18 @@ void PlayList::Typed() {
         Type(std::move(keys), Next::kPlay);
         return;
       }
-      state_ = State::kPlaying;
+      Play();
       return;
     }
     case Next::kPlay:
-      state_ = State::kPlaying;
+      Play();
       return;
     case Next::kMoveOn: {
       const ShownScreen shown = RecognizeScreen(machine_);
       if (shown.screen == PlayerScreen::kMainMenu || shown.screen == PlayerScreen::kScope) {
         MoveOn(shown);
       } else {
-        state_ = State::kPlaying;  // moves on when the player is back at its main menu
+        Play();  // moves on when the player is back at its main menu
         song_done_ = true;
       }
       return;
@@ -194,13 +221,18 @@ void PlayList::MoveOn(const ShownScreen& shown, std::vector<KeyCode> keys) {
   back_to_ = ShownScreen{shown.screen, item};
   while (!songs_.empty()) {
     if (next_song_ >= songs_.size()) {
-      if (!repeat_) break;
+      if (!order_.repeat) break;
+      if (order_.shuffle) Shuffle();
       next_song_ = 0;
     }
-    platform::DosFileSystem files(drive_c_, machine_.files().CurrentHostDirectory());
-    const auto route = SelectorRoute(files, drive_c_, songs_[next_song_]);
+    const fs::path& song = songs_[next_song_];
+    std::string problem;
+    const auto route =
+        SelectorRoutes(drive_c_).Route(machine_.files().CurrentHostDirectory(), song, &problem);
     if (!route) {
       // The song is no longer where it was: it leaves the list.
+      refused_(PrintableText(song.string()) +
+               " cannot be loaded through the player's file selector now: " + problem);
       songs_.erase(songs_.begin() + static_cast<std::ptrdiff_t>(next_song_));
       continue;
     }
@@ -215,6 +247,20 @@ void PlayList::MoveOn(const ShownScreen& shown, std::vector<KeyCode> keys) {
   Append(keys, MoveBar(item, kMenuExit));
   keys.push_back(KeyFor(kKeyEnter));
   Type(std::move(keys), Next::kExit);
+}
+
+void PlayList::Play() {
+  state_ = State::kPlaying;
+  song_held_ = shared_ds.SongLoaded;
+}
+
+void PlayList::OnService(const ServiceCall& call) {
+  // Only the file selector's Enter on a file changes the program's flag of a held song while
+  // the list plays: the user's load, whether it then succeeds or not.
+  if (state_ == State::kPlaying && call.interrupt == ServiceCall::kDos &&
+      shared_ds.SongLoaded != song_held_) {
+    user_load_ = true;
+  }
 }
 
 void PlayList::OnRowStep(const RowStep& step) {

@@ -3,19 +3,27 @@
 // Enter. Each song plays once through (loop_watch.h), then the next is loaded the same way from
 // the main menu, or from SCOPE, which is left and entered again; while the user is in another
 // screen the song plays on until they come back. After the last song the player leaves through
-// EXIT, or the list starts again (repeat).
+// EXIT, or the list starts again (repeat), in a new order when it is shuffled.
 //
-// The user's keys go through TypeKey: they are held back while the list types, the skip key
-// (n) moves on to the next song, PgUp and PgDn make the song's position count afresh. A song
-// the user loads through FILE ends the list: the player is theirs from then on. The list sees
-// that load as the program's opening of a file while the VGA is in text mode (the backdrop is
-// opened only in mode 13h).
+// The user's keys go through TypeKey: they are held back while the list types; the host's own
+// keys never reach the program: n moves on to the next song, p back to the one before, q ends
+// the player through its own shutdown (as Ctrl-Break at a key wait does). PgUp and PgDn make the
+// song's position count afresh. A song the player does not load is left out with one line, and
+// the list goes on.
+//
+// A song the user loads through FILE ends the list: the player is theirs from then on. The list
+// learns it from the program's own state: while the list's song plays, the program's flag of a
+// held song changes only when its file selector takes Enter on a file (it releases the song
+// held, and holds the one it loads).
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <optional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "host/core/key_driver.h"
@@ -27,16 +35,26 @@
 
 namespace host {
 
+struct PlayListOrder {
+  bool repeat = false;   // the list starts again after its last song
+  bool shuffle = false;  // each round in a random order
+  uint64_t seed = 0;     // of the shuffle
+};
+
 class PlayList : public platform::Event, public KeyDriver {
  public:
   static constexpr platform::Nanoseconds kLookPeriod = 5'000'000;
-  // The key that skips to the next song: one the player ignores everywhere but in SCOPE.
-  static constexpr char kSkipKey = 'n';
+  // The host's keys, in either case: the next song, the one before, the end of the player.
+  static constexpr char kNextKey = 'n';
+  static constexpr char kPreviousKey = 'p';
+  static constexpr char kQuitKey = 'q';
 
-  // songs: host paths inside drive_c, the first in the program's start directory. The list
-  // watches the row steps and the DOS calls.
+  // One line for the user: a song left out, and why.
+  using RefusalFn = std::function<void(const std::string&)>;
+
+  // songs: host paths inside drive_c. The list watches the row steps and the DOS calls.
   PlayList(platform::Machine& machine, std::filesystem::path drive_c,
-           std::vector<std::filesystem::path> songs, bool repeat);
+           std::vector<std::filesystem::path> songs, PlayListOrder order, RefusalFn refused);
   ~PlayList() override;
   PlayList(const PlayList&) = delete;
   PlayList& operator=(const PlayList&) = delete;
@@ -53,7 +71,7 @@ class PlayList : public platform::Event, public KeyDriver {
   enum class State {
     kTyping,   // the list's keys go in
     kPlaying,  // a song of the list plays
-    kOver,     // after EXIT, or the user took over
+    kOver,     // after EXIT or q, or the user took over
   };
   // What follows when the program has taken the keys.
   enum class Next {
@@ -63,19 +81,28 @@ class PlayList : public platform::Event, public KeyDriver {
     kExit,    // the program ends
   };
 
-  // The DOS and BIOS calls since the last look, and what follows from them.
+  // The DOS calls since the last look, and what follows from them.
   void Look();
   void Type(std::vector<platform::KeyCode> keys, Next next);
   void Typed();
   // From the main menu (item chosen) or SCOPE, after `keys`: the next song, or EXIT after the
   // last.
   void MoveOn(const ShownScreen& shown, std::vector<platform::KeyCode> keys = {});
+  // The song the user's n and p lead to, from the one that plays.
+  void TakeMoves();
+  void Quit();
+  void Shuffle();
+  // The list's song plays: the user's keys go to the program.
+  void Play();
   void OnRowStep(const RowStep& step);
+  void OnService(const platform::Machine::ServiceCall& call);
 
   platform::Machine& machine_;
   std::filesystem::path drive_c_;
-  std::vector<std::filesystem::path> songs_;
-  bool repeat_;
+  std::vector<std::filesystem::path> songs_;  // in play order
+  PlayListOrder order_;
+  RefusalFn refused_;
+  std::mt19937_64 random_;
   size_t current_ = 0;    // the song loaded last
   size_t next_song_ = 0;  // the song to load next
   State state_ = State::kTyping;
@@ -83,14 +110,16 @@ class PlayList : public platform::Event, public KeyDriver {
   std::unique_ptr<KeyTypist> typist_;
   bool typed_ = false;      // the typist's keys are all taken
   ShownScreen back_to_;     // where the user was before the list changed the song
-  bool song_done_ = false;  // played once through, or skipped
-  bool skip_ = false;       // the user typed the skip key
+  bool song_done_ = false;  // played once through, or left by n or p
+  int moves_ = 0;           // songs forward (n) less songs back (p), not yet taken
   bool started_ = false;    // the first keys are typed
+  uint8_t song_held_ = 0;   // the program's SongLoaded when the list's song began to play
+  bool user_load_ = false;  // the user's Enter on a file changed it
   LoopWatch loop_;
   std::deque<platform::KeyCode> held_;
-  uint8_t video_mode_;
   uint8_t last_dos_function_ = 0;
   platform::ServiceLog services_;
+  platform::Subscription selector_watch_;
   platform::Subscription row_steps_;  // last: it ends before what it reaches
 };
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "host/core/printable_text.h"
 #include "playback/module_loader.h"
 
 namespace host {
@@ -19,15 +20,16 @@ std::optional<ModuleHeaderRecord> ReadHeader(std::ifstream& file) {
 }  // namespace
 
 std::optional<std::string> SongFileProblem(const std::filesystem::path& song) {
+  const std::string name = PrintableText(song.string());
   std::error_code error;
-  if (!std::filesystem::exists(song, error)) return song.string() + ": no such file";
-  if (!std::filesystem::is_regular_file(song, error)) return song.string() + " is not a file";
+  if (!std::filesystem::exists(song, error)) return name + ": no such file";
+  if (!std::filesystem::is_regular_file(song, error)) return name + " is not a file";
   const auto size = std::filesystem::file_size(song, error);
   std::ifstream file(song, std::ios::binary);
-  if (error || !file) return song.string() + " cannot be read";
+  if (error || !file) return name + " cannot be read";
   const std::optional<ModuleHeaderRecord> header = ReadHeader(file);
   if (!header || size > UINT32_MAX || !IsPlayableHeader(*header, static_cast<uint32_t>(size))) {
-    return song.string() +
+    return name +
            " is not a 669 module (its header does not describe a song the "
            "file holds)";
   }
