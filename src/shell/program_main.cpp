@@ -70,7 +70,7 @@ bool RunInteractive() {
   bool taken_over = false;
   try {
     WaitKey();
-    ShowScreen(1);
+    ShowScreen(kMainScreen);
     SaveIrqMasks();
     ResetCard();
     InstallHandlers();
@@ -79,8 +79,8 @@ bool RunInteractive() {
     SetDisplayTimerRate();
     MainMenu();
   } catch (const BreakRequest&) {
-    if (shared_ds.DisplayMode == 2) bios::SetVideoMode(0x03);
-    shared_ds.DisplayMode = 0;
+    if (shared_ds.DisplayMode == kDisplayScope) bios::SetVideoMode(0x03);
+    shared_ds.DisplayMode = kDisplayNothing;
     shared_ds.PlayerHalted = 1;
   }
   return taken_over;
@@ -148,7 +148,7 @@ void ProgramMain() {
   MeasureCardMemory();
   WriteLine("GUS Detected.");
   bios::SelectDisplayPage(1);
-  ShowScreen(0);
+  ShowScreen(kIntroScreen);
   Shutdown(RunInteractive());
   EndProgram();
 }
