@@ -7,6 +7,9 @@
 #include <cctype>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "host/process/sound_formats.h"
 
 namespace host {
 
@@ -19,7 +22,7 @@ constexpr int kOpusRateHz = 48000;
 // The lossy encoders take floats: libsndfile 1.2.0 writes 16-bit frames to MP3 at twice their
 // level, clipped, while its float path is right.
 struct SoundFormat {
-  const char* suffix;
+  std::string_view suffix;
   int format;
   int fixed_rate_hz;  // 0: any rate
   bool lossy;
@@ -32,6 +35,16 @@ constexpr SoundFormat kFormats[] = {
     {"opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, kOpusRateHz, true},
     {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0, true},
 };
+
+// The table follows the executable's list of formats, entry for entry.
+constexpr bool FollowsTheFormatList() {
+  if (std::size(kFormats) != kSoundFileSuffixes.size()) return false;
+  for (size_t i = 0; i < kSoundFileSuffixes.size(); ++i) {
+    if (kFormats[i].suffix != kSoundFileSuffixes[i]) return false;
+  }
+  return true;
+}
+static_assert(FollowsTheFormatList(), "kFormats must give each of kSoundFileSuffixes, in order");
 
 bool Writable(const SoundFormat& format) {
   SF_INFO info{};
@@ -46,7 +59,7 @@ const SoundFormat& FormatForSuffix(const std::filesystem::path& path) {
   std::transform(suffix.begin(), suffix.end(), suffix.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const SoundFormat& format : kFormats) {
-    if (suffix == std::string(".") + format.suffix && Writable(format)) return format;
+    if (suffix == "." + std::string(format.suffix) && Writable(format)) return format;
   }
   std::string known;
   for (const std::string& s : WritableSoundSuffixes()) known += (known.empty() ? "." : ", .") + s;
