@@ -64,8 +64,10 @@ void RemoveHandlers() {
   if (const uint8_t vector = CardVector()) pc::SetVector(vector, shell_ds.OldCardVector);
 }
 
-// Steps 12 to 20: the intro key, the main screen, the take-over of timer and card, the menu.
-// Returns whether the take-over was made, so the shutdown gives back only what was taken.
+// Waits for the intro key, shows the main screen, takes over the card and the PC timer (the
+// interrupt masks kept, both handlers installed, both timers started) and runs the menu until
+// EXIT or a break. Returns whether the take-over was made, so the shutdown gives back only what
+// was taken.
 bool RunInteractive() {
   bool taken_over = false;
   try {
