@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/output_file.h"
 #include "host/sound/sound_files.h"
 #include "host/sound/wav_file_sink.h"
 #include "support/temp_folder.h"
@@ -46,9 +47,12 @@ TEST(SoundFileSink, WritesSixteenBitStereoAtTheCardsRate) {
     SCOPED_TRACE(name);
     const auto path = folder.path() / name;
     {
-      host::SoundFileSink sink(path, 44100);
+      host::OutputFile file(path);
+      host::SoundFileSink sink(file, host::LowerCaseSuffix(path), 44100);
       sink.WriteFrames(frames.data(), 1, 44100);
       sink.WriteFrames(frames.data() + 2, frames.size() / 2 - 1, 44100);
+      sink.Finish();
+      file.Commit();
     }
     SF_INFO info{};
     EXPECT_EQ(ReadBack(path, info), frames);
@@ -60,9 +64,8 @@ TEST(SoundFileSink, WritesSixteenBitStereoAtTheCardsRate) {
 
 TEST(SoundFileSink, RefusesFilesItCannotWrite) {
   test_support::TempFolder folder;
-  EXPECT_THROW(host::SoundFileSink(folder.path() / "missing" / "out.wav", 44100),
-               std::runtime_error);
-  EXPECT_THROW(host::SoundFileSink(folder.path() / "out.aiff", 44100), std::runtime_error);
+  host::OutputFile file(folder.path() / "out.aiff");
+  EXPECT_THROW(host::SoundFileSink(file, "aiff", 44100), std::runtime_error);
   EXPECT_THROW(host::OpenSoundFile(folder.path() / "missing" / "out.wav", 44100),
                std::runtime_error);
 }
@@ -96,13 +99,17 @@ TEST(WavFileSink, WritesTheBytesLibsndfileWrites) {
     const auto ours = folder.path() / "ours.WAV";
     const auto theirs = folder.path() / "theirs.wav";
     {
-      const std::unique_ptr<gf1::AudioSink> sink = host::OpenSoundFile(ours, rate);
-      host::SoundFileSink reference(theirs, rate);
+      const std::unique_ptr<host::SoundFileWriter> sink = host::OpenSoundFile(ours, rate);
+      host::OutputFile file(theirs);
+      host::SoundFileSink reference(file, "wav", rate);
       for (size_t done = 0, piece = 1; done < count; done += piece, piece = piece * 3 + 1) {
         piece = std::min(piece, count - done);
         sink->WriteFrames(frames.data() + 2 * done, piece, rate);
         reference.WriteFrames(frames.data() + 2 * done, piece, rate);
       }
+      sink->Finish();
+      reference.Finish();
+      file.Commit();
     }
     EXPECT_EQ(Bytes(ours), Bytes(theirs));
   }
@@ -110,7 +117,8 @@ TEST(WavFileSink, WritesTheBytesLibsndfileWrites) {
 
 TEST(WavFileSink, RefusesToGrowPastFourGibibytes) {
   test_support::TempFolder folder;
-  host::WavFileSink sink(folder.path() / "long.wav", 44100);
+  host::OutputFile file(folder.path() / "long.wav");
+  host::WavFileSink sink(file, 44100);
   const int16_t frame[2] = {1, 2};
   sink.WriteFrames(frame, 1, 44100);
   // The count is refused before any frame is read.
@@ -140,8 +148,11 @@ TEST(SoundFileSink, LossyFormatsKeepTheLevelAndTheLength) {
     SCOPED_TRACE(suffix);
     const auto path = folder.path() / (std::string("tone.") + suffix);
     {
-      host::SoundFileSink sink(path, 44100);
+      host::OutputFile file(path);
+      host::SoundFileSink sink(file, suffix, 44100);
       sink.WriteFrames(frames.data(), kFrames, 44100);
+      sink.Finish();
+      file.Commit();
     }
     SF_INFO info{};
     const std::vector<int16_t> back = ReadBack(path, info);

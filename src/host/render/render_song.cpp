@@ -111,7 +111,7 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
                       " of audio at " + std::to_string(rate_hz) +
                       " Hz: give fewer --seconds, or write FLAC");
   }
-  std::unique_ptr<gf1::AudioSink> file;
+  std::unique_ptr<SoundFileWriter> file;
   try {
     file = OpenSoundFile(output, rate_hz);
   } catch (const std::runtime_error& fault) {
@@ -191,6 +191,11 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   if (!end && !looped) {
     throw RenderFault(name + " did not loop within " + FormatPlayingTime(kSongLimit) +
                       "; give --seconds");
+  }
+  try {
+    file->Finish();
+  } catch (const std::runtime_error& fault) {
+    throw RenderFault(fault.what());
   }
   const int64_t frames = audio.frames_written();
   return RenderResult{frames * kSecond / audio.rate_hz(), frames, audio.rate_hz(), looped};
