@@ -69,10 +69,6 @@ std::string ShownName(std::string_view name) {
   return Escaped(name, false);
 }
 
-std::string ShownName(const std::filesystem::path& name) {
-  return Escaped(name.native(), false);
-}
-
 std::string ShownMessage(std::string_view message) {
   return Escaped(message, true);
 }

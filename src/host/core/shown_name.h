@@ -11,7 +11,15 @@
 namespace host {
 
 std::string ShownName(std::string_view name);
-std::string ShownName(const std::filesystem::path& name);
+inline std::string ShownName(const std::string& name) {
+  return ShownName(std::string_view(name));
+}
+inline std::string ShownName(const char* name) {
+  return ShownName(std::string_view(name));
+}
+inline std::string ShownName(const std::filesystem::path& name) {
+  return ShownName(std::string_view(name.native()));
+}
 
 // A whole message as printed: as ShownName, but its line breaks are kept.
 std::string ShownMessage(std::string_view message);
