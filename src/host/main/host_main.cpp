@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/assembled_pc.h"
+#include "host/core/shown_name.h"
 #include "host/headless/headless_runner.h"
 #include "host/main/command_line.h"
 #include "host/main/live_session.h"
@@ -51,7 +52,7 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
     }
     return ExitStatusAfter(outcome);
   } catch (const std::exception& error) {
-    std::cerr << "zunda: " << error.what() << '\n';
+    std::cerr << "zunda: " << ShownMessage(error.what()) << '\n';
     return kHostErrorStatus;
   }
 }

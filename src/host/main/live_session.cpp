@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/core/paced_session.h"
+#include "host/core/shown_name.h"
 #include "host/menus/card_settings_check.h"
 #include "host/menus/play_list.h"
 #include "host/process/live_module.h"
@@ -38,7 +39,7 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
   if (options.pc.card) {
     std::ostringstream audio_fault;
     audio = LoadLiveModule().open_audio(audio_fault);
-    if (!audio) frontend.ShowNotice(Chomp(audio_fault.str()));
+    if (!audio) frontend.ShowNotice(ShownMessage(Chomp(audio_fault.str())));
     if (const auto missing = MissingInterruptLine(PlayerCardSettings(UltrasndOf(config)))) {
       frontend.ShowNotice("zunda: " + *missing + ", so songs load but never play");
       frontend.ShowNotice("zunda: the card interrupts on IRQ " + UsableIrqs(" or ") +

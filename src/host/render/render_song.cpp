@@ -10,6 +10,7 @@
 
 #include "card/play_timer.h"
 #include "host/core/assembled_pc.h"
+#include "host/core/shown_name.h"
 #include "host/menus/card_settings_check.h"
 #include "host/menus/key_typist.h"
 #include "host/menus/loop_watch.h"
@@ -63,7 +64,7 @@ std::string EndedEarly(const std::optional<UltrasndSettings>& settings,
   }
   const std::string said = LastLine(program_stdout);
   return "the player ended before it played " + name +
-         (said.empty() ? std::string{} : ": \"" + said + "\"");
+         (said.empty() ? std::string{} : ": \"" + ShownName(said) + "\"");
 }
 
 // The song as the player's file selector lists it, in its own folder, which becomes drive C:.
@@ -79,13 +80,14 @@ SongInFolder FindSong(const fs::path& song_path) {
   std::error_code error;
   SongInFolder song;
   song.path = fs::canonical(song_path, error);
-  if (error) throw RenderFault(song_path.string() + " cannot be read: " + error.message());
+  if (error) throw RenderFault(ShownName(song_path) + " cannot be read: " + error.message());
   song.folder = song.path.parent_path();
   song.name = song.path.filename().string();
   platform::DosFileSystem files(song.folder, song.folder);
   const std::optional<size_t> index = SelectorIndex(files, song.name);
   if (!index) {
-    throw RenderFault(song.name + " is not in the player's file selector (it lists the first " +
+    throw RenderFault(ShownName(song.name) +
+                      " is not in the player's file selector (it lists the first " +
                       std::to_string(kFileListEntries) + " directories and *.669 files)");
   }
   song.index = *index;
@@ -263,7 +265,7 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   const platform::Machine::RunResult run = machine.Run(program);
   pc.pc.FlushAudio();
   pc.pc.SetAudioSink(nullptr);
-  CheckPlayed(play, run.powered_off, pc, program_stdout, song.name);
+  CheckPlayed(play, run.powered_off, pc, program_stdout, ShownName(song.name));
   try {
     file->Finish();
   } catch (const std::runtime_error& fault) {
