@@ -50,6 +50,7 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
       outcome = RunLive(options, config, program, *frontend,
                         plan ? plan->songs : std::vector<std::filesystem::path>{});
     }
+    if (!outcome.fault.empty()) std::cerr << "zunda: " << outcome.fault << '\n';
     return ExitStatusAfter(outcome);
   } catch (const std::exception& error) {
     std::cerr << "zunda: " << ShownMessage(error.what()) << '\n';

@@ -1,7 +1,6 @@
 #include "host/render/render_song.h"
 
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -39,12 +38,6 @@ constexpr Nanoseconds kFirstRowLimit = kSecond;
 // A song plays through its order list within 128 orders x 64 rows x 48 ticks (about 65 min).
 constexpr Nanoseconds kSongLimit = 70 * 60 * kSecond;
 
-std::string Hex(uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%X", unsigned{value});
-  return text;
-}
-
 // The program's last line of standard output, for a fault message.
 std::string LastLine(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -56,12 +49,7 @@ std::string LastLine(std::string text) {
 std::string EndedEarly(const std::optional<UltrasndSettings>& settings,
                        const std::string& program_stdout, uint16_t card_port,
                        const std::string& name) {
-  if (settings && settings->base_port != card_port) {
-    return "no card answers at port " + Hex(settings->base_port) +
-           "h, where ULTRASND says the card is: the machine's card is at " + Hex(card_port) +
-           "h (set ULTRASND to " + CardUltrasnd(card_port) + ", or give --card-port " +
-           Hex(settings->base_port) + ")";
-  }
+  if (const auto missing = MissingCard(settings, card_port)) return *missing;
   const std::string said = LastLine(program_stdout);
   return "the player ended before it played " + name +
          (said.empty() ? std::string{} : ": \"" + ShownName(said) + "\"");
