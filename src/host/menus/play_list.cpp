@@ -5,6 +5,7 @@
 #include "host/core/bios_keys.h"
 #include "host/menus/row_steps.h"
 #include "host/menus/selector_route.h"
+#include "platform/service_functions.h"
 #include "screens/menu_bar.h"
 
 namespace host {
@@ -16,8 +17,9 @@ namespace {
 
 using ServiceCall = platform::Machine::ServiceCall;
 
-constexpr uint8_t kSetVideoMode = 0x00;
-constexpr uint8_t kOpenFile = 0x3D;
+using platform::bios_video_function::kSetVideoMode;
+using platform::dos_function::kConsoleInput;
+using platform::dos_function::kOpenFile;
 constexpr uint8_t kGraphicsMode = 0x13;
 
 // The keys that move the menu bar from item `from` to item `to` the short way round.
@@ -121,8 +123,7 @@ void PlayList::Look() {
     skip_ = false;
     song_done_ = true;
   }
-  if (!song_done_ || last_dos_function_ != ServiceCall::kConsoleInput ||
-      !machine_.keyboard().empty()) {
+  if (!song_done_ || last_dos_function_ != kConsoleInput || !machine_.keyboard().empty()) {
     return;
   }
   const ShownScreen shown = RecognizeScreen(machine_);
