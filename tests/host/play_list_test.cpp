@@ -50,35 +50,59 @@ struct ListRun {
   uint8_t video_mode = 0;
 };
 
-// Keys the user types at machine times, and what else happens then.
-struct At {
-  double seconds;
-  std::string key;  // a character or a key name; empty: `action` instead
-  std::function<void()> action = {};
+// What is done to the list at a machine time (seconds).
+using ListAction = std::pair<double, std::function<void(PlayList&)>>;
+
+// The user's key (a character or a key name) at a machine time.
+ListAction Key(double seconds, const std::string& name) {
+  const platform::KeyCode key = name.size() == 1 ? *KeyForCharacter(name[0]) : *KeyByName(name);
+  return {seconds, [key](PlayList& list) { list.TypeKey(key); }};
+}
+
+// How the list is made.
+struct ListSetup {
+  bool repeat = false;
+  PlayList::AtEnd at_end = PlayList::AtEnd::kExit;
+  std::optional<uint64_t> shuffle;  // the seed of a shuffled list
 };
 
 class PlayListTest : public testing::Test {
  protected:
-  // Plays `songs` (relative to the folder) until the program ends or `end`, with what happens
-  // `at` its times.
-  ListRun Play(const std::vector<fs::path>& songs, PlayListOrder order, Nanoseconds end,
-               const std::vector<At>& at = {}) {
+  // Plays `songs` (relative to the folder) until the program ends or `end`; `keys` are typed by
+  // the user at their times.
+  ListRun Play(const std::vector<fs::path>& songs, bool repeat, Nanoseconds end,
+               const std::vector<std::pair<double, std::string>>& keys = {}) {
+    std::vector<ListAction> actions;
+    actions.reserve(keys.size());
+    for (const auto& [seconds, name] : keys) actions.push_back(Key(seconds, name));
+    return Run(songs, repeat, PlayList::AtEnd::kExit, end, actions);
+  }
+
+  ListRun Run(const std::vector<fs::path>& songs, bool repeat, PlayList::AtEnd at_end,
+              Nanoseconds end, const std::vector<ListAction>& actions) {
+    return Run(PlanOf(songs), ListSetup{repeat, at_end, {}}, end, actions);
+  }
+
+  // The songs as the command line's plan holds them, in a drive C: that is the test's folder.
+  StartPlan PlanOf(const std::vector<fs::path>& songs) const {
     StartPlan plan;
     plan.drive_c = fs::canonical(folder_.path());
     for (const fs::path& song : songs) plan.songs.push_back(plan.drive_c / song);
     plan.start_directory = plan.songs.front().parent_path();
-    return Play(plan, order, end, at);
+    return plan;
   }
-  ListRun Play(const StartPlan& plan, PlayListOrder order, Nanoseconds end,
-               const std::vector<At>& at = {}) {
+
+  ListRun Run(const StartPlan& plan, const ListSetup& setup, Nanoseconds end,
+              const std::vector<ListAction>& actions = {}) {
     PcOptions pc;
     pc.drive_c = plan.drive_c;
     AssembledPc assembled(
         pc, MachineConfigFor(pc, plan.start_directory, std::string("220,1,1,11,7"), std::cerr));
     platform::Machine& machine = assembled.machine();
     ListRun run;
-    PlayList list(machine, plan.drive_c, plan.songs, order,
-                  [&run](const std::string& line) { run.refusals.push_back(line); });
+    PlayList list(machine, plan.drive_c, plan.songs, setup.repeat, setup.at_end);
+    if (setup.shuffle) list.Shuffle(*setup.shuffle);
+    list.OnRefusal([&run](const std::string& line) { run.refusals.push_back(line); });
     const platform::Subscription tempos =
         ListenToRowSteps(machine, [&run](Nanoseconds time, const RowStep& step) {
           if (!run.tempos.empty() && run.tempos.back() == step.tempo) return;
@@ -86,15 +110,9 @@ class PlayListTest : public testing::Test {
           run.starts.push_back(time);
         });
     Timeline timeline(machine.scheduler());
-    for (const At& event : at) {
-      const auto time = static_cast<Nanoseconds>(event.seconds * kSecond);
-      if (event.key.empty()) {
-        timeline.Add(time, event.action);
-        continue;
-      }
-      const platform::KeyCode key =
-          event.key.size() == 1 ? *KeyForCharacter(event.key[0]) : *KeyByName(event.key);
-      timeline.Add(time, [&list, key] { list.TypeKey(key); });
+    for (const ListAction& action : actions) {
+      timeline.Add(static_cast<Nanoseconds>(action.first * kSecond),
+                   [&list, &action] { action.second(list); });
     }
     list.Start();
     timeline.Start();
@@ -104,10 +122,8 @@ class PlayListTest : public testing::Test {
     run.video_mode = machine.vga().mode();
     return run;
   }
-  ListRun Play(const std::vector<fs::path>& songs, bool repeat, Nanoseconds end,
-               const std::vector<At>& at = {}) {
-    return Play(songs, PlayListOrder{repeat, false, 0}, end, at);
-  }
+
+  fs::path SongPath(const fs::path& song) { return fs::canonical(folder_.path()) / song; }
 
   test_support::TempFolder folder_;
 };
@@ -131,7 +147,7 @@ TEST_F(PlayListTest, ASongInADotFolderOrADeepFolderPlays) {
     named.paths = {folder_.path() / song};
     const StartPlan plan = PlanStart(named, folder_.path());
     ASSERT_EQ(plan.songs.size(), 1u);
-    const ListRun run = Play(plan, PlayListOrder{}, 10 * kSecond);
+    const ListRun run = Run(plan, ListSetup{}, 10 * kSecond);
     EXPECT_THAT(run.tempos, testing::ElementsAre(2));
     EXPECT_FALSE(run.powered_off);
   }
@@ -182,8 +198,8 @@ TEST_F(PlayListTest, ShuffleGivesEachRoundItsOwnOrder) {
   const std::vector<int> named{2, 3, 4, 5};
   std::set<std::vector<int>> rounds;
   for (const uint64_t seed : {1u, 2u, 3u}) {
-    const ListRun run = Play({"one.669", "two.669", "three.669", "four.669"},
-                             PlayListOrder{true, true, seed}, 6 * kSecond);
+    const ListRun run = Run(PlanOf({"one.669", "two.669", "three.669", "four.669"}),
+                            ListSetup{true, PlayList::AtEnd::kExit, seed}, 6 * kSecond);
     ASSERT_GE(run.tempos.size(), 8u);
     for (const size_t start : {0u, 4u}) {
       std::vector<int> round(run.tempos.begin() + start, run.tempos.begin() + start + 4);
@@ -211,13 +227,13 @@ TEST_F(PlayListTest, AFileTheProgramOpensIsNoLoadOfTheUsers) {
   folder_.WriteFile("one.669", Song(2, 16));
   folder_.WriteFile("two.669", Song(3, 4));
   // As a screen of the program might: a file opened and closed while the main screen shows.
-  const auto open_a_file = [] {
+  const auto open_a_file = [](PlayList&) {
     uint16_t handle = 0;
     ASSERT_TRUE(dos::Open("ONE.669", &handle));
     dos::Close(handle);
   };
-  const ListRun run = Play({"one.669", "two.669"}, false, 8 * kSecond,
-                           {{0.5, "", open_a_file}, {0.6, "Right"}, {0.7, "Left"}});
+  const ListRun run = Run({"one.669", "two.669"}, false, PlayList::AtEnd::kExit, 8 * kSecond,
+                          {{0.5, open_a_file}, Key(0.6, "Right"), Key(0.7, "Left")});
   EXPECT_THAT(run.tempos, testing::ElementsAre(2, 3));
   EXPECT_FALSE(run.powered_off);
 }
@@ -255,6 +271,28 @@ TEST_F(PlayListTest, ASongThePlayerRefusesIsLeftOut) {
   ASSERT_EQ(run.refusals.size(), 1u);
   EXPECT_THAT(run.refusals[0], testing::EndsWith("bad.669: the player's file selector did not "
                                                  "load it"));
+}
+
+// The web page's list: it ends on its last song playing on, takes songs as they come and plays
+// any of them on request, from the main menu, from SCOPE, or after the user left it through FILE.
+TEST_F(PlayListTest, AListThatPlaysOnTakesSongsAndPlaysAnyOfThemOnRequest) {
+  folder_.WriteFile("one.669", Song(2, 4));
+  folder_.WriteFile("two.669", Song(3, 4));
+  folder_.WriteFile("three.669", Song(4, 4));
+  const std::vector<ListAction> actions = {
+      {1.5, [this](PlayList& list) { list.Add(SongPath("two.669")); }},
+      {1.6, [](PlayList& list) { list.PlayFrom(1); }},
+      {3.0, [](PlayList& list) { list.PlayFrom(0); }},
+      // FILE, Down to three.669 (the selector lists one, three, two), Enter.
+      {4.0, [](PlayList& list) { list.TypeKey(KeyFor(kKeyEnter)); }},
+      {4.1, [](PlayList& list) { list.TypeKey(KeyFor(kKeyDown)); }},
+      {4.2, [](PlayList& list) { list.TypeKey(KeyFor(kKeyEnter)); }},
+      {5.5, [](PlayList& list) { list.PlayFrom(1); }},
+  };
+  const ListRun run = Run({"one.669"}, false, PlayList::AtEnd::kPlayOn, 7 * kSecond, actions);
+  // one, two on request, one again and two after it, three by hand, two on request.
+  EXPECT_THAT(run.tempos, testing::ElementsAre(2, 3, 2, 3, 4, 3));
+  EXPECT_TRUE(run.powered_off);  // the last song played on
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "host/core/host_options.h"
@@ -18,6 +19,7 @@ namespace host {
 struct LiveOutcome {
   int status = 0;        // the program's exit code, or kPoweredOffStatus when switched off
   int stop_signal = 0;   // the last signal that asked to stop, or 0
+  std::string fault;     // why the player could not play (its card not found), or ""
   bool refused = false;  // a song was left out
 };
 
@@ -28,10 +30,10 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
                     const std::function<void()>& program, LiveFrontend& frontend,
                     const StartPlan* plan = nullptr);
 
-// The process's exit status after a live run whose front-end is closed: the program's status,
-// 1 when it ended well but a song was left out, or, after a stop signal, the end that signal
-// gives (128 + the signal; the process ends by the signal itself where its default action
-// makes no core file).
+// The process's exit status after a live run whose front-end is closed: kHostErrorStatus after a
+// fault, the program's status (kHostErrorStatus when it ended well but a song was left out),
+// or, after a stop signal, the end that signal gives (128 + the signal; the process ends by the
+// signal itself where its default action makes no core file).
 int ExitStatusAfter(const LiveOutcome& outcome);
 
 }  // namespace host

@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "host/core/bios_keys.h"
-#include "host/core/printable_text.h"
+#include "host/core/shown_name.h"
 #include "host/menus/row_steps.h"
 #include "host/menus/selector_route.h"
+#include "platform/service_functions.h"
 #include "screens/menu_bar.h"
 #include "shared/shared_data.h"
 
@@ -18,6 +19,8 @@ using platform::KeyCode;
 namespace {
 
 using ServiceCall = platform::Machine::ServiceCall;
+
+using platform::dos_function::kConsoleInput;
 
 // The keys that move the menu bar from item `from` to item `to` the short way round.
 std::vector<KeyCode> MoveBar(uint8_t from, uint8_t to) {
@@ -44,39 +47,74 @@ bool IsLetterKey(KeyCode key, char letter) {
 }  // namespace
 
 PlayList::PlayList(platform::Machine& machine, fs::path drive_c, std::vector<fs::path> songs,
-                   PlayListOrder order, RefusalFn refused)
+                   bool repeat, AtEnd at_end)
     : machine_(machine),
       drive_c_(std::move(drive_c)),
       songs_(std::move(songs)),
-      order_(order),
-      refused_(std::move(refused)),
-      random_(order.seed),
+      repeat_(repeat),
+      at_end_(at_end),
       services_(machine),
       selector_watch_(
           machine.ListenToServices([this](const ServiceCall& call) { OnService(call); })),
       row_steps_(ListenToRowSteps(
-          machine, [this](platform::Nanoseconds, const RowStep& step) { OnRowStep(step); })) {
-  if (order_.shuffle) Shuffle();
-}
+          machine, [this](platform::Nanoseconds, const RowStep& step) { OnRowStep(step); })) {}
 
 PlayList::~PlayList() {
   typist_.reset();
   machine_.scheduler().Cancel(this);
 }
 
-void PlayList::Start() {
+void PlayList::Shuffle(uint64_t seed) {
+  shuffle_.emplace(seed);
+  Reorder();
+}
+
+void PlayList::Reorder() {
+  const std::optional<fs::path> last =
+      current_ ? std::optional<fs::path>(songs_[*current_]) : std::nullopt;
+  std::shuffle(songs_.begin(), songs_.end(), *shuffle_);
+  current_.reset();
+  // A new round does not begin with the song that ended the one before.
+  if (songs_.size() > 1 && songs_.front() == last) std::swap(songs_.front(), songs_.back());
+}
+
+void PlayList::Start(size_t first) {
   // The intro key; then FILE, the item chosen at start, as if the main menu were left on it.
   machine_.scheduler().Schedule(this, machine_.now() + kLookPeriod);
+  next_song_ = first;
   MoveOn(ShownScreen{PlayerScreen::kMainMenu, kMenuItemAtStart}, {*KeyByName("Space")});
 }
 
+void PlayList::Add(fs::path song) {
+  songs_.push_back(std::move(song));
+}
+
+void PlayList::PlayFrom(size_t index) {
+  if (index >= songs_.size()) return;
+  jump_ = index;
+  if (state_ != State::kOver) return;
+  // What the player did while the list was over is the user's.
+  ReadServices();
+  user_load_ = false;
+  Play();
+  machine_.scheduler().Schedule(this, machine_.now() + kLookPeriod);
+}
+
+void PlayList::Clear() {
+  songs_.clear();
+  current_.reset();
+  jump_.reset();
+  next_song_ = 0;
+  if (state_ == State::kPlaying) state_ = State::kOver;
+}
+
 void PlayList::TypeKey(KeyCode key) {
-  if (IsLetterKey(key, kQuitKey)) {
+  if (at_end_ == AtEnd::kExit && IsLetterKey(key, kQuitKey)) {
     Quit();
     return;
   }
-  if (IsLetterKey(key, kNextKey) || IsLetterKey(key, kPreviousKey)) {
-    if (state_ != State::kOver) moves_ += IsLetterKey(key, kNextKey) ? 1 : -1;
+  if (IsLetterKey(key, kSkipKey) || IsLetterKey(key, kPreviousKey)) {
+    if (state_ != State::kOver) moves_ += IsLetterKey(key, kSkipKey) ? 1 : -1;
     return;
   }
   if (state_ == State::kOver) {
@@ -104,11 +142,15 @@ void PlayList::Fire(platform::Nanoseconds due) {
       this, due + (state_ == State::kTyping ? KeyTypist::kPollPeriod : kLookPeriod));
 }
 
-void PlayList::Look() {
+void PlayList::ReadServices() {
   for (const ServiceCall& call : services_.calls()) {
     if (call.interrupt == ServiceCall::kDos) last_dos_function_ = call.function();
   }
   services_.calls().clear();
+}
+
+void PlayList::Look() {
+  ReadServices();
   if (state_ == State::kOver) return;
   if (user_load_) {
     state_ = State::kOver;
@@ -124,8 +166,12 @@ void PlayList::Look() {
     TypeKey(key);
   }
   TakeMoves();
-  if (!song_done_ || last_dos_function_ != ServiceCall::kConsoleInput ||
-      !machine_.keyboard().empty()) {
+  if (jump_) {
+    next_song_ = *jump_;
+    jump_.reset();
+    song_done_ = true;
+  }
+  if (!song_done_ || last_dos_function_ != kConsoleInput || !machine_.keyboard().empty()) {
     return;
   }
   const ShownScreen shown = RecognizeScreen(machine_);
@@ -135,11 +181,13 @@ void PlayList::Look() {
 }
 
 void PlayList::TakeMoves() {
-  if (moves_ == 0) return;
-  const std::ptrdiff_t target = static_cast<std::ptrdiff_t>(current_) + moves_;
-  moves_ = 0;
+  if (moves_ == 0 || state_ != State::kPlaying) return;
+  // Without a song loaded last (it was left out), from between the one before and the next.
+  const std::ptrdiff_t from = current_ ? static_cast<std::ptrdiff_t>(*current_)
+                                       : static_cast<std::ptrdiff_t>(next_song_) - 1;
   next_song_ = static_cast<size_t>(
-      std::clamp<std::ptrdiff_t>(target, 0, static_cast<std::ptrdiff_t>(songs_.size())));
+      std::clamp<std::ptrdiff_t>(from + moves_, 0, static_cast<std::ptrdiff_t>(songs_.size())));
+  moves_ = 0;
   song_done_ = true;
 }
 
@@ -150,13 +198,6 @@ void PlayList::Quit() {
   machine_.keyboard().Push(platform::kCtrlBreak);
 }
 
-void PlayList::Shuffle() {
-  const fs::path last = songs_.empty() ? fs::path{} : songs_[current_];
-  std::shuffle(songs_.begin(), songs_.end(), random_);
-  // A new round does not begin with the song that ended the one before.
-  if (songs_.size() > 1 && songs_.front() == last) std::swap(songs_.front(), songs_.back());
-}
-
 void PlayList::Type(std::vector<KeyCode> keys, Next next) {
   state_ = State::kTyping;
   next_ = next;
@@ -164,9 +205,7 @@ void PlayList::Type(std::vector<KeyCode> keys, Next next) {
   typist_ = std::make_unique<KeyTypist>(
       machine_, std::move(keys), [this](platform::Nanoseconds) { typed_ = true; },
       KeyTypist::LastKey::kMayMakeNone);
-  // The program waits for a key already, except at power-on.
-  typist_->Start(started_);
-  started_ = true;
+  typist_->Start(last_dos_function_ == kConsoleInput);
 }
 
 void PlayList::Typed() {
@@ -175,10 +214,10 @@ void PlayList::Typed() {
     case Next::kCheckLoad: {
       if (shared_ds.SongLoaded == 0) {
         // The player refused the song: it leaves the list, and the selector is closed.
-        refused_(PrintableText(songs_[current_].string()) +
-                 ": the player's file selector did not load it");
-        songs_.erase(songs_.begin() + static_cast<std::ptrdiff_t>(current_));
-        next_song_ = current_;
+        if (current_) {
+          refused_(ShownName(songs_[*current_]) + ": the player's file selector did not load it");
+          Forget(*current_);
+        }
         Type({KeyFor(kKeyEsc)}, Next::kMoveOn);
         return;
       }
@@ -206,7 +245,7 @@ void PlayList::Typed() {
       }
       return;
     }
-    case Next::kExit:
+    case Next::kEnd:
       state_ = State::kOver;
       return;
   }
@@ -214,15 +253,13 @@ void PlayList::Typed() {
 
 void PlayList::MoveOn(const ShownScreen& shown, std::vector<KeyCode> keys) {
   uint8_t item = shown.menu_item;
-  if (shown.screen == PlayerScreen::kScope) {
-    keys.push_back(KeyFor(kKeyEsc));  // any key leaves SCOPE
-    item = kMenuScope;
-  }
+  const bool scope = shown.screen == PlayerScreen::kScope;
+  if (scope) item = kMenuScope;
   back_to_ = ShownScreen{shown.screen, item};
   while (!songs_.empty()) {
     if (next_song_ >= songs_.size()) {
-      if (!order_.repeat) break;
-      if (order_.shuffle) Shuffle();
+      if (!repeat_) break;
+      if (shuffle_) Reorder();
       next_song_ = 0;
     }
     const fs::path& song = songs_[next_song_];
@@ -231,22 +268,38 @@ void PlayList::MoveOn(const ShownScreen& shown, std::vector<KeyCode> keys) {
         SelectorRoutes(drive_c_).Route(machine_.files().CurrentHostDirectory(), song, &problem);
     if (!route) {
       // The song is no longer where it was: it leaves the list.
-      refused_(PrintableText(song.string()) +
+      refused_(ShownName(song) +
                " cannot be loaded through the player's file selector now: " + problem);
-      songs_.erase(songs_.begin() + static_cast<std::ptrdiff_t>(next_song_));
+      Forget(next_song_);
       continue;
     }
     current_ = next_song_++;
+    if (scope) keys.push_back(KeyFor(kKeyEsc));  // any key leaves SCOPE
     Append(keys, MoveBar(item, kMenuFile));
     keys.push_back(KeyFor(kKeyEnter));
     Append(keys, *route);
     Type(std::move(keys), Next::kCheckLoad);
     return;
   }
-  // After the last song, EXIT.
-  Append(keys, MoveBar(item, kMenuExit));
-  keys.push_back(KeyFor(kKeyEnter));
-  Type(std::move(keys), Next::kExit);
+  if (at_end_ == AtEnd::kExit) {
+    if (scope) keys.push_back(KeyFor(kKeyEsc));
+    Append(keys, MoveBar(item, kMenuExit));
+    keys.push_back(KeyFor(kKeyEnter));
+  }
+  if (keys.empty()) {
+    state_ = State::kOver;
+    return;
+  }
+  Type(std::move(keys), Next::kEnd);
+}
+
+void PlayList::Forget(size_t index) {
+  songs_.erase(songs_.begin() + static_cast<std::ptrdiff_t>(index));
+  next_song_ = index;
+  if (current_ == index) current_.reset();
+  if (current_ > index) --*current_;
+  if (jump_ > index) --*jump_;
+  if (jump_ >= songs_.size()) jump_.reset();
 }
 
 void PlayList::Play() {

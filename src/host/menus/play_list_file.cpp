@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "host/core/printable_text.h"
+#include "host/core/shown_name.h"
 
 namespace host {
 
@@ -105,7 +105,7 @@ std::string ExtinfTitle(std::string_view rest) {
 class ContentsBuilder {
  public:
   ContentsBuilder(const fs::path& list, const PlayListLimits& limits)
-      : list_(PrintableText(list.string())), folder_(list.parent_path()), limits_(limits) {}
+      : list_(ShownName(list)), folder_(list.parent_path()), limits_(limits) {}
 
   // False once the list holds as many entries as it may: the rest are left out.
   bool Add(std::string_view value, std::string title, size_t line) {
@@ -116,7 +116,7 @@ class ContentsBuilder {
       return false;
     }
     const auto refuse = [&](std::string_view why) {
-      Refuse(line, PrintableText(value) + std::string(why));
+      Refuse(line, ShownName(value) + std::string(why));
       return true;
     };
     std::string path(value);
@@ -249,8 +249,7 @@ PlayListContents ParsePlayList(std::string_view text, PlayListFormat format, con
 PlayListContents ReadPlayListFile(const fs::path& path, const PlayListLimits& limits) {
   const auto refused = [&](std::string_view why) {
     PlayListContents contents;
-    contents.refusals.push_back(
-        PlayListRefusal{0, PrintableText(path.string()) + std::string(why)});
+    contents.refusals.push_back(PlayListRefusal{0, ShownName(path) + std::string(why)});
     return contents;
   };
   std::error_code error;

@@ -33,7 +33,7 @@ struct PlayListEntry {
 struct PlayListRefusal {
   size_t line = 0;  // 0: the list as a whole
   // One line, without a line break: "LIST:LINE: ENTRY is a URL, not a file on this computer".
-  // Control characters of the list are shown as '?'.
+  // Names from the list are shown as ShownName shows them.
   std::string message;
   bool operator==(const PlayListRefusal&) const = default;
 };

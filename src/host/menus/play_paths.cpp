@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "host/core/printable_text.h"
+#include "host/core/shown_name.h"
 #include "host/menus/play_list_file.h"
 #include "host/menus/selector_route.h"
 #include "host/menus/song_file_check.h"
@@ -23,7 +23,7 @@ struct NamedSong {
   fs::path path;
   std::string source;  // "LIST:LINE: " for an entry of a list, else empty
 
-  std::string Name() const { return source + PrintableText(path.string()); }
+  std::string Name() const { return source + ShownName(path); }
 };
 
 // A song that passed its checks: its canonical path and its name for messages.
@@ -50,7 +50,7 @@ std::optional<std::string> SongProblem(const NamedSong& song, const fs::path& dr
   *canonical = fs::canonical(song.path, error);
   if (error) return song.Name() + " cannot be read: " + error.message();
   if (!LiesInside(*canonical, drive_c)) {
-    return song.Name() + " is outside drive C: (" + PrintableText(drive_c.string()) +
+    return song.Name() + " is outside drive C: (" + ShownName(drive_c) +
            "); give --drive-c a folder that holds it";
   }
   return std::nullopt;
@@ -119,7 +119,7 @@ Reach ReachFrom(const fs::path& drive_c, const std::vector<CheckedSong>& songs) 
     }
     if (reach.first_problem.empty()) reach.first_problem = problem;
     reach.refusals.push_back(song.name + " cannot be loaded through the player's file selector " +
-                             "from drive C: (" + PrintableText(drive_c.string()) + "): " + problem);
+                             "from drive C: (" + ShownName(drive_c) + "): " + problem);
   }
   return reach;
 }
@@ -152,10 +152,9 @@ StartPlan PlanStart(const PlayOptions& play, const fs::path& drive_c_path) {
     const fs::path common = CommonFolder(songs);
     Reach nearer = ReachFrom(common, songs);
     if (nearer.songs.size() > reach.songs.size()) {
-      plan.drive_notice = "drive C: is " + PrintableText(common.string()) +
-                          ", the deepest folder that holds the songs: from " +
-                          PrintableText(plan.drive_c.string()) + " DOS does not reach them all (" +
-                          reach.first_problem + ")";
+      plan.drive_notice =
+          "drive C: is " + ShownName(common) + ", the deepest folder that holds the songs: from " +
+          ShownName(plan.drive_c) + " DOS does not reach them all (" + reach.first_problem + ")";
       plan.drive_c = common;
       reach = std::move(nearer);
     }
