@@ -9,6 +9,7 @@
 
 #include "host/core/machine_seconds.h"
 #include "host/core/shown_name.h"
+#include "host/process/sound_formats.h"
 #include "host/sound/sound_files.h"
 
 namespace host {

@@ -1,21 +1,17 @@
-// The sound files a run writes, in the format the file name's suffix names (any case): WAV by
-// the executable itself, the others through the sound module (sound_module.h).
+// The sound files a run writes, in the format the file name's suffix names (any case, one of
+// kSoundFileSuffixes): WAV by the executable itself, the others through the sound module
+// (sound_module.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "host/process/sound_file_writer.h"
+#include "host/process/sound_formats.h"
 
 namespace host {
-
-// The suffixes of the formats, in lower case without the point: WAV and what libsndfile writes.
-inline constexpr std::array<std::string_view, 5> kSoundFileSuffixes = {"wav", "flac", "ogg", "opus",
-                                                                       "mp3"};
 
 // The suffix of `path`, in lower case without the point.
 std::string LowerCaseSuffix(const std::filesystem::path& path);

@@ -8,6 +8,9 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "host/process/sound_formats.h"
 
 namespace host {
 
@@ -20,7 +23,7 @@ constexpr int kOpusRateHz = 48000;
 // The lossy encoders take floats: libsndfile 1.2.0 writes 16-bit frames to MP3 at twice their
 // level, clipped, while its float path is right.
 struct SoundFormat {
-  const char* suffix;
+  std::string_view suffix;
   int format;
   int fixed_rate_hz;  // 0: any rate
   bool lossy;
@@ -33,6 +36,16 @@ constexpr SoundFormat kFormats[] = {
     {"opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, kOpusRateHz, true},
     {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0, true},
 };
+
+// The table follows the executable's list of formats, entry for entry.
+constexpr bool FollowsTheFormatList() {
+  if (std::size(kFormats) != kSoundFileSuffixes.size()) return false;
+  for (size_t i = 0; i < kSoundFileSuffixes.size(); ++i) {
+    if (kFormats[i].suffix != kSoundFileSuffixes[i]) return false;
+  }
+  return true;
+}
+static_assert(FollowsTheFormatList(), "kFormats must give each of kSoundFileSuffixes, in order");
 
 bool Writable(const SoundFormat& format) {
   SF_INFO info{};
