@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "host/core/shown_name.h"
+
 namespace host {
 
 namespace fs = std::filesystem;
@@ -103,7 +105,7 @@ std::string ExtinfTitle(std::string_view rest) {
 class ContentsBuilder {
  public:
   ContentsBuilder(const fs::path& list, const PlayListLimits& limits)
-      : list_(PrintableText(list.string())), folder_(list.parent_path()), limits_(limits) {}
+      : list_(ShownName(list)), folder_(list.parent_path()), limits_(limits) {}
 
   // False once the list holds as many entries as it may: the rest are left out.
   bool Add(std::string_view value, std::string title, size_t line) {
@@ -114,7 +116,7 @@ class ContentsBuilder {
       return false;
     }
     const auto refuse = [&](std::string_view why) {
-      contents_.refusals.push_back(source + ": " + PrintableText(value) + std::string(why));
+      contents_.refusals.push_back(source + ": " + ShownName(value) + std::string(why));
       return true;
     };
     std::string path(value);
@@ -239,7 +241,7 @@ PlayListContents ParsePlayList(std::string_view text, PlayListFormat format, con
 PlayListContents ReadPlayListFile(const fs::path& path, const PlayListLimits& limits) {
   const auto refused = [&](std::string_view why) {
     PlayListContents contents;
-    contents.refusals.push_back(PrintableText(path.string()) + std::string(why));
+    contents.refusals.push_back(ShownName(path) + std::string(why));
     return contents;
   };
   std::error_code error;
@@ -259,15 +261,6 @@ PlayListContents ReadPlayListFile(const fs::path& path, const PlayListLimits& li
                    " bytes, more than a play list holds");
   }
   return ParsePlayList(text, PlayListFormatOf(path).value_or(PlayListFormat::kM3u), path, limits);
-}
-
-std::string PrintableText(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = '?';
-  }
-  return shown;
 }
 
 }  // namespace host

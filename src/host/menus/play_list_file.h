@@ -55,8 +55,4 @@ PlayListContents ParsePlayList(std::string_view text, PlayListFormat format,
 PlayListContents ReadPlayListFile(const std::filesystem::path& path,
                                   const PlayListLimits& limits = {});
 
-// `text` with control characters (below 20h, and 7Fh) shown as '?': a name from outside that
-// goes into a line on a terminal.
-std::string PrintableText(std::string_view text);
-
 }  // namespace host
