@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -158,18 +157,21 @@ TEST_F(RenderTest, ASongGivesTheSameBytesWhateverItsFolderListsBeforeIt) {
   const std::string song = e2e::ReadBytes(real);
   const size_t others[] = {0, 6, 20, 200, 1928};
   std::vector<std::filesystem::path> songs;
+  // "D0012": a letter and four digits.
+  const auto numbered = [](char letter, size_t k) {
+    const std::string digits = std::to_string(k + 10000);
+    return letter + digits.substr(digits.size() - 4);
+  };
   for (const size_t n : others) {
     const std::string folder = "f" + std::to_string(n) + "/";
-    char name[16];
     for (size_t k = 0; k < n; ++k) {
-      std::snprintf(name, sizeof name, "%c%04zu", k % 2 == 0 ? 'D' : 'A', k);
       if (k % 2 == 0) {
-        folder_.MakeDirectory(folder + name);
+        folder_.MakeDirectory(folder + numbered('D', k));
       } else {
-        folder_.WriteFile(folder + name + ".669", "-");
+        folder_.WriteFile(folder + numbered('A', k) + ".669", "-");
       }
     }
-    std::snprintf(name, sizeof name, "S%04zu.669", n);
+    const std::string name = numbered('S', n) + ".669";
     folder_.WriteFile(folder + name, song);
     songs.push_back(Path(folder.c_str()) / name);
   }
