@@ -45,8 +45,12 @@ struct RenderOptions {
   std::string output_dir;  // or each song to DIR/NAME.format (the parser defaults it to ".")
   std::string format = "wav";
   unsigned jobs = 0;                            // songs rendered at once; 0: one a core
-  std::optional<platform::Nanoseconds> length;  // empty: once through the order list
-  bool anticlick = true;                        // REMOVE DERUVEZERO as the player starts
+  std::optional<platform::Nanoseconds> length;  // empty: through the order list `loops` times
+  int loops = 1;
+  platform::Nanoseconds fade = 0;   // a fade-out over the render's last seconds
+  platform::Nanoseconds start = 0;  // the time into the song at which the render begins
+  uint32_t muted_channels = 0;      // bit c: channel c + 1 is left out (--mute, --solo)
+  bool anticlick = true;            // REMOVE DERUVEZERO as the player starts
 };
 
 // What the live player starts with: the paths named on the command line, a folder to start in

@@ -98,6 +98,44 @@ const CLI::Validator kAudioFormat(
     },
     "FORMAT");
 
+constexpr int kChannels = 8;
+
+// "1,3,5" or "2-4" or both, channels 1 to 8: bit c - 1 set for channel c.
+std::optional<uint32_t> ParseChannelList(std::string_view text) {
+  uint32_t channels = 0;
+  while (true) {
+    const size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    const size_t dash = item.find('-');
+    const auto channel = [](std::string_view digits) -> std::optional<int> {
+      if (digits.size() != 1 || digits[0] < '1' || digits[0] > '0' + kChannels) return {};
+      return digits[0] - '0';
+    };
+    const auto first = channel(item.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : channel(item.substr(dash + 1));
+    if (!first || !last || *last < *first) return std::nullopt;
+    for (int c = *first; c <= *last; ++c) channels |= 1u << (c - 1);
+    if (comma == std::string_view::npos) return channels;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+const CLI::Validator kChannelList(
+    [](std::string& text) {
+      return ParseChannelList(text)
+                 ? std::string{}
+                 : "\"" + text + "\" is not a list of channels 1 to 8, such as 1,3 or 2-4";
+    },
+    "LIST");
+
+const CLI::Validator kPlayingTime(
+    [](std::string& text) {
+      return ParsePlayingTime(text)
+                 ? std::string{}
+                 : "\"" + text + "\" is not a time into the song, such as 75.5 or 1:15.500";
+    },
+    "TIME");
+
 const char kAbout[] =
     "ZUNDA Norkel: a 669 module player on an emulated PC with a GF1 sound card.\n"
     "Plays live in the terminal (default) or a window, or runs headless for tests "
@@ -140,6 +178,10 @@ struct Arguments {
   std::string events;
   std::string render_seconds;
   std::string anticlick = "on";
+  std::string start;
+  std::string fade;
+  std::string mute;
+  std::string solo;
 };
 
 // The flags that other options need or exclude.
@@ -252,6 +294,31 @@ void AddRenderOptions(CLI::App& app, Arguments& args, const Flags& flags) {
       ->needs(render_flag);
 }
 
+// Which part of each song a render keeps, and which of its channels; each needs --render.
+void AddRenderPartOptions(CLI::App& app, Arguments& args) {
+  CLI::Option* render_flag = app.get_option("--render");
+  app.add_option("--loops", args.options.render.loops,
+                 "Render each song this many times through, to where it loops (default 1)")
+      ->check(CLI::Range(1, 1000))
+      ->needs(render_flag)
+      ->excludes("--seconds");
+  app.add_option("--start", args.start,
+                 "Begin the render at this time into the song (seconds, or m:ss.mmm): the same "
+                 "frames as the whole render's from there on")
+      ->check(kPlayingTime)
+      ->needs(render_flag);
+  app.add_option("--fade", args.fade, "Fade out over the render's last SECONDS")
+      ->check(kSeconds)
+      ->needs(render_flag);
+  CLI::Option* mute = app.add_option("--mute", args.mute, "Leave out these channels (1 to 8)")
+                          ->check(kChannelList)
+                          ->needs(render_flag);
+  app.add_option("--solo", args.solo, "Keep only these channels (1 to 8)")
+      ->check(kChannelList)
+      ->needs(render_flag)
+      ->excludes(mute);
+}
+
 // The faults of options that each pass their own checks but not together.
 void CheckCombinations(const Arguments& args) {
   if (args.render && args.paths.empty()) {
@@ -292,6 +359,11 @@ HostOptions ToHostOptions(Arguments args) {
   named.assign(args.paths.begin(), args.paths.end());
   if (!args.render_seconds.empty()) render.length = ParseSeconds(args.render_seconds);
   render.anticlick = args.anticlick == "on";
+  if (!args.start.empty()) render.start = *ParsePlayingTime(args.start);
+  if (!args.fade.empty()) render.fade = *ParseSeconds(args.fade);
+  const uint32_t all_channels = (1u << kChannels) - 1;
+  if (!args.mute.empty()) render.muted_channels = *ParseChannelList(args.mute);
+  if (!args.solo.empty()) render.muted_channels = all_channels & ~*ParseChannelList(args.solo);
   return options;
 }
 
@@ -308,6 +380,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   AddMachineOptions(app, args, flags);
   AddHeadlessOutputs(app, args, flags);
   AddRenderOptions(app, args, flags);
+  AddRenderPartOptions(app, args);
   try {
     app.parse(argc, argv);
     CheckCombinations(args);

@@ -27,14 +27,25 @@ std::string RealTimeFactor(platform::Nanoseconds audio, double wall_seconds) {
   return text;
 }
 
+namespace {
+
+std::string TimesThrough(int loops) {
+  return loops == 0   ? ""
+         : loops == 1 ? ", once through"
+         : loops == 2 ? ", twice through"
+                      : ", " + std::to_string(loops) + " times through";
+}
+
+}  // namespace
+
 std::string RenderSummary(const fs::path& song, const fs::path& output, const RenderResult& result,
                           double wall_seconds) {
   char wall[32];
   std::snprintf(wall, sizeof wall, "%.2f s", wall_seconds);
   return "rendered " + song.filename().string() + " to " + output.string() + ": " +
          FormatPlayingTime(result.audio) + " (" + std::to_string(result.frames) + " frames at " +
-         std::to_string(result.rate_hz) + " Hz" + (result.looped ? ", once through" : "") +
-         ") in " + wall + ", " + RealTimeFactor(result.audio, wall_seconds);
+         std::to_string(result.rate_hz) + " Hz" + TimesThrough(result.loops) + ") in " + wall +
+         ", " + RealTimeFactor(result.audio, wall_seconds);
 }
 
 int RunRender(const HostOptions& options, const std::function<void()>& program,

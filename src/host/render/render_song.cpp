@@ -114,12 +114,16 @@ struct RenderPc {
   AssembledPc pc;
 };
 
+// The frames of a length of time at rate_hz, to the nearest.
+int64_t FramesIn(Nanoseconds time, uint32_t rate_hz) {
+  return static_cast<int64_t>(std::llround(static_cast<double>(time) * rate_hz / kSecond));
+}
+
 // The sound file: frames of a given length (a WAV file must hold them all), and the file itself.
 std::optional<int64_t> FramesAsked(const std::optional<Nanoseconds>& length, uint32_t rate_hz,
                                    const fs::path& output) {
   if (!length) return std::nullopt;
-  const auto frames =
-      static_cast<int64_t>(std::llround(static_cast<double>(*length) * rate_hz / kSecond));
+  const int64_t frames = FramesIn(*length, rate_hz);
   if (LowerCaseSuffix(output) == "wav" && frames > WavFileSink::kMostFrames) {
     throw RenderFault("a WAV file holds at most " +
                       FormatPlayingTime(WavFileSink::kMostFrames * kSecond / rate_hz) +
@@ -138,15 +142,17 @@ std::unique_ptr<gf1::AudioSink> OpenOutput(const fs::path& output, uint32_t rate
 }
 
 // The play: from the moment the player waits again after the keys that load the song, the
-// audio passed on, and the machine powered off once the song has looped, its given length is
-// due, or the progress function stops it.
+// audio passed on (from a given time into the song on), and the machine powered off once the
+// song has looped the times asked, its given length is due, or the progress function stops it.
 class SongPlay {
  public:
-  SongPlay(platform::Machine& machine, RenderSink& audio, std::optional<int64_t> frames_asked,
-           int orders, const RenderProgressFn& progress)
+  SongPlay(platform::Machine& machine, RenderSink& audio, const RenderOptions& render,
+           std::optional<int64_t> frames_asked, int orders, const RenderProgressFn& progress)
       : machine_(machine),
         audio_(audio),
         frames_asked_(frames_asked),
+        start_frames_(FramesIn(render.start, audio.rate_hz())),
+        loops_(render.loops),
         orders_(orders),
         progress_(progress) {}
 
@@ -154,7 +160,7 @@ class SongPlay {
   void Start(Nanoseconds wait) {
     start_ = wait;
     screen_at_start_ = RecognizeScreen(machine_).screen;
-    audio_.StartAt(wait);
+    audio_.StartAt(wait, start_frames_);
     if (frames_asked_) end_ = audio_.EndAfter(*frames_asked_);
     machine_.PowerOffAt(std::max(machine_.now(), wait + kFirstRowLimit));
   }
@@ -164,16 +170,17 @@ class SongPlay {
     const bool back = loop_.Step(step.order, step.row);
     if (!playing_) {
       playing_ = true;
-      machine_.PowerOffAt(end_ ? std::max(now, *end_) : *start_ + kSongLimit);
-    } else if (!end_ && back) {
+      machine_.PowerOffAt(end_ ? std::max(now, *end_) : *start_ + loops_ * kSongLimit);
+    } else if (!end_ && back && ++loops_done_ == loops_) {
       looped_ = true;
       audio_.EndAt(now);
       machine_.PowerOffAt(now);
       return;
     }
-    const double fraction = end_          ? static_cast<double>(now - *start_) / (*end_ - *start_)
-                            : orders_ > 0 ? (step.order + step.row / 64.0) / orders_
-                                          : -1;
+    const double fraction = end_ ? static_cast<double>(now - *start_) / (*end_ - *start_)
+                            : orders_ > 0
+                                ? (loops_done_ + (step.order + step.row / 64.0) / orders_) / loops_
+                                : -1;
     if (!progress_(fraction, now - *start_)) {
       stopped_ = true;
       machine_.PowerOffAt(now);
@@ -191,12 +198,15 @@ class SongPlay {
   platform::Machine& machine_;
   RenderSink& audio_;
   const std::optional<int64_t> frames_asked_;
+  const int64_t start_frames_;  // of the song left out before the render's first
+  const int loops_;
   const int orders_;
   const RenderProgressFn& progress_;
   std::optional<Nanoseconds> start_;  // the player leaves its halted state
   std::optional<Nanoseconds> end_;    // the last frame of a given length is due
   PlayerScreen screen_at_start_ = PlayerScreen::kOther;
   bool playing_ = false;
+  int loops_done_ = 0;  // jumps back counted
   bool looped_ = false;
   bool stopped_ = false;
   LoopWatch loop_;
@@ -204,7 +214,8 @@ class SongPlay {
 
 // Why a render that has run did not give the song: nothing when it did.
 void CheckPlayed(const SongPlay& play, bool powered_off, const RenderPc& pc,
-                 const std::string& program_stdout, const std::string& name) {
+                 const std::string& program_stdout, const std::string& name,
+                 int64_t frames_written) {
   if (play.stopped()) throw RenderStopped();
   if (!powered_off) {
     throw RenderFault(EndedEarly(pc.card_settings, program_stdout, pc.options.card_port, name));
@@ -225,6 +236,7 @@ void CheckPlayed(const SongPlay& play, bool powered_off, const RenderPc& pc,
     throw RenderFault(name + " did not loop within " + FormatPlayingTime(kSongLimit) +
                       "; give --seconds");
   }
+  if (frames_written == 0) throw RenderFault("--start lies past the end of " + name);
 }
 
 }  // namespace
@@ -239,13 +251,16 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   const uint32_t rate_hz = pc.pc.card()->mixing_rate_hz();
   const std::optional<int64_t> frames_asked = FramesAsked(options.render.length, rate_hz, output);
   const std::unique_ptr<gf1::AudioSink> file = OpenOutput(output, rate_hz);
-  RenderSink audio(*file, rate_hz);
+  RenderOutput kept({file.get()}, nullptr, rate_hz,
+                    {.fade_frames = FramesIn(options.render.fade, rate_hz)});
+  RenderSink audio(kept, rate_hz);
   pc.pc.SetAudioSink(&audio);
+  pc.pc.card()->SetMutedVoices(options.render.muted_channels, machine.now());
   std::string program_stdout;
   const platform::Subscription stdout_listener =
       machine.ListenToStdout([&](std::string_view bytes) { program_stdout.append(bytes); });
 
-  SongPlay play(machine, audio, frames_asked, SongOrderCount(song.path), progress);
+  SongPlay play(machine, audio, options.render, frames_asked, SongOrderCount(song.path), progress);
   KeyTypist typist(machine, SongLoadKeys(song.index, options.render.anticlick),
                    [&](Nanoseconds wait) { play.Start(wait); });
   const platform::Subscription row_steps =
@@ -263,9 +278,11 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   const platform::Machine::RunResult run = machine.Run(program);
   pc.pc.FlushAudio();
   pc.pc.SetAudioSink(nullptr);
-  CheckPlayed(play, run.powered_off, pc, program_stdout, song.name);
+  CheckPlayed(play, run.powered_off, pc, program_stdout, song.name, audio.frames_written());
+  kept.Finish();
   const int64_t frames = audio.frames_written();
-  return RenderResult{frames * kSecond / audio.rate_hz(), frames, audio.rate_hz(), play.looped()};
+  return RenderResult{frames * kSecond / audio.rate_hz(), frames, audio.rate_hz(),
+                      play.looped() ? options.render.loops : 0};
 }
 
 }  // namespace host

@@ -24,7 +24,7 @@ struct RenderResult {
   platform::Nanoseconds audio = 0;  // the length of what was written
   int64_t frames = 0;
   uint32_t rate_hz = 0;
-  bool looped = false;  // once through to the loop, not a given length
+  int loops = 0;  // times through to the loop; 0: a given length
 };
 
 // A render stopped by its caller's progress function.
