@@ -119,7 +119,7 @@ TEST_F(HeadlessRunnerTest, OutputsThatCannotBeWrittenAreReported) {
   options_.headless.keys_path = Path("keys.txt");
   options_.headless.screens = {{0, Path("missing/screen.txt")}, {9'000'000'000, Path("late.txt")}};
   EXPECT_EQ(Run(EchoKeys), kHostErrorStatus);
-  EXPECT_THAT(diagnostics_.str(), HasSubstr("cannot write " + Path("missing/screen.txt")));
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("cannot create " + Path("missing/screen.txt")));
   EXPECT_THAT(diagnostics_.str(),
               HasSubstr("--screen 9.000000=" + Path("late.txt") + " not written"));
   EXPECT_FALSE(std::filesystem::exists(Path("late.txt")));

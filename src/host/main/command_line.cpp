@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "host/core/machine_seconds.h"
+#include "host/process/sound_formats.h"
 #include "host/sound/sound_files.h"
 
 namespace host {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +20,9 @@
 namespace host {
 
 int HostMain(int argc, const char* const* argv, const std::function<void()>& program) {
+  // A file that grows past the size limit (ulimit -f) fails its write with EFBIG, reported and
+  // cleaned up as any failed write, instead of ending the process by SIGXFSZ.
+  std::signal(SIGXFSZ, SIG_IGN);
   const CommandLine command_line = ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (!command_line.options) return command_line.exit_status;
   const HostOptions& options = *command_line.options;

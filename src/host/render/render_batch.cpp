@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/core/exit_status.h"
+#include "host/core/output_file.h"
 #include "host/process/stop_signals.h"
 #include "host/render/render_mode.h"
 #include "host/render/render_progress.h"
@@ -56,27 +57,23 @@ void Report(int fd, const std::string& line) {
 // The child: renders one song and says how it went. Never returns.
 [[noreturn]] void RenderChild(const HostOptions& options, const Song& song,
                               const std::function<void()>& program, int fd) {
-  const fs::path partial = PartialPath(song.output);
-  std::error_code error;
   int status = kHostErrorStatus;
   try {
     Clock::time_point next = Clock::now();
     const auto start = Clock::now();
     const RenderResult result = RenderSong(
-        options, song.path, partial, program, [&](double fraction, platform::Nanoseconds audio) {
+        options, song.path, song.output, program,
+        [&](double fraction, platform::Nanoseconds audio) {
           if (Clock::now() < next) return true;
           next = Clock::now() + kReportInterval;
           Report(fd, "progress " + std::to_string(fraction) + " " + std::to_string(audio));
           return true;
         });
-    fs::rename(partial, song.output, error);
-    if (error) throw RenderFault("cannot write " + song.output.string() + ": " + error.message());
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     Report(fd, "rendered " + std::to_string(result.audio) + " " +
                    RenderSummary(song.path, song.output, result, wall));
     status = 0;
   } catch (const std::exception& fault) {
-    fs::remove(partial, error);
     const std::string name = song.path.filename().string();
     const std::string message = fault.what();
     Report(fd, "failed " + (message.find(name) == std::string::npos ? name + ": " : "") + message);
@@ -194,8 +191,7 @@ class Batch {
     int status = 0;
     waitpid(pid, &status, 0);
     if (child.reported) return;
-    std::error_code error;
-    fs::remove(PartialPath(songs_[child.song].output), error);
+    RemovePartials(songs_[child.song].output, pid);
     Fail(child.song, WIFSIGNALED(status)
                          ? "its render was ended by signal " + std::to_string(WTERMSIG(status))
                          : "its render ended without a word");

@@ -14,11 +14,6 @@ namespace host {
 
 namespace fs = std::filesystem;
 
-fs::path PartialPath(const fs::path& output) {
-  return output.parent_path() /
-         ("." + output.filename().string() + ".partial" + output.extension().string());
-}
-
 std::string RealTimeFactor(platform::Nanoseconds audio, double wall_seconds) {
   char text[32];
   std::snprintf(
@@ -55,32 +50,26 @@ int RunRender(const HostOptions& options, const std::function<void()>& program,
   }
   const fs::path song = options.render.songs.front();
   const fs::path output = options.render.output;
-  const fs::path partial = PartialPath(output);
   const auto wall_start = std::chrono::steady_clock::now();
-  std::error_code error;
   StopSignals stop;
   try {
     RenderResult result;
     {
       RenderProgress progress(diagnostics, progress_bar);
-      result = RenderSong(options, song, partial, program,
+      result = RenderSong(options, song, output, program,
                           [&](double fraction, platform::Nanoseconds audio) {
                             progress.Show(fraction, FormatPlayingTime(audio));
                             return stop.Take() == 0;
                           });
     }
-    fs::rename(partial, output, error);
-    if (error) throw RenderFault("cannot write " + output.string() + ": " + error.message());
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     diagnostics << "zunda: " << RenderSummary(song, output, result, wall) << '\n';
     return 0;
   } catch (const RenderStopped&) {
-    fs::remove(partial, error);
     diagnostics << "zunda: stopped; " << output.string() << " is not written\n";
     return 128 + stop.last_signal();
   } catch (const std::exception& fault) {
-    fs::remove(partial, error);
     diagnostics << "zunda: " << fault.what() << '\n';
     return kHostErrorStatus;
   }

@@ -133,7 +133,7 @@ std::optional<int64_t> FramesAsked(const std::optional<Nanoseconds>& length, uin
   return frames;
 }
 
-std::unique_ptr<gf1::AudioSink> OpenOutput(const fs::path& output, uint32_t rate_hz) {
+std::unique_ptr<SoundFileWriter> OpenOutput(const fs::path& output, uint32_t rate_hz) {
   try {
     return OpenSoundFile(output, rate_hz);
   } catch (const std::runtime_error& fault) {
@@ -250,7 +250,7 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
 
   const uint32_t rate_hz = pc.pc.card()->mixing_rate_hz();
   const std::optional<int64_t> frames_asked = FramesAsked(options.render.length, rate_hz, output);
-  const std::unique_ptr<gf1::AudioSink> file = OpenOutput(output, rate_hz);
+  const std::unique_ptr<SoundFileWriter> file = OpenOutput(output, rate_hz);
   RenderOutput kept({file.get()}, nullptr, rate_hz,
                     {.fade_frames = FramesIn(options.render.fade, rate_hz)});
   RenderSink audio(kept, rate_hz);
@@ -279,7 +279,12 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   pc.pc.FlushAudio();
   pc.pc.SetAudioSink(nullptr);
   CheckPlayed(play, run.powered_off, pc, program_stdout, song.name, audio.frames_written());
-  kept.Finish();
+  try {
+    kept.Finish();
+    file->Finish();
+  } catch (const std::runtime_error& fault) {
+    throw RenderFault(fault.what());
+  }
   const int64_t frames = audio.frames_written();
   return RenderResult{frames * kSecond / audio.rate_hz(), frames, audio.rate_hz(),
                       play.looped() ? options.render.loops : 0};

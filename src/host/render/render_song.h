@@ -38,8 +38,8 @@ class RenderStopped : public RenderFault {
 using RenderProgressFn = std::function<bool(double fraction, platform::Nanoseconds audio)>;
 
 // Renders song with options.pc and options.render's length and anticlick into the sound file
-// at `output` (its suffix chooses the format). Throws RenderFault (RenderStopped when the
-// progress function stopped it).
+// at `output` (its suffix chooses the format), which appears only when it is whole. Throws
+// RenderFault (RenderStopped when the progress function stopped it), leaving no file.
 RenderResult RenderSong(const HostOptions& options, const std::filesystem::path& song,
                         const std::filesystem::path& output, const std::function<void()>& program,
                         const RenderProgressFn& progress);
