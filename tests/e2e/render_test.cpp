@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/main/command_line.h"
+#include "host/render/render_files.h"
 #include "host/render/render_mode.h"
 #include "host/sound/sound_files.h"
 #include "playback/module_builder.h"
@@ -217,6 +218,75 @@ TEST_F(RenderTest, MutedChannelsAreLeftOutOfTheMix) {
   EXPECT_EQ(none.size(), all.size());
   EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](int16_t s) { return s == 0; }));
   EXPECT_FALSE(std::all_of(all.begin(), all.end(), [](int16_t s) { return s == 0; }));
+}
+
+// `channels` channels playing notes of a looped sample at `volume`; `square` makes it a full-
+// scale square wave.
+std::vector<uint8_t> ChannelsSong(int channels, uint8_t volume, bool square) {
+  ModuleBuilder b;
+  std::vector<uint8_t> data = playback_test::SampleBytes(2000, 5);
+  for (size_t i = 0; square && i < data.size(); ++i) data[i] = i % 64 < 32 ? 0xFF : 0x00;
+  b.samples.push_back(playback_test::Looped(data, 100, 1900));
+  b.tempo_list[0] = 2;
+  b.break_list[0] = 15;
+  for (int r = 0; r < 16; ++r) {
+    for (int c = 0; c < channels; ++c) {
+      b.patterns[0].at(r, c) = Note(static_cast<uint8_t>(20 + (r * 5 + c * 7) % 24), 0, volume);
+    }
+  }
+  return b.Build();
+}
+
+// The eight stems, each as long as the mix, add up to it sample for sample wherever the mix
+// does not saturate; where it does, the summary counts the frames.
+TEST_F(RenderTest, StemsAddUpToTheMixWhereItDoesNotSaturate) {
+  folder_.WriteFile("quiet.669", ChannelsSong(6, 9, false));
+  folder_.WriteFile("loud.669", ChannelsSong(8, 15, true));
+  for (const char* name : {"quiet", "loud"}) {
+    SCOPED_TRACE(name);
+    host::HostOptions options = Options({});
+    options.render.songs = {Path((std::string(name) + ".669").c_str())};
+    options.render.output = Path((std::string(name) + ".wav").c_str()).string();
+    options.render.stems = true;
+    diagnostics_.str("");
+    ASSERT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), 0) << diagnostics_.str();
+    const std::vector<int16_t> mix = e2e::ReadSoundFile(options.render.output).samples;
+    std::vector<int32_t> sum(mix.size());
+    for (int channel = 1; channel <= 8; ++channel) {
+      const std::vector<int16_t> stem =
+          e2e::ReadSoundFile(host::StemPath(options.render.output, channel)).samples;
+      ASSERT_EQ(stem.size(), mix.size()) << channel;
+      for (size_t i = 0; i < sum.size(); ++i) sum[i] += stem[i];
+    }
+    size_t saturated = 0;
+    for (size_t frame = 0; frame < mix.size() / 2; ++frame) {
+      bool differs = false;
+      for (size_t at = 2 * frame; at < 2 * frame + 2; ++at) {
+        if (sum[at] == mix[at]) continue;
+        differs = true;
+        ASSERT_EQ(mix[at], sum[at] > 0 ? 32767 : -32768) << "at " << at;
+      }
+      saturated += differs ? 1 : 0;
+    }
+    if (std::string(name) == "quiet") {
+      EXPECT_EQ(saturated, 0u);
+      EXPECT_THAT(diagnostics_.str(), testing::Not(HasSubstr("saturates")));
+    } else {
+      EXPECT_GT(saturated, 1000u);
+      EXPECT_THAT(diagnostics_.str(),
+                  HasSubstr("the mix saturates in " + std::to_string(saturated) + " frames"));
+    }
+  }
+  // Only the stems: the same stems, and no mix.
+  host::HostOptions options = Options({});
+  options.render.songs = {Path("quiet.669")};
+  options.render.output = Path("only.wav").string();
+  options.render.stems_only = true;
+  ASSERT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), 0);
+  EXPECT_FALSE(std::filesystem::exists(Path("only.wav")));
+  EXPECT_EQ(e2e::ReadSoundFile(Path("only.3.wav")).samples,
+            e2e::ReadSoundFile(Path("quiet.3.wav")).samples);
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("to the stems " + Path("only.1.wav").string()));
 }
 
 TEST_F(RenderTest, TheSpeedIsTheAudioOverTheWallTime) {

@@ -117,6 +117,7 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--render", "a.669", "--solo", "1,"}, "not a list of channels 1 to 8"},
       {{"--render", "a.669", "--mute", "1", "--solo", "2"}, "excludes"},
       {{"--mute", "1"}, "--render"},
+      {{"--render", "a.669", "--stems", "--stems-only"}, "excludes"},
   };
   for (const auto& c : cases) {
     const Parsed parsed = Parse(c.args);
@@ -155,6 +156,9 @@ TEST(CommandLineTest, ReadsARender) {
   EXPECT_EQ(kept.start, 62'500'000'000);
   EXPECT_EQ(kept.fade, 4'250'000'000);
   EXPECT_EQ(kept.muted_channels, 0b1001'1101u);
+  EXPECT_FALSE(kept.stems);
+  EXPECT_TRUE(Parse({"--render", "a.669", "--stems"}).command_line.options->render.stems);
+  EXPECT_TRUE(Parse({"--render", "a.669", "--stems-only"}).command_line.options->render.stems_only);
   EXPECT_EQ(
       Parse({"--render", "a.669", "--solo", "2,7"}).command_line.options->render.muted_channels,
       0b1011'1101u);

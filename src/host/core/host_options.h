@@ -50,6 +50,8 @@ struct RenderOptions {
   platform::Nanoseconds fade = 0;   // a fade-out over the render's last seconds
   platform::Nanoseconds start = 0;  // the time into the song at which the render begins
   uint32_t muted_channels = 0;      // bit c: channel c + 1 is left out (--mute, --solo)
+  bool stems = false;               // each channel to a file of its own beside the mix
+  bool stems_only = false;          // the stems without the mix
   bool anticlick = true;            // REMOVE DERUVEZERO as the player starts
 };
 

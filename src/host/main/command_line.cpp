@@ -318,6 +318,14 @@ void AddRenderPartOptions(CLI::App& app, Arguments& args) {
       ->check(kChannelList)
       ->needs(render_flag)
       ->excludes(mute);
+  CLI::Option* stems =
+      app.add_flag("--stems", args.options.render.stems,
+                   "Also write each channel alone, NAME.1.EXT to NAME.8.EXT beside the mix: "
+                   "the same length, and adding up to the mix wherever it does not saturate")
+          ->needs(render_flag);
+  app.add_flag("--stems-only", args.options.render.stems_only, "Write the stems and not the mix")
+      ->needs(render_flag)
+      ->excludes(stems);
 }
 
 // The faults of options that each pass their own checks but not together.

@@ -22,6 +22,7 @@
 #include "host/core/exit_status.h"
 #include "host/core/output_file.h"
 #include "host/process/stop_signals.h"
+#include "host/render/render_files.h"
 #include "host/render/render_mode.h"
 #include "host/render/render_progress.h"
 #include "host/sound/sound_files.h"
@@ -191,7 +192,11 @@ class Batch {
     int status = 0;
     waitpid(pid, &status, 0);
     if (child.reported) return;
-    RemovePartials(songs_[child.song].output, pid);
+    const fs::path& output = songs_[child.song].output;
+    RemovePartials(output, pid);
+    for (int channel = 1; channel <= kStemChannels; ++channel) {
+      RemovePartials(StemPath(output, channel), pid);
+    }
     Fail(child.song, WIFSIGNALED(status)
                          ? "its render was ended by signal " + std::to_string(WTERMSIG(status))
                          : "its render ended without a word");

@@ -8,6 +8,7 @@
 #include "host/core/exit_status.h"
 #include "host/process/stop_signals.h"
 #include "host/render/render_batch.h"
+#include "host/render/render_files.h"
 #include "host/render/render_progress.h"
 
 namespace host {
@@ -31,16 +32,30 @@ std::string TimesThrough(int loops) {
                       : ", " + std::to_string(loops) + " times through";
 }
 
+// "OUT", "OUT and its stems OUT.1 .. OUT.8" or "the stems OUT.1 .. OUT.8".
+std::string WrittenFiles(const fs::path& output, const RenderResult& result) {
+  const std::string stems = result.stems == 0 ? std::string{}
+                                              : StemPath(output, 1).string() + " .. " +
+                                                    StemPath(output, result.stems).string();
+  if (!result.mix) return "the stems " + stems;
+  return output.string() + (stems.empty() ? "" : " and its stems " + stems);
+}
+
 }  // namespace
 
 std::string RenderSummary(const fs::path& song, const fs::path& output, const RenderResult& result,
                           double wall_seconds) {
   char wall[32];
   std::snprintf(wall, sizeof wall, "%.2f s", wall_seconds);
-  return "rendered " + song.filename().string() + " to " + output.string() + ": " +
+  const std::string clipped = result.clipped_frames == 0
+                                  ? std::string{}
+                                  : "; the mix saturates in " +
+                                        std::to_string(result.clipped_frames) +
+                                        " frames, where the stems add up to more";
+  return "rendered " + song.filename().string() + " to " + WrittenFiles(output, result) + ": " +
          FormatPlayingTime(result.audio) + " (" + std::to_string(result.frames) + " frames at " +
          std::to_string(result.rate_hz) + " Hz" + TimesThrough(result.loops) + ") in " + wall +
-         ", " + RealTimeFactor(result.audio, wall_seconds);
+         ", " + RealTimeFactor(result.audio, wall_seconds) + clipped;
 }
 
 int RunRender(const HostOptions& options, const std::function<void()>& program,

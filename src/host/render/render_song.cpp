@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "card/play_timer.h"
 #include "host/core/assembled_pc.h"
@@ -17,6 +19,7 @@
 #include "host/menus/row_steps.h"
 #include "host/menus/song_file_check.h"
 #include "host/menus/song_keys.h"
+#include "host/render/render_files.h"
 #include "host/render/render_progress.h"
 #include "host/render/render_sink.h"
 #include "host/sound/sound_files.h"
@@ -133,14 +136,6 @@ std::optional<int64_t> FramesAsked(const std::optional<Nanoseconds>& length, uin
   return frames;
 }
 
-std::unique_ptr<SoundFileWriter> OpenOutput(const fs::path& output, uint32_t rate_hz) {
-  try {
-    return OpenSoundFile(output, rate_hz);
-  } catch (const std::runtime_error& fault) {
-    throw RenderFault(fault.what());
-  }
-}
-
 // The play: from the moment the player waits again after the keys that load the song, the
 // audio passed on (from a given time into the song on), and the machine powered off once the
 // song has looped the times asked, its given length is due, or the progress function stops it.
@@ -239,23 +234,37 @@ void CheckPlayed(const SongPlay& play, bool powered_off, const RenderPc& pc,
   if (frames_written == 0) throw RenderFault("--start lies past the end of " + name);
 }
 
-}  // namespace
+// One pass of the render's frames: where they go, and their shape.
+struct RenderPass {
+  std::vector<gf1::AudioSink*> sinks;  // the mix (nullptr: not kept), then the stems
+  gf1::AudioSink* meter = nullptr;     // the mix again, as kept
+  OutputShape shape;
+};
 
-RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
-                        const fs::path& output, const std::function<void()>& program,
-                        const RenderProgressFn& progress) {
-  const SongInFolder song = FindSong(song_path);
+struct Played {
+  int64_t frames = 0;
+  uint32_t rate_hz = 0;
+  bool looped = false;
+  int64_t clipped_frames = 0;
+};
+
+// Plays the song once on a machine of its own, the frames it keeps going where `pass`, given
+// the card's rate, says.
+Played PlaySong(const HostOptions& options, const SongInFolder& song, const fs::path& output,
+                const std::function<RenderPass(uint32_t rate_hz)>& open_pass,
+                const std::function<void()>& program, const RenderProgressFn& progress) {
   RenderPc pc(options.pc, song.folder);
   platform::Machine& machine = pc.pc.machine();
+  gf1::Gf1Card& card = *pc.pc.card();
 
-  const uint32_t rate_hz = pc.pc.card()->mixing_rate_hz();
+  const uint32_t rate_hz = card.mixing_rate_hz();
   const std::optional<int64_t> frames_asked = FramesAsked(options.render.length, rate_hz, output);
-  const std::unique_ptr<SoundFileWriter> file = OpenOutput(output, rate_hz);
-  RenderOutput kept({file.get()}, nullptr, rate_hz,
-                    {.fade_frames = FramesIn(options.render.fade, rate_hz)});
+  const RenderPass pass = open_pass(rate_hz);
+  RenderOutput kept(pass.sinks, pass.meter, rate_hz, pass.shape);
   RenderSink audio(kept, rate_hz);
   pc.pc.SetAudioSink(&audio);
-  pc.pc.card()->SetMutedVoices(options.render.muted_channels, machine.now());
+  card.SetStemSinks(audio.stem_inputs());
+  card.SetMutedVoices(options.render.muted_channels, machine.now());
   std::string program_stdout;
   const platform::Subscription stdout_listener =
       machine.ListenToStdout([&](std::string_view bytes) { program_stdout.append(bytes); });
@@ -278,16 +287,44 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   const platform::Machine::RunResult run = machine.Run(program);
   pc.pc.FlushAudio();
   pc.pc.SetAudioSink(nullptr);
+  card.SetStemSinks({});
   CheckPlayed(play, run.powered_off, pc, program_stdout, song.name, audio.frames_written());
+  kept.Finish();
+  return Played{audio.frames_written(), rate_hz, play.looped(), kept.clipped_frames()};
+}
+
+}  // namespace
+
+RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
+                        const fs::path& output, const std::function<void()>& program,
+                        const RenderProgressFn& progress) {
+  const SongInFolder song = FindSong(song_path);
+  const RenderOptions& render = options.render;
+  std::optional<RenderFiles> files;
   try {
-    kept.Finish();
-    file->Finish();
+    const Played played = PlaySong(
+        options, song, output,
+        [&](uint32_t rate_hz) {
+          files.emplace(output, !render.stems_only, render.stems || render.stems_only, rate_hz);
+          return RenderPass{
+              files->sinks(), nullptr, {.fade_frames = FramesIn(render.fade, rate_hz)}};
+        },
+        program, progress);
+    files->Finish();
+    RenderResult result;
+    result.frames = played.frames;
+    result.rate_hz = played.rate_hz;
+    result.audio = played.frames * kSecond / played.rate_hz;
+    result.loops = played.looped ? render.loops : 0;
+    result.stems = render.stems || render.stems_only ? kStemChannels : 0;
+    result.mix = !render.stems_only;
+    result.clipped_frames = played.clipped_frames;
+    return result;
+  } catch (const RenderFault&) {
+    throw;
   } catch (const std::runtime_error& fault) {
     throw RenderFault(fault.what());
   }
-  const int64_t frames = audio.frames_written();
-  return RenderResult{frames * kSecond / audio.rate_hz(), frames, audio.rate_hz(),
-                      play.looped() ? options.render.loops : 0};
 }
 
 }  // namespace host

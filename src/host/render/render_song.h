@@ -24,7 +24,10 @@ struct RenderResult {
   platform::Nanoseconds audio = 0;  // the length of what was written
   int64_t frames = 0;
   uint32_t rate_hz = 0;
-  int loops = 0;  // times through to the loop; 0: a given length
+  int loops = 0;               // times through to the loop; 0: a given length
+  bool mix = true;             // the mix written under the output's name
+  int stems = 0;               // stem files written beside it
+  int64_t clipped_frames = 0;  // frames where the stems add up to more than the mix holds
 };
 
 // A render stopped by its caller's progress function.
@@ -37,9 +40,9 @@ class RenderStopped : public RenderFault {
 // stop the render.
 using RenderProgressFn = std::function<bool(double fraction, platform::Nanoseconds audio)>;
 
-// Renders song with options.pc and options.render's length and anticlick into the sound file
-// at `output` (its suffix chooses the format), which appears only when it is whole. Throws
-// RenderFault (RenderStopped when the progress function stopped it), leaving no file.
+// Renders song with options.pc and options.render into the sound file at `output` (its suffix
+// chooses the format) and the stems beside it (render_files.h), which appear only when whole.
+// Throws RenderFault (RenderStopped when the progress function stopped it), leaving no file.
 RenderResult RenderSong(const HostOptions& options, const std::filesystem::path& song,
                         const std::filesystem::path& output, const std::function<void()>& program,
                         const RenderProgressFn& progress);
