@@ -351,7 +351,7 @@ TEST_F(RenderTest, SongsThatDoNotRenderLeaveNoFileAndSayWhy) {
       {"ok.669",
        "out.wav",
        nullptr,
-       "a WAV file holds at most 405:47.886 of audio at 44100 Hz: give fewer --seconds, or write "
+       "a WAV file holds at most 405:47.840 of audio at 44100 Hz: give fewer --seconds, or write "
        "FLAC",
        {"--seconds", "24347892"}},
   };

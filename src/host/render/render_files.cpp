@@ -15,10 +15,13 @@ fs::path StemPath(const fs::path& output, int channel) {
   return stem;
 }
 
-RenderFiles::RenderFiles(const fs::path& output, bool mix, bool stems, uint32_t rate_hz) {
-  if (mix) mix_ = OpenSoundFile(output, rate_hz);
+RenderFiles::RenderFiles(const fs::path& output, bool mix, bool stems, uint32_t rate_hz,
+                         const SoundTags& tags) {
+  if (mix) mix_ = OpenSoundFile(output, rate_hz, tags);
   for (int channel = 1; stems && channel <= kStemChannels; ++channel) {
-    stems_.push_back(OpenSoundFile(StemPath(output, channel), rate_hz));
+    SoundTags stem = tags;
+    stem.title += " (channel " + std::to_string(channel) + ")";
+    stems_.push_back(OpenSoundFile(StemPath(output, channel), rate_hz, stem));
   }
 }
 

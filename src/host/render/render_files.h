@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gf1/audio_sink.h"
+#include "host/core/sound_tags.h"
 #include "host/process/sound_file_writer.h"
 
 namespace host {
@@ -19,9 +20,10 @@ std::filesystem::path StemPath(const std::filesystem::path& output, int channel)
 
 class RenderFiles {
  public:
-  // Opens the mix (unless `mix` is false) and the eight stems (when `stems`). Throws
-  // std::runtime_error naming a file that cannot be made.
-  RenderFiles(const std::filesystem::path& output, bool mix, bool stems, uint32_t rate_hz);
+  // Opens the mix (unless `mix` is false) and the eight stems (when `stems`), with `tags` (a
+  // stem's title says its channel). Throws std::runtime_error naming a file that cannot be made.
+  RenderFiles(const std::filesystem::path& output, bool mix, bool stems, uint32_t rate_hz,
+              const SoundTags& tags);
 
   // The files in the order of a render's streams: the mix (nullptr when it is not written),
   // then the stems.

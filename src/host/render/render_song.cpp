@@ -17,6 +17,7 @@
 #include "host/menus/loop_watch.h"
 #include "host/menus/player_screen.h"
 #include "host/menus/row_steps.h"
+#include "host/menus/song_facts.h"
 #include "host/menus/song_file_check.h"
 #include "host/menus/song_keys.h"
 #include "host/render/render_files.h"
@@ -300,12 +301,15 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
                         const RenderProgressFn& progress) {
   const SongInFolder song = FindSong(song_path);
   const RenderOptions& render = options.render;
+  const std::optional<SongFacts> facts = ReadSongFacts(song.path);
+  const SoundTags tags = facts ? SongTags(*facts, song.path, ZUNDA_VERSION) : SoundTags{};
   std::optional<RenderFiles> files;
   try {
     const Played played = PlaySong(
         options, song, output,
         [&](uint32_t rate_hz) {
-          files.emplace(output, !render.stems_only, render.stems || render.stems_only, rate_hz);
+          files.emplace(output, !render.stems_only, render.stems || render.stems_only, rate_hz,
+                        tags);
           return RenderPass{
               files->sinks(), nullptr, {.fade_frames = FramesIn(render.fade, rate_hz)}};
         },
