@@ -340,7 +340,9 @@ TEST_F(RenderTest, SongsThatDoNotRenderLeaveNoFileAndSayWhy) {
       {"cut.669", "out.wav", nullptr, "cut.669 is not a 669 module"},
       {"song.mod", "out.wav", nullptr, "song.mod is not in the player's file selector"},
       {"missing.669", "out.wav", nullptr, "missing.669: no such file"},
-      {"ok.669", "no/such/folder/out.wav", nullptr, "no/such/folder"},
+      // The output as it was given, not the hidden file that the render writes first.
+      {"ok.669", "no/such/folder/out.wav", nullptr,
+       "/no/such/folder/out.wav: No such file or directory"},
       {"ok.669", "out.wav", "220,1,1,9,7",
        "the card's IRQ 9 has no interrupt line, so nothing plays: give ULTRASND an IRQ of 2, 3, "
        "5, 7, 11, 12, 15"},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -94,13 +95,13 @@ class OnTheCard : public ::testing::Test {
     return peak;
   }
 
-  // Starts channel 0 on sample 0 at `frequency` and full volume.
-  void StartChannel0(uint16_t frequency) {
+  // Starts channel 0 on `sample` at `frequency` and full volume.
+  void StartChannel0(uint16_t frequency, uint8_t sample = 0) {
     shared_ds.CurrentChannel = 0;
     ChannelStateRecord& ch = shared_ds.ChannelState[0];
     ch.Frequency = frequency;
     ch.PitchAdjust = 0;
-    ch.Sample = 0;
+    ch.Sample = sample;
     ch.Volume = 0xDEFF;
     pc::InterruptsOff off;
     StartNote();
@@ -111,7 +112,7 @@ class OnTheCard : public ::testing::Test {
     std::copy(bytes.begin(), bytes.end(), pc::Bytes(buffer));
     UploadSampleBlock(buffer, static_cast<uint16_t>(bytes.size()), 0);
     const auto n = static_cast<uint32_t>(bytes.size());
-    shared_ds.SampleInfo[0] = {{}, 32, 32, n - 32, static_cast<uint8_t>(one_shot ? 1 : 0)};
+    shared_ds.SampleInfo[0] = {{}, 0, 0, n, static_cast<uint8_t>(one_shot ? 1 : 0)};
   }
 
   TestMachine tm_;
@@ -185,14 +186,14 @@ TEST_F(OnTheCard, AOneShotVoiceStopsAtItsEnd) {
   PutSample(std::vector<uint8_t>(2000, 0xC0), true);
   StartPlayTimer();
   StartChannel0(2400);
-  Idle(300 * kMillisecond);  // 1936 bytes at 200/1024 a frame: 225 ms
+  Idle(300 * kMillisecond);  // 2000 bytes at 200/1024 a frame: 232 ms
   pc::InterruptsOff off;
   SelectVoice(0);
   EXPECT_EQ(ReadGf1Byte(0x80) & 0x01, 0x01);
   const uint32_t position =
       gf1_chip::CardAddressFromVoice(ReadGf1Word(gf1_chip::reg::kCurrentAddressHighRead),
                                      ReadGf1Word(gf1_chip::reg::kCurrentAddressLowRead));
-  EXPECT_EQ(position, 2000u - 32);
+  EXPECT_EQ(position, 2000u);
 }
 
 TEST_F(OnTheCard, ARampFrom04hToDEhTakesAbout1_3MsAndAntiClickWaitsForIt) {
@@ -317,6 +318,87 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A sample as a 669 file holds it: its bytes and its loop (loop end 000FFFFFh: none).
+struct FileSample {
+  std::vector<uint8_t> bytes;
+  uint32_t loop_start = 0;
+  uint32_t loop_end = 0;
+  bool one_shot() const { return loop_end == 0x000FFFFF; }
+};
+
+std::vector<FileSample> SamplesOf(const std::vector<uint8_t>& file) {
+  std::vector<FileSample> samples;
+  size_t at = 497 + 25u * file[110] + 1536u * file[111];
+  for (int i = 0; i < file[110]; ++i) {
+    uint32_t record[3];  // length, loop start, loop end
+    std::memcpy(record, &file[497 + 25 * i + 13], sizeof record);
+    const size_t end = std::min(file.size(), at + record[0]);
+    samples.push_back({{file.begin() + static_cast<std::ptrdiff_t>(at),
+                        file.begin() + static_cast<std::ptrdiff_t>(end)},
+                       record[1],
+                       record[2]});
+    at = end;
+  }
+  return samples;
+}
+
+// Every sample of a real song, loaded by the loader, played at one byte a frame: from the
+// voice's start, frame f sounds the sample's byte f (a loop's bytes from its start again at its
+// end) times one gain, and a one-shot rests on silence after its last byte.
+TEST_F(OnTheCard, EverySampleOfARealSongPlaysItsOwnBytes) {
+  const std::filesystem::path path = test_support::CorpusFolder() / "sonic_boom.669";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << test_support::NoCorpus();
+  const std::vector<uint8_t> file = ReadFile(path);
+  ASSERT_TRUE(WriteAndLoad(tm_, file));
+  StartPlayTimer();  // the line output on
+  const std::vector<FileSample> samples = SamplesOf(file);
+  constexpr uint16_t kOneByteAFrame = 1024 * 12;
+  constexpr size_t kRamped = 100;  // frames: the volume has reached the channel's by then
+  int loops = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    SCOPED_TRACE(i);
+    const FileSample& sample = samples[i];
+    const uint32_t loop_length = sample.loop_end - sample.loop_start;
+    loops += sample.one_shot() ? 0 : 1;
+    const size_t heard =
+        sample.one_shot() ? sample.bytes.size() + 200 : sample.loop_start + 3 * loop_length;
+    sink_.Clear();
+    StartChannel0(kOneByteAFrame, static_cast<uint8_t>(i));
+    Idle(static_cast<Nanoseconds>(heard + 1) * 1'000'000'000 / sink_.rate_hz());
+    ASSERT_GE(sink_.frames(), heard);
+    // The byte that frame f sounds when the voice started at frame `started`.
+    const auto byte_at = [&](size_t f, size_t started) -> double {
+      size_t k = f - started;
+      if (!sample.one_shot() && k >= sample.loop_end) {
+        k = sample.loop_start + (k - sample.loop_start) % loop_length;
+      }
+      return k < sample.bytes.size() ? static_cast<int8_t>(sample.bytes[k] ^ 0x80) : 0;
+    };
+    // The note's register writes take a frame or two after the sink was cleared.
+    double closest = 1e9, gain_there = 0;
+    for (size_t started = 0; started < 4; ++started) {
+      double cross = 0, square = 0;
+      for (size_t f = kRamped; f < heard; ++f) {
+        cross += sink_.left(f) * byte_at(f, started);
+        square += byte_at(f, started) * byte_at(f, started);
+      }
+      ASSERT_GT(square, 0);
+      const double gain = cross / square;
+      double off = 0;
+      for (size_t f = kRamped; f < heard; ++f) {
+        off = std::max(off, std::abs(sink_.left(f) - gain * byte_at(f, started)));
+      }
+      if (off < closest) {
+        closest = off;
+        gain_there = gain;
+      }
+    }
+    EXPECT_GT(gain_there, 20) << "it sounds";
+    EXPECT_LE(closest, 1.0) << "frames off their bytes";
+  }
+  EXPECT_EQ(loops, 3);
+}
+
 TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
   const auto files = test_support::CorpusFiles();
   if (files.empty()) GTEST_SKIP() << test_support::NoCorpus();
@@ -363,10 +445,10 @@ TEST_P(CorpusGolden, EveryCorpusSongRendersTheRecordedSamples) {
   const auto files = test_support::CorpusFiles();
   if (files.empty()) GTEST_SKIP() << test_support::NoCorpus();
   const std::map<std::string, std::array<uint64_t, 2>> recorded = {
-      {"crystals.669", {0x55ff5b8759ab3b35, 0x2793cf80a23e31d6}},
-      {"play_669_low_freq.669", {0x6be779134bae8289, 0x3fb245e9c21e709b}},
-      {"remix-1.2.669", {0xd0ec36207a839c66, 0x881b583230febf57}},
-      {"sonic_boom.669", {0xf90570fd5ffac899, 0xc5e18c73f8d0fb8b}},
+      {"crystals.669", {0xaa7e6b530c74f2c7, 0x63b8580fe8635a83}},
+      {"play_669_low_freq.669", {0xb31ae4f01ef27ef1, 0x0715df297ebc52d7}},
+      {"remix-1.2.669", {0x58c3c9bf50343420, 0xd1082a9a544fc07c}},
+      {"sonic_boom.669", {0xff49f5c82601f841, 0x599360aa154ddf54}},
   };
   const bool anti_click = GetParam();
   for (const auto& path : files) {

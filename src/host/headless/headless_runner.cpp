@@ -9,6 +9,7 @@
 #include "host/core/exit_status.h"
 #include "host/core/machine_seconds.h"
 #include "host/core/output_file.h"
+#include "host/core/shown_name.h"
 #include "host/core/text_snapshot.h"
 #include "host/headless/key_script.h"
 #include "host/headless/png_writer.h"
@@ -91,7 +92,7 @@ void WriteTextFile(const std::string& path, const std::string& text) {
 }
 
 std::string Describe(const char* option, const TimedFile& output) {
-  return std::string(option) + " " + FormatSeconds(output.time) + "=" + output.path;
+  return std::string(option) + " " + FormatSeconds(output.time) + "=" + ShownName(output.path);
 }
 
 }  // namespace
@@ -161,7 +162,7 @@ int RunHeadless(const HostOptions& options, const platform::MachineConfig& confi
     diagnostics << "zunda: " << label << " not written: the run ended at "
                 << FormatSeconds(machine.now()) << " s\n";
   }
-  for (const std::string& fault : faults) diagnostics << "zunda: " << fault << '\n';
+  for (const std::string& fault : faults) diagnostics << "zunda: " << ShownMessage(fault) << '\n';
   if (!faults.empty()) return kHostErrorStatus;
   return result.powered_off ? kPoweredOffStatus : result.exit_code;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/assembled_pc.h"
+#include "host/core/shown_name.h"
 #include "host/headless/headless_runner.h"
 #include "host/main/command_line.h"
 #include "host/main/live_session.h"
@@ -49,9 +50,10 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
       outcome = RunLive(options, config, program, *frontend,
                         plan ? plan->songs : std::vector<std::filesystem::path>{});
     }
+    if (!outcome.fault.empty()) std::cerr << "zunda: " << outcome.fault << '\n';
     return ExitStatusAfter(outcome);
   } catch (const std::exception& error) {
-    std::cerr << "zunda: " << error.what() << '\n';
+    std::cerr << "zunda: " << ShownMessage(error.what()) << '\n';
     return kHostErrorStatus;
   }
 }

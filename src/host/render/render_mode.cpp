@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "host/core/exit_status.h"
+#include "host/core/shown_name.h"
 #include "host/process/stop_signals.h"
 #include "host/render/render_batch.h"
 #include "host/render/render_files.h"
@@ -52,7 +53,7 @@ std::string RenderSummary(const fs::path& song, const fs::path& output, const Re
                                   : "; the mix saturates in " +
                                         std::to_string(result.clipped_frames) +
                                         " frames, where the stems add up to more";
-  return "rendered " + song.filename().string() + " to " + WrittenFiles(output, result) + ": " +
+  return "rendered " + ShownName(song.filename()) + " to " + WrittenFiles(output, result) + ": " +
          FormatPlayingTime(result.audio) + " (" + std::to_string(result.frames) + " frames at " +
          std::to_string(result.rate_hz) + " Hz" + TimesThrough(result.loops) + ") in " + wall +
          ", " + RealTimeFactor(result.audio, wall_seconds) + clipped;
@@ -82,10 +83,10 @@ int RunRender(const HostOptions& options, const std::function<void()>& program,
     diagnostics << "zunda: " << RenderSummary(song, output, result, wall) << '\n';
     return 0;
   } catch (const RenderStopped&) {
-    diagnostics << "zunda: stopped; " << output.string() << " is not written\n";
+    diagnostics << "zunda: stopped; " << ShownName(output) << " is not written\n";
     return 128 + stop.last_signal();
   } catch (const std::exception& fault) {
-    diagnostics << "zunda: " << fault.what() << '\n';
+    diagnostics << "zunda: " << ShownMessage(fault.what()) << '\n';
     return kHostErrorStatus;
   }
 }

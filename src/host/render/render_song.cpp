@@ -1,7 +1,6 @@
 #include "host/render/render_song.h"
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "card/play_timer.h"
 #include "host/core/assembled_pc.h"
+#include "host/core/shown_name.h"
 #include "host/menus/card_settings_check.h"
 #include "host/menus/key_typist.h"
 #include "host/menus/loop_watch.h"
@@ -42,12 +42,6 @@ constexpr Nanoseconds kFirstRowLimit = kSecond;
 // A song plays through its order list within 128 orders x 64 rows x 48 ticks (about 65 min).
 constexpr Nanoseconds kSongLimit = 70 * 60 * kSecond;
 
-std::string Hex(uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%X", unsigned{value});
-  return text;
-}
-
 // The program's last line of standard output, for a fault message.
 std::string LastLine(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -59,15 +53,10 @@ std::string LastLine(std::string text) {
 std::string EndedEarly(const std::optional<UltrasndSettings>& settings,
                        const std::string& program_stdout, uint16_t card_port,
                        const std::string& name) {
-  if (settings && settings->base_port != card_port) {
-    return "no card answers at port " + Hex(settings->base_port) +
-           "h, where ULTRASND says the card is: the machine's card is at " + Hex(card_port) +
-           "h (set ULTRASND to " + CardUltrasnd(card_port) + ", or give --card-port " +
-           Hex(settings->base_port) + ")";
-  }
+  if (const auto missing = MissingCard(settings, card_port)) return *missing;
   const std::string said = LastLine(program_stdout);
   return "the player ended before it played " + name +
-         (said.empty() ? std::string{} : ": \"" + said + "\"");
+         (said.empty() ? std::string{} : ": \"" + ShownName(said) + "\"");
 }
 
 // The song as the player's file selector lists it, in its own folder, which becomes drive C:.
@@ -83,13 +72,14 @@ SongInFolder FindSong(const fs::path& song_path) {
   std::error_code error;
   SongInFolder song;
   song.path = fs::canonical(song_path, error);
-  if (error) throw RenderFault(song_path.string() + " cannot be read: " + error.message());
+  if (error) throw RenderFault(ShownName(song_path) + " cannot be read: " + error.message());
   song.folder = song.path.parent_path();
   song.name = song.path.filename().string();
   platform::DosFileSystem files(song.folder, song.folder);
   const std::optional<size_t> index = SelectorIndex(files, song.name);
   if (!index) {
-    throw RenderFault(song.name + " is not in the player's file selector (it lists the first " +
+    throw RenderFault(ShownName(song.name) +
+                      " is not in the player's file selector (it lists the first " +
                       std::to_string(kFileListEntries) + " directories and *.669 files)");
   }
   song.index = *index;
@@ -289,7 +279,8 @@ Played PlaySong(const HostOptions& options, const SongInFolder& song, const fs::
   pc.pc.FlushAudio();
   pc.pc.SetAudioSink(nullptr);
   card.SetStemSinks({});
-  CheckPlayed(play, run.powered_off, pc, program_stdout, song.name, audio.frames_written());
+  CheckPlayed(play, run.powered_off, pc, program_stdout, ShownName(song.name),
+              audio.frames_written());
   kept.Finish();
   return Played{audio.frames_written(), rate_hz, play.looped(), kept.clipped_frames()};
 }

@@ -1,6 +1,7 @@
 #include "host/sound_module/sound_file_tags.h"
 
 #include <taglib/flacfile.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/tpropertymap.h>
@@ -10,16 +11,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/sound_module/checked_tag_stream.h"
+
 namespace host {
 
 namespace {
 
-std::unique_ptr<TagLib::File> OpenTagged(const std::filesystem::path& path,
-                                         std::string_view suffix) {
-  if (suffix == "flac") return std::make_unique<TagLib::FLAC::File>(path.c_str(), false);
-  if (suffix == "ogg") return std::make_unique<TagLib::Ogg::Vorbis::File>(path.c_str(), false);
-  if (suffix == "opus") return std::make_unique<TagLib::Ogg::Opus::File>(path.c_str(), false);
-  if (suffix == "mp3") return std::make_unique<TagLib::MPEG::File>(path.c_str(), false);
+std::unique_ptr<TagLib::File> OpenTagged(CheckedTagStream& stream, std::string_view suffix) {
+  TagLib::ID3v2::FrameFactory* frames = TagLib::ID3v2::FrameFactory::instance();
+  if (suffix == "flac") return std::make_unique<TagLib::FLAC::File>(&stream, frames, false);
+  if (suffix == "ogg") return std::make_unique<TagLib::Ogg::Vorbis::File>(&stream, false);
+  if (suffix == "opus") return std::make_unique<TagLib::Ogg::Opus::File>(&stream, false);
+  if (suffix == "mp3") return std::make_unique<TagLib::MPEG::File>(&stream, frames, false);
   return nullptr;
 }
 
@@ -31,7 +34,11 @@ bool TagsWrittenAfterwards(std::string_view suffix) {
 
 void WriteSoundFileTags(const std::filesystem::path& path, std::string_view suffix,
                         const SoundTags& tags, const std::string& name) {
-  const std::unique_ptr<TagLib::File> file = OpenTagged(path, suffix);
+  CheckedTagStream stream(path);
+  const std::unique_ptr<TagLib::File> file = OpenTagged(stream, suffix);
+  if (!stream.fault().empty()) {
+    throw std::runtime_error("cannot write " + name + ": " + stream.fault());
+  }
   if (file == nullptr || !file->isValid()) {
     throw std::runtime_error("cannot write the tags of " + name + ": it does not read back");
   }
@@ -49,6 +56,9 @@ void WriteSoundFileTags(const std::filesystem::path& path, std::string_view suff
   const bool saved = mp3 != nullptr
                          ? mp3->save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers)
                          : file->save();
+  if (!stream.fault().empty()) {
+    throw std::runtime_error("cannot write " + name + ": " + stream.fault());
+  }
   if (!saved) throw std::runtime_error("cannot write the tags of " + name);
 }
 
