@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """What the built zunda's renders hold, read back by other programs: the tags of each format
-(ffprobe, python3-mutagen, metaflac, soxi), as a table.
+(ffprobe, python3-mutagen, metaflac, soxi), as a table; and what --info says of the songs of the
+corpus, as text and as JSON parsed back, against their renders.
 
-    render_files_e2e.py ZUNDA SONG.669      (exit 77: skipped)
+    render_files_e2e.py ZUNDA SONG.669 CORPUS      (exit 77: skipped; ZUNDA_CORPUS_DIR wins)
 """
 import json
+import os
 import shutil
 import subprocess
 import sys
@@ -14,6 +16,7 @@ from pathlib import Path
 import mutagen
 
 ZUNDA, SONG = sys.argv[1], Path(sys.argv[2])
+CORPUS = Path(os.environ.get("ZUNDA_CORPUS_DIR") or sys.argv[3])
 FAILURES = []
 
 
@@ -95,6 +98,55 @@ def test_tags(work):
     check(ffprobe_tags(work / "blank.wav").get("title") == "blank.669", "blank: title")
 
 
+def test_info(work):
+    songs = sorted(CORPUS.glob("*.669")) if CORPUS.is_dir() else []
+    if not songs:
+        print("skipped: no corpus at", CORPUS, "(--info on the demo song only)")
+    quoted = song_with_text(work, "quoted.669", [b'say "hi" \\ there', b"", b"x"])
+    songs.append(quoted)
+    not_a_song = work / "notes.669"
+    not_a_song.write_text("not a module\n")
+    run = zunda("--info", "--json", *songs[:1], not_a_song, *songs[1:])
+    check(run.returncode == 1, f"info: status {run.returncode} with a file that is not a song")
+    refused = {line.split(" is not a 669 module")[0].removeprefix("zunda: ")
+               for line in run.stderr.decode().splitlines()}
+    check(str(not_a_song) in refused, f"info: {refused}")
+    objects = [json.loads(line) for line in run.stdout.decode().splitlines()]
+    listed = [o["file"] for o in objects]
+    # Every song is listed, in order, or refused in one line; the others go on.
+    check(listed == [str(s) for s in songs if str(s) not in refused], f"info: listed {listed}")
+    check(len(refused) + len(listed) == len(songs) + 1, f"info: {refused} and {listed}")
+    songs = [s for s in songs if str(s) in listed]
+    for song, facts in zip(songs, objects):
+        check(facts["kind"] in ("if", "JN"), f"{song.name}: kind {facts['kind']!r}")
+        check(len(facts["text"]) == 3, f"{song.name}: text")
+        check(len(facts["tempos"]) == facts["patterns"] == len(facts["breaks"]),
+              f"{song.name}: a tempo and a break a pattern")
+        check(all(0 <= o < facts["patterns"] for o in facts["orders"]), f"{song.name}: orders")
+        check(facts["file_bytes"] == song.stat().st_size, f"{song.name}: size")
+        for sample in facts["samples"]:
+            check(sample["looped"] == (sample["loop_end"] != 0xFFFFF), f"{song.name}: loop")
+        # The length once through is the render's, with REMOVE DERUVEZERO on and off.
+        for anticlick in ("on", "off"):
+            out = work / "length.wav"
+            zunda("--render", song, "-o", out, "--anticlick", anticlick)
+            frames = (out.stat().st_size - header_bytes(out)) // 4
+            seconds = frames * 1000 // 44100 / 1000
+            check(abs(facts["seconds"]["anticlick_" + anticlick] - seconds) < 0.0015,
+                  f"{song.name}: {facts['seconds']} against {seconds} with anticlick {anticlick}")
+    check(objects[-1]["text"][0] == 'say "hi" \\ there', f"info: text {objects[-1]['text']}")
+    # As text: the same facts, a block a song.
+    text = zunda("--info", quoted).stdout.decode()
+    check(text.startswith(str(quoted) + "\n  kind: \"if\"\n  text: \"say \\\"hi\\\" "),
+          f"info text: {text!r}")
+
+
+def header_bytes(wav):
+    """Where a WAV file's frames begin."""
+    data = wav.read_bytes()[:65536]
+    return data.index(b"data") + 8
+
+
 def main():
     if not SONG.is_file():
         print("skipped: no song to render at", SONG)
@@ -105,7 +157,8 @@ def main():
         return 77
     with tempfile.TemporaryDirectory() as folder:
         test_tags(Path(folder))
-    print(f"{0 if FAILURES else 1} passed, {len(FAILURES)} failed")
+        test_info(Path(folder))
+    print(f"{2 - min(2, len(FAILURES))} passed, {len(FAILURES)} failed")
     return 1 if FAILURES else 0
 
 

@@ -118,6 +118,9 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--render", "a.669", "--mute", "1", "--solo", "2"}, "excludes"},
       {{"--mute", "1"}, "--render"},
       {{"--render", "a.669", "--stems", "--stems-only"}, "excludes"},
+      {{"--info"}, "name the songs to describe"},
+      {{"--json", "a.669"}, "--info"},
+      {{"--info", "--render", "a.669"}, "excludes"},
   };
   for (const auto& c : cases) {
     const Parsed parsed = Parse(c.args);
@@ -180,6 +183,16 @@ TEST(CommandLineTest, ReadsARender) {
   EXPECT_EQ(here.command_line.options->render.format, "ogg");
   EXPECT_EQ(Parse({"--render", "a.669", "-o", "a.flac"}).command_line.options->render.output,
             "a.flac");
+}
+
+TEST(CommandLineTest, ReadsInfo) {
+  const Parsed info = Parse({"--info", "a.669", "b.669", "--json"});
+  ASSERT_TRUE(info.command_line.options) << info.err;
+  EXPECT_EQ(info.command_line.options->frontend, Frontend::kInfo);
+  EXPECT_EQ(info.command_line.options->info.songs,
+            (std::vector<std::filesystem::path>{"a.669", "b.669"}));
+  EXPECT_TRUE(info.command_line.options->info.json);
+  EXPECT_FALSE(Parse({"--info", "a.669"}).command_line.options->info.json);
 }
 
 TEST(CommandLineTest, PathsAreForTheLivePlayer) {

@@ -55,6 +55,12 @@ struct RenderOptions {
   bool anticlick = true;            // REMOVE DERUVEZERO as the player starts
 };
 
+// zunda --info: the songs to describe, as text or JSON.
+struct InfoOptions {
+  std::vector<std::filesystem::path> songs;
+  bool json = false;
+};
+
 // What the live player starts with: the paths named on the command line, a folder to start in
 // or songs to play one after the other.
 struct PlayOptions {
@@ -62,13 +68,14 @@ struct PlayOptions {
   bool repeat = false;  // the list starts again after its last song
 };
 
-enum class Frontend { kTerminal, kWindow, kHeadless, kRender };
+enum class Frontend { kTerminal, kWindow, kHeadless, kRender, kInfo };
 
 struct HostOptions {
   Frontend frontend = Frontend::kTerminal;
   PcOptions pc;
   HeadlessOptions headless;
   RenderOptions render;
+  InfoOptions info;
   PlayOptions play;
 };
 

@@ -146,6 +146,7 @@ const char kAbout[] =
     "  zunda [--window] [options] [FOLDER | SONG.669...]\n"
     "  zunda --render SONG.669 --output FILE [render options]\n"
     "  zunda --render SONG.669... [--output-dir DIR] [--format F] [-j N] [render options]\n"
+    "  zunda --info [--json] SONG.669...\n"
     "  zunda --headless [options] [headless outputs]\n\n"
     "A FOLDER is where the player starts (FILE lists it; its first BMP is the SCOPE "
     "backdrop). SONG.669 files play one after the other, each once through to its loop "
@@ -171,6 +172,7 @@ struct Arguments {
   bool headless = false;
   bool window = false;
   bool render = false;
+  bool info = false;
   bool no_card = false;
   std::string card_port = "220";
   std::string keys;
@@ -254,18 +256,24 @@ void AddHeadlessOutputs(CLI::App& app, Arguments& args, const Flags& flags) {
   headless_option(app.add_option("--events", args.events, "Log of the row steps"));
 }
 
+// A way to run that plays no live or headless machine of the options' own: it takes no other
+// way, no --repeat, and no machine's drive C: or card choice.
+CLI::Option* ExcludeOtherRuns(CLI::Option* option, const Flags& flags) {
+  return option->excludes(flags.headless)
+      ->excludes(flags.window)
+      ->excludes(flags.repeat)
+      ->excludes("--drive-c")
+      ->excludes(flags.no_card);
+}
+
 // --render and what it writes; each of these needs it.
 void AddRenderOptions(CLI::App& app, Arguments& args, const Flags& flags) {
   RenderOptions& render = args.options.render;
-  CLI::Option* render_flag =
+  CLI::Option* render_flag = ExcludeOtherRuns(
       app.add_flag("--render", args.render,
                    "Render the songs to sound files: each loaded through the player's file "
-                   "selector on its own machine, from its start until it loops")
-          ->excludes(flags.headless)
-          ->excludes(flags.window)
-          ->excludes(flags.repeat)
-          ->excludes("--drive-c")
-          ->excludes(flags.no_card);
+                   "selector on its own machine, from its start until it loops"),
+      flags);
   CLI::Option* output_option =
       app.add_option("-o,--output", render.output,
                      "One song's audio, in the format the suffix names (" + SoundSuffixList() + ")")
@@ -295,6 +303,18 @@ void AddRenderOptions(CLI::App& app, Arguments& args, const Flags& flags) {
                  "REMOVE DERUVEZERO while rendering: on (as the player starts) or off")
       ->check(CLI::IsMember({"on", "off"}))
       ->needs(render_flag);
+}
+
+// --info and its form.
+void AddInfoOptions(CLI::App& app, Arguments& args, const Flags& flags) {
+  CLI::Option* info = ExcludeOtherRuns(
+      app.add_flag("--info", args.info,
+                   "Print what each song holds (its text, kind, samples, patterns, order, tempo "
+                   "and break lists, and its length once through) without playing it")
+          ->excludes("--render"),
+      flags);
+  app.add_flag("--json", args.options.info.json, "With --info: one JSON object a song")
+      ->needs(info);
 }
 
 // Which part of each song a render keeps, and which of its channels; each needs --render.
@@ -335,6 +355,9 @@ void CheckCombinations(const Arguments& args) {
   if (args.render && args.paths.empty()) {
     throw CLI::ValidationError("--render", "name the songs to render");
   }
+  if (args.info && args.paths.empty()) {
+    throw CLI::ValidationError("--info", "name the songs to describe");
+  }
   if (!args.options.render.output.empty() && args.paths.size() > 1) {
     throw CLI::ValidationError("--output", "takes one song; give --output-dir DIR for several");
   }
@@ -354,6 +377,7 @@ HostOptions ToHostOptions(Arguments args) {
   options.frontend = args.headless ? Frontend::kHeadless
                      : args.window ? Frontend::kWindow
                      : args.render ? Frontend::kRender
+                     : args.info   ? Frontend::kInfo
                                    : Frontend::kTerminal;
   options.pc.card = !args.no_card;
   options.pc.card_port = *ParseCardPort(args.card_port);
@@ -366,7 +390,9 @@ HostOptions ToHostOptions(Arguments args) {
   if (!args.events.empty()) outputs.events_path = args.events;
   RenderOptions& render = options.render;
   if (args.render && render.output.empty() && render.output_dir.empty()) render.output_dir = ".";
-  std::vector<std::filesystem::path>& named = args.render ? render.songs : options.play.paths;
+  std::vector<std::filesystem::path>& named = args.render ? render.songs
+                                              : args.info ? options.info.songs
+                                                          : options.play.paths;
   named.assign(args.paths.begin(), args.paths.end());
   if (!args.render_seconds.empty()) render.length = ParseSeconds(args.render_seconds);
   render.anticlick = args.anticlick == "on";
@@ -397,6 +423,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   AddHeadlessOutputs(app, args, flags);
   AddRenderOptions(app, args, flags);
   AddRenderPartOptions(app, args);
+  AddInfoOptions(app, args, flags);
   try {
     app.parse(argc, argv);
     CheckCombinations(args);

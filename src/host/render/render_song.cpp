@@ -322,4 +322,18 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   }
 }
 
+Nanoseconds SongLength(const HostOptions& options, const fs::path& song_path, bool anticlick,
+                       const std::function<void()>& program) {
+  HostOptions once = options;
+  once.render = RenderOptions{};
+  once.render.anticlick = anticlick;
+  const Played played = PlaySong(
+      once, FindSong(song_path), song_path,
+      [](uint32_t) {
+        return RenderPass{{nullptr}, nullptr, {}};
+      },
+      program, [](double, Nanoseconds) { return true; });
+  return played.frames * kSecond / played.rate_hz;
+}
+
 }  // namespace host

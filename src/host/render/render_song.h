@@ -47,4 +47,9 @@ RenderResult RenderSong(const HostOptions& options, const std::filesystem::path&
                         const std::filesystem::path& output, const std::function<void()>& program,
                         const RenderProgressFn& progress);
 
+// The song's length once through to where it loops, as the player plays it with `anticlick`
+// on the machine options.pc describes; nothing is written. Throws RenderFault.
+platform::Nanoseconds SongLength(const HostOptions& options, const std::filesystem::path& song,
+                                 bool anticlick, const std::function<void()>& program);
+
 }  // namespace host
