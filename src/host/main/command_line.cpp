@@ -345,6 +345,15 @@ void AddRenderPartOptions(CLI::App& app, Arguments& args) {
                    "Also write each channel alone, NAME.1.EXT to NAME.8.EXT beside the mix: "
                    "the same length, and adding up to the mix wherever it does not saturate")
           ->needs(render_flag);
+  app.add_flag("--replaygain", args.options.render.replaygain,
+               "Tag each file with its ReplayGain (EBU R128 loudness; the album's too for a "
+               "collection)")
+      ->needs(render_flag);
+  app.add_option("--normalize", args.options.render.normalize_lufs,
+                 "Scale each song to this integrated loudness in LUFS (such as -16), as far as "
+                 "its true peak allows")
+      ->check(CLI::Range(-70.0, 0.0))
+      ->needs(render_flag);
   app.add_flag("--stems-only", args.options.render.stems_only, "Write the stems and not the mix")
       ->needs(render_flag)
       ->excludes(stems);

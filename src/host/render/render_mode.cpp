@@ -42,6 +42,20 @@ std::string WrittenFiles(const fs::path& output, const RenderResult& result) {
   return output.string() + (stems.empty() ? "" : " and its stems " + stems);
 }
 
+// ", L LUFS" and, normalized, the gain and whether the true peak held it back.
+std::string LoudnessSaid(const RenderResult& result) {
+  if (!result.lufs) return {};
+  char text[128];
+  std::snprintf(text, sizeof text, ", %.2f LUFS", *result.lufs);
+  std::string said = text;
+  if (result.gain_db != 0 || result.gain_limited) {
+    std::snprintf(text, sizeof text, ", scaled by %+.2f dB%s", result.gain_db,
+                  result.gain_limited ? " (as far as its true peak allows)" : "");
+    said += text;
+  }
+  return said;
+}
+
 }  // namespace
 
 std::string RenderSummary(const fs::path& song, const fs::path& output, const RenderResult& result,
@@ -55,8 +69,9 @@ std::string RenderSummary(const fs::path& song, const fs::path& output, const Re
                                         " frames, where the stems add up to more";
   return "rendered " + ShownName(song.filename()) + " to " + WrittenFiles(output, result) + ": " +
          FormatPlayingTime(result.audio) + " (" + std::to_string(result.frames) + " frames at " +
-         std::to_string(result.rate_hz) + " Hz" + TimesThrough(result.loops) + ") in " + wall +
-         ", " + RealTimeFactor(result.audio, wall_seconds) + clipped;
+         std::to_string(result.rate_hz) + " Hz" + TimesThrough(result.loops) +
+         LoudnessSaid(result) + ") in " + wall + ", " + RealTimeFactor(result.audio, wall_seconds) +
+         clipped;
 }
 
 int RunRender(const HostOptions& options, const std::function<void()>& program,

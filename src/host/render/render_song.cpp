@@ -20,6 +20,7 @@
 #include "host/menus/song_facts.h"
 #include "host/menus/song_file_check.h"
 #include "host/menus/song_keys.h"
+#include "host/render/loudness_meter.h"
 #include "host/render/render_files.h"
 #include "host/render/render_progress.h"
 #include "host/render/render_sink.h"
@@ -287,26 +288,79 @@ Played PlaySong(const HostOptions& options, const SongInFolder& song, const fs::
 
 }  // namespace
 
+namespace {
+
+// The loudness of the song as `render` keeps it, at the card's level: a pass that writes nothing.
+Loudness Measure(const HostOptions& options, const SongInFolder& song, const fs::path& output,
+                 const std::function<void()>& program, const RenderProgressFn& progress) {
+  std::optional<LoudnessMeter> meter;
+  PlaySong(
+      options, song, output,
+      [&](uint32_t rate_hz) {
+        meter.emplace(rate_hz);
+        return RenderPass{
+            {nullptr}, &*meter, {.fade_frames = FramesIn(options.render.fade, rate_hz)}};
+      },
+      program, progress);
+  return meter->Measured();
+}
+
+// Progress over two passes, the first measuring.
+RenderProgressFn Half(const RenderProgressFn& progress, bool second) {
+  return [&progress, second](double fraction, Nanoseconds audio) {
+    return progress(fraction < 0 ? fraction : (fraction + (second ? 1 : 0)) / 2, audio);
+  };
+}
+
+}  // namespace
+
 RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
                         const fs::path& output, const std::function<void()>& program,
                         const RenderProgressFn& progress) {
   const SongInFolder song = FindSong(song_path);
   const RenderOptions& render = options.render;
   const std::optional<SongFacts> facts = ReadSongFacts(song.path);
-  const SoundTags tags = facts ? SongTags(*facts, song.path, ZUNDA_VERSION) : SoundTags{};
+  SoundTags tags = facts ? SongTags(*facts, song.path, ZUNDA_VERSION) : SoundTags{};
   std::optional<RenderFiles> files;
   try {
+    RenderResult result;
+    const bool measured = render.replaygain || render.normalize_lufs;
+    if (measured) {
+      Loudness track;
+      if (render.track) {
+        track.lufs = render.track->lufs;
+        track.true_peak = render.track->true_peak;
+      } else {
+        track = Measure(options, song, output, program, Half(progress, false));
+      }
+      result.lufs = track.lufs;
+      if (render.normalize_lufs) {
+        const TargetGain gain = GainToward(track, *render.normalize_lufs);
+        result.gain_db = gain.gain_db;
+        result.gain_limited = gain.limited;
+      }
+      if (render.replaygain) {
+        for (auto& field : ReplayGainFields("TRACK", track, result.gain_db)) {
+          tags.fields.push_back(field);
+        }
+        if (render.album) {
+          const Loudness album{render.album->lufs, render.album->true_peak, {}};
+          for (auto& field : ReplayGainFields("ALBUM", album, 0)) tags.fields.push_back(field);
+        }
+      }
+    }
     const Played played = PlaySong(
         options, song, output,
         [&](uint32_t rate_hz) {
           files.emplace(output, !render.stems_only, render.stems || render.stems_only, rate_hz,
                         tags);
-          return RenderPass{
-              files->sinks(), nullptr, {.fade_frames = FramesIn(render.fade, rate_hz)}};
+          return RenderPass{files->sinks(),
+                            nullptr,
+                            {.gain = std::pow(10.0, result.gain_db / 20),
+                             .fade_frames = FramesIn(render.fade, rate_hz)}};
         },
-        program, progress);
+        program, measured && !render.track ? Half(progress, true) : progress);
     files->Finish();
-    RenderResult result;
     result.frames = played.frames;
     result.rate_hz = played.rate_hz;
     result.audio = played.frames * kSecond / played.rate_hz;
@@ -315,6 +369,21 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
     result.mix = !render.stems_only;
     result.clipped_frames = played.clipped_frames;
     return result;
+  } catch (const RenderFault&) {
+    throw;
+  } catch (const std::runtime_error& fault) {
+    throw RenderFault(fault.what());
+  }
+}
+
+MeasuredLoudness MeasureSong(const HostOptions& options, const fs::path& song_path,
+                             const std::function<void()>& program, const RenderProgressFn& progress,
+                             std::vector<double>* blocks) {
+  const SongInFolder song = FindSong(song_path);
+  try {
+    Loudness loudness = Measure(options, song, song_path, program, progress);
+    if (blocks != nullptr) *blocks = std::move(loudness.blocks);
+    return {loudness.lufs, loudness.true_peak};
   } catch (const RenderFault&) {
     throw;
   } catch (const std::runtime_error& fault) {

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "host/core/host_options.h"
 #include "platform/machine_time.h"
@@ -28,6 +30,9 @@ struct RenderResult {
   bool mix = true;             // the mix written under the output's name
   int stems = 0;               // stem files written beside it
   int64_t clipped_frames = 0;  // frames where the stems add up to more than the mix holds
+  std::optional<double> lufs;  // measured, as the card plays it
+  double gain_db = 0;          // with --normalize
+  bool gain_limited = false;   // held back by the true peak
 };
 
 // A render stopped by its caller's progress function.
@@ -46,6 +51,12 @@ using RenderProgressFn = std::function<bool(double fraction, platform::Nanosecon
 RenderResult RenderSong(const HostOptions& options, const std::filesystem::path& song,
                         const std::filesystem::path& output, const std::function<void()>& program,
                         const RenderProgressFn& progress);
+
+// The song's loudness as options.render would write it at its own level: the song's part of
+// a collection's measuring pass. Throws RenderFault.
+MeasuredLoudness MeasureSong(const HostOptions& options, const std::filesystem::path& song,
+                             const std::function<void()>& program, const RenderProgressFn& progress,
+                             std::vector<double>* blocks);
 
 // The song's length once through to where it loops, as the player plays it with `anticlick`
 // on the machine options.pc describes; nothing is written. Throws RenderFault.
