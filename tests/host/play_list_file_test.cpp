@@ -67,8 +67,8 @@ TEST(PlayListFileTest, EntriesTitlesAndRefusalsOfEachFormat) {
        {"lists/x.m3u:1: http://example.com/a.669 is a URL, not a file on this computer",
         "lists/x.m3u:3: file://other/b.669 is a URL",
         "lists/x.m3u:4: D:\\SONGS\\C.669 is on a drive of DOS or Windows",
-        "lists/x.m3u:6: zero?byte.669 holds a zero byte",
-        "lists/x.m3u:7:", "lists/x.m3u:8: ftp://host/?[31m.669 is a URL"}},
+        "lists/x.m3u:6: zero\\x00byte.669 holds a zero byte",
+        "lists/x.m3u:7:", "lists/x.m3u:8: ftp://host/\\x1b[31m.669 is a URL"}},
       {"a list written on DOS: backslashes are separators where no slash is",
        PlayListFormat::kM3u,
        "SONGS\\A.669\nodd\\name/c.669\n",
@@ -93,8 +93,10 @@ TEST(PlayListFileTest, EntriesTitlesAndRefusalsOfEachFormat) {
     EXPECT_THAT(Seen(contents), testing::Pointwise(SameEntry(), c.entries));
     ASSERT_EQ(contents.refusals.size(), c.refusals.size());
     for (size_t i = 0; i < c.refusals.size(); ++i) {
-      EXPECT_THAT(contents.refusals[i], HasSubstr(c.refusals[i]));
-      EXPECT_EQ(contents.refusals[i].find_first_of("\n\r\x1b"s), std::string::npos);
+      const std::string& message = contents.refusals[i].message;
+      EXPECT_THAT(message, HasSubstr(c.refusals[i]));
+      EXPECT_THAT(message, HasSubstr(":" + std::to_string(contents.refusals[i].line) + ": "));
+      EXPECT_EQ(message.find_first_of("\n\r\x1b"s), std::string::npos);
     }
   }
 }
@@ -103,8 +105,10 @@ TEST(PlayListFileTest, AListPastItsLimitsIsCut) {
   const PlayListContents many =
       ParsePlayList("a.669\nb.669\nc.669\n", PlayListFormat::kM3u, "x.m3u", {1024, 2});
   EXPECT_EQ(many.entries.size(), 2u);
-  EXPECT_THAT(many.refusals, ElementsAreArray({"x.m3u:3: more than 2 entries; the rest are left "
-                                               "out"}));
+  EXPECT_THAT(many.refusals,
+              ElementsAreArray({PlayListRefusal{3,
+                                                "x.m3u:3: more than 2 entries; the rest are "
+                                                "left out"}}));
 
   test_support::TempFolder folder;
   folder.WriteFile("big.pls", std::string(2000, '\n') + "File1=a.669\n");
@@ -112,7 +116,7 @@ TEST(PlayListFileTest, AListPastItsLimitsIsCut) {
   folder.MakeDirectory("folder.m3u");
   const auto refusal = [](const PlayListContents& contents) {
     EXPECT_TRUE(contents.entries.empty());
-    return contents.refusals.size() == 1 ? contents.refusals[0] : std::string();
+    return contents.refusals.size() == 1 ? contents.refusals[0].message : std::string();
   };
   EXPECT_THAT(refusal(ReadPlayListFile(folder.path() / "big.pls", {1024, 10})),
               HasSubstr("big.pls is larger than 1024 bytes"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "playback/sequencer.h"
 #include "shared/shared_data.h"
 #include "support/corpus.h"
+#include "support/heard_audio.h"
 #include "support/sample_hash.h"
 #include "support/test_machine.h"
 
@@ -435,46 +437,76 @@ TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
   }
 }
 
-// The first 20 seconds of each corpus song, with AntiClick's ramps, against hashes of the
-// samples recorded from the reference mixer. A file not in the table fails with its hash. The
-// songs play one after another on one machine: each starts where the songs before it left the
-// clock, so a change to one song's load or timing moves the hashes of the songs after it.
-class CorpusGolden : public OnTheCard, public ::testing::WithParamInterface<bool> {};
+// The first 20 seconds of each corpus song, with AntiClick's ramps on and off, against hashes
+// of the card's samples as this player gave them when they were recorded: our own output, kept
+// so that any change to the sound shows (regenerated on purpose when the sound is meant to
+// change). Each song plays on a machine of its own, so it stands alone. A file that loads but is
+// not in the table fails with its hash; a mismatch leaves the 20 seconds as a WAV file beside
+// the test, to listen to.
+struct GoldenSong {
+  std::filesystem::path file;  // empty: no corpus
+  bool anti_click = false;
+};
 
-TEST_P(CorpusGolden, EveryCorpusSongRendersTheRecordedSamples) {
-  const auto files = test_support::CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << test_support::NoCorpus();
+std::vector<GoldenSong> GoldenSongs() {
+  std::vector<GoldenSong> songs;
+  for (const auto& file : test_support::CorpusFiles()) {
+    for (const bool anti_click : {true, false}) songs.push_back({file, anti_click});
+  }
+  if (songs.empty()) songs.push_back({});
+  return songs;
+}
+
+void PrintTo(const GoldenSong& song, std::ostream* out) {
+  *out << song.file.filename().string() << ", AntiClick " << (song.anti_click ? "on" : "off");
+}
+
+// "crystals_669_AntiClickOn": letters and digits of the file name, and the switch.
+std::string GoldenSongName(const ::testing::TestParamInfo<GoldenSong>& info) {
+  std::string name = info.param.file.filename().string();
+  for (char& c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+  }
+  return (name.empty() ? "NoCorpus" : name) +
+         (info.param.anti_click ? "_AntiClickOn" : "_AntiClickOff");
+}
+
+class CorpusGolden : public OnTheCard, public ::testing::WithParamInterface<GoldenSong> {};
+
+TEST_P(CorpusGolden, TheSongRendersTheRecordedSamples) {
+  const GoldenSong& song = GetParam();
+  if (song.file.empty()) GTEST_SKIP() << test_support::NoCorpus();
   const std::map<std::string, std::array<uint64_t, 2>> recorded = {
       {"crystals.669", {0xaa7e6b530c74f2c7, 0x63b8580fe8635a83}},
-      {"play_669_low_freq.669", {0xb31ae4f01ef27ef1, 0x0715df297ebc52d7}},
-      {"remix-1.2.669", {0x58c3c9bf50343420, 0xd1082a9a544fc07c}},
-      {"sonic_boom.669", {0xff49f5c82601f841, 0x599360aa154ddf54}},
+      {"play_669_low_freq.669", {0x95c27cb5b4a2d756, 0xeb308fce9eabc586}},
+      {"remix-1.2.669", {0x8a30f114a60cf7f8, 0x6075319f6644f695}},
+      {"sonic_boom.669", {0x8ee60e872332b734, 0xee28fc8bbd24c76a}},
   };
-  const bool anti_click = GetParam();
-  for (const auto& path : files) {
-    const std::string name = path.filename().string();
-    SCOPED_TRACE(name);
-    shared_ds.AntiClick = anti_click ? 1 : 0;
-    if (!WriteAndLoad(tm_, ReadFile(path))) continue;
-    shared_ds.SongLoaded = 1;
-    StartPlayTimer();
-    shared_ds.PlayerHalted = 0;
-    test_support::SampleHash hash;
-    for (int second = 0; second < 20; ++second) {
-      sink_.Clear();
-      Idle(1000 * kMillisecond);
-      hash.Add(sink_.samples());
-    }
-    const auto it = recorded.find(name);
-    EXPECT_TRUE(it != recorded.end() && it->second[anti_click] == hash.value())
-        << std::hex << std::showbase << hash.value();
-    shared_ds.PlayerHalted = 1;
-    shared_ds.SongLoaded = 0;
-    FreePatterns();
-    ResetCard();
+  const std::string name = song.file.filename().string();
+  shared_ds.AntiClick = song.anti_click ? 1 : 0;
+  if (!WriteAndLoad(tm_, ReadFile(song.file))) {
+    EXPECT_FALSE(recorded.contains(name)) << "the recorded song no longer loads";
+    return;
+  }
+  shared_ds.SongLoaded = 1;
+  StartPlayTimer();
+  shared_ds.PlayerHalted = 0;
+  test_support::SampleHash hash;
+  std::vector<int16_t> heard;
+  for (int second = 0; second < 20; ++second) {
+    sink_.Clear();
+    Idle(1000 * kMillisecond);
+    hash.Add(sink_.samples());
+    heard.insert(heard.end(), sink_.samples().begin(), sink_.samples().end());
+  }
+  const auto it = recorded.find(name);
+  if (it == recorded.end() || it->second[song.anti_click] != hash.value()) {
+    ADD_FAILURE() << name << " gives " << std::hex << std::showbase << hash.value() << "; "
+                  << test_support::WriteHeardAudio("CorpusGolden-" + GoldenSongName({song, 0}),
+                                                   heard, sink_.rate_hz());
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AntiClick, CorpusGolden, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusGolden, ::testing::ValuesIn(GoldenSongs()), GoldenSongName);
 
 }  // namespace

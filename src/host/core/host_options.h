@@ -77,7 +77,8 @@ struct InfoOptions {
 // or songs to play one after the other.
 struct PlayOptions {
   std::vector<std::filesystem::path> paths;
-  bool repeat = false;  // the list starts again after its last song
+  bool repeat = false;   // the list starts again after its last song
+  bool shuffle = false;  // each round of the list in a random order
 };
 
 enum class Frontend { kTerminal, kWindow, kHeadless, kRender, kInfo };

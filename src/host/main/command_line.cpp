@@ -194,6 +194,7 @@ struct Flags {
   CLI::Option* headless = nullptr;
   CLI::Option* window = nullptr;
   CLI::Option* repeat = nullptr;
+  CLI::Option* shuffle = nullptr;
   CLI::Option* no_card = nullptr;
 };
 
@@ -209,6 +210,10 @@ void AddRunOptions(CLI::App& app, Arguments& args, Flags& flags) {
   flags.repeat = app.add_flag("--repeat", args.options.play.repeat,
                               "Play the songs named on the command line again and again")
                      ->excludes(flags.headless);
+  flags.shuffle =
+      app.add_flag("--shuffle", args.options.play.shuffle,
+                   "Play the songs in a random order (with --repeat, a new order each round)")
+          ->excludes(flags.headless);
 }
 
 // The emulated PC: drive C:, the sound card, DOS memory.
@@ -262,6 +267,7 @@ CLI::Option* ExcludeOtherRuns(CLI::Option* option, const Flags& flags) {
   return option->excludes(flags.headless)
       ->excludes(flags.window)
       ->excludes(flags.repeat)
+      ->excludes(flags.shuffle)
       ->excludes("--drive-c")
       ->excludes(flags.no_card);
 }
@@ -377,6 +383,9 @@ void CheckCombinations(const Arguments& args) {
   }
   if (args.options.play.repeat && args.paths.empty()) {
     throw CLI::ValidationError("--repeat", "needs the songs to play");
+  }
+  if (args.options.play.shuffle && args.paths.empty()) {
+    throw CLI::ValidationError("--shuffle", "needs the songs to play");
   }
 }
 

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "host/core/shown_name.h"
+
 namespace host {
 
 namespace fs = std::filesystem;
@@ -103,18 +105,18 @@ std::string ExtinfTitle(std::string_view rest) {
 class ContentsBuilder {
  public:
   ContentsBuilder(const fs::path& list, const PlayListLimits& limits)
-      : list_(PrintableText(list.string())), folder_(list.parent_path()), limits_(limits) {}
+      : list_(ShownName(list)), folder_(list.parent_path()), limits_(limits) {}
 
   // False once the list holds as many entries as it may: the rest are left out.
   bool Add(std::string_view value, std::string title, size_t line) {
     const std::string source = list_ + ":" + std::to_string(line);
     if (contents_.entries.size() == limits_.entries) {
-      contents_.refusals.push_back(source + ": more than " + std::to_string(limits_.entries) +
-                                   " entries; the rest are left out");
+      Refuse(line,
+             "more than " + std::to_string(limits_.entries) + " entries; the rest are left out");
       return false;
     }
     const auto refuse = [&](std::string_view why) {
-      contents_.refusals.push_back(source + ": " + PrintableText(value) + std::string(why));
+      Refuse(line, ShownName(value) + std::string(why));
       return true;
     };
     std::string path(value);
@@ -129,16 +131,24 @@ class ContentsBuilder {
     }
     if (path.find('\0') != std::string::npos) return refuse(" holds a zero byte");
     const fs::path named(path);
-    contents_.entries.push_back(
-        PlayListEntry{named.is_absolute() ? named : folder_ / named, std::move(title), source});
+    contents_.entries.push_back(PlayListEntry{named.is_absolute() ? named : folder_ / named,
+                                              std::move(title), source, line});
     return true;
   }
 
   void Refuse(size_t line, std::string_view why) {
-    contents_.refusals.push_back(list_ + ":" + std::to_string(line) + ": " + std::string(why));
+    contents_.refusals.push_back(
+        PlayListRefusal{line, list_ + ":" + std::to_string(line) + ": " + std::string(why)});
   }
 
-  PlayListContents Take() { return std::move(contents_); }
+  // The refusals in the order of their lines (a .pls list's are made in the order of its
+  // numbers).
+  PlayListContents Take() {
+    std::stable_sort(
+        contents_.refusals.begin(), contents_.refusals.end(),
+        [](const PlayListRefusal& a, const PlayListRefusal& b) { return a.line < b.line; });
+    return std::move(contents_);
+  }
 
  private:
   std::string list_;
@@ -239,7 +249,7 @@ PlayListContents ParsePlayList(std::string_view text, PlayListFormat format, con
 PlayListContents ReadPlayListFile(const fs::path& path, const PlayListLimits& limits) {
   const auto refused = [&](std::string_view why) {
     PlayListContents contents;
-    contents.refusals.push_back(PrintableText(path.string()) + std::string(why));
+    contents.refusals.push_back(PlayListRefusal{0, ShownName(path) + std::string(why)});
     return contents;
   };
   std::error_code error;
@@ -259,15 +269,6 @@ PlayListContents ReadPlayListFile(const fs::path& path, const PlayListLimits& li
                    " bytes, more than a play list holds");
   }
   return ParsePlayList(text, PlayListFormatOf(path).value_or(PlayListFormat::kM3u), path, limits);
-}
-
-std::string PrintableText(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = '?';
-  }
-  return shown;
 }
 
 }  // namespace host

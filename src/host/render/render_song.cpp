@@ -9,7 +9,6 @@
 #include <system_error>
 #include <vector>
 
-#include "card/play_timer.h"
 #include "host/core/assembled_pc.h"
 #include "host/core/shown_name.h"
 #include "host/menus/card_settings_check.h"
@@ -36,7 +35,8 @@ using platform::Nanoseconds;
 namespace {
 
 constexpr Nanoseconds kSecond = platform::kNanosecondsPerSecond;
-// Power-on to the song's start: the boot, one key a millisecond, the load. Far more than enough.
+// Power-on to the song's start: the boot, one key a millisecond, the Enter at kRenderLoadKeyAt,
+// the load. Far more than enough.
 constexpr Nanoseconds kSetupLimit = 120 * kSecond;
 // After the load the first row step comes within TempoTicks[Tempo] + 1 <= 48 ticks of 9.92 ms.
 constexpr Nanoseconds kFirstRowLimit = kSecond;
@@ -262,17 +262,15 @@ Played PlaySong(const HostOptions& options, const SongInFolder& song, const fs::
       machine.ListenToStdout([&](std::string_view bytes) { program_stdout.append(bytes); });
 
   SongPlay play(machine, audio, options.render, frames_asked, SongOrderCount(song.path), progress);
-  KeyTypist typist(machine, SongLoadKeys(song.index, options.render.anticlick),
-                   [&](Nanoseconds wait) { play.Start(wait); });
+  const std::vector<platform::KeyCode> keys = SongLoadKeys(song.index, options.render.anticlick);
+  KeyTypist typist(machine, keys, [&](Nanoseconds wait) { play.Start(wait); });
+  typist.TypeKeyAt(0, kRenderStartKeyAt);
+  typist.TypeKeyAt(keys.size() - 1, kRenderLoadKeyAt);
   const platform::Subscription row_steps =
       ListenToRowSteps(machine, [&](Nanoseconds now, const RowStep& step) {
         typist.Update();
         play.Step(now, step);
       });
-  // The play timer starts at one moment after power-on in every render; the Enter that loads
-  // the song, on a multiple of its tick, meets it in one phase, so the audio is the same
-  // whatever the selector lists before the song.
-  typist.AlignLastKey(kPlayTickNanoseconds);
   typist.Start();
   machine.PowerOffAt(kSetupLimit);
 
