@@ -1,10 +1,13 @@
 // Mixing speed of the GF1 card into an audio sink, as when rendering: frames per second of host
 // time with 8 or 14 voices looping at different pitches, with and without volume ramps updating
 // every frame, and the cost of a voice-frame by the length of the loops the voices play. The
-// real-time factor is frames per second over the 44.1 kHz mixing rate.
+// real-time factor is frames per second over the 44.1 kHz mixing rate. The same with the voices
+// taken apart into eight stems, or with one voice muted.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "dropping_sink.h"
 #include "gf1/gf1_card.h"
@@ -83,6 +86,11 @@ class Bench {
     card_.RenderUpTo(now_);
   }
   size_t frames() const { return sink_.frames(); }
+  void SplitIntoStems() {
+    for (bench::DroppingSink& stem : stems_) stem_sinks_.push_back(&stem);
+    card_.SetStemSinks(stem_sinks_);
+  }
+  void MuteVoices(uint32_t mask) { card_.SetMutedVoices(mask, now_); }
 
  private:
   platform::PortBus bus_;
@@ -90,8 +98,16 @@ class Bench {
   platform::PicPair pic_{bus_};
   gf1::Gf1Card card_;
   bench::DroppingSink sink_;
+  std::array<bench::DroppingSink, 8> stems_;
+  std::vector<gf1::AudioSink*> stem_sinks_;
   platform::Nanoseconds now_ = 0;
 };
+
+void CountFrames(benchmark::State& state, size_t frames_rendered) {
+  const auto frames = static_cast<double>(frames_rendered);
+  state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["realtime_x"] = benchmark::Counter(frames / 44100, benchmark::Counter::kIsRate);
+}
 
 void BM_Gf1Mixing(benchmark::State& state) {
   const auto voices = static_cast<int>(state.range(0));
@@ -103,11 +119,29 @@ void BM_Gf1Mixing(benchmark::State& state) {
     if (ramps) bench.RestartRamps(voices);
     bench.RenderChunk();
   }
-  const auto frames = static_cast<double>(bench.frames() - first);
-  state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-  state.counters["realtime_x"] = benchmark::Counter(frames / 44100, benchmark::Counter::kIsRate);
+  CountFrames(state, bench.frames() - first);
 }
 BENCHMARK(BM_Gf1Mixing)->ArgNames({"voices", "ramps"})->ArgsProduct({{8, 14}, {0, 1}});
+
+// 14 voices as above with ramps, into eight stems beside the mix (stems 1) or with voice 0
+// muted (stems 0).
+void BM_Gf1VoicesApart(benchmark::State& state) {
+  constexpr int kVoices = 14;
+  Bench bench;
+  bench.StartVoices(kVoices);
+  if (state.range(0) != 0) {
+    bench.SplitIntoStems();
+  } else {
+    bench.MuteVoices(1);
+  }
+  const size_t first = bench.frames();
+  for (auto _ : state) {
+    bench.RestartRamps(kVoices);
+    bench.RenderChunk();
+  }
+  CountFrames(state, bench.frames() - first);
+}
+BENCHMARK(BM_Gf1VoicesApart)->ArgName("stems")->Arg(0)->Arg(1);
 
 // 14 voices playing loops of 32 bytes to 7.5 KiB at one or six samples a frame: host time per
 // voice-frame. Short loops pass their end every few frames.

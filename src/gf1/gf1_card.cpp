@@ -91,7 +91,7 @@ void Gf1Card::RenderUpTo(platform::Nanoseconds now) {
   int64_t due = clock_.FramesDue(now);
   if (due <= 0) return;
   const std::span<Voice> active(voices_.data(), clock_.voices());
-  if (sink_ == nullptr) {
+  if (sink_ == nullptr && stem_sinks_.empty()) {
     // Nobody hears the frames: only the voices' state moves on.
     if (reset_.sounding()) {
       for (Voice& voice : active) voice.Advance(static_cast<uint64_t>(due));
@@ -99,17 +99,39 @@ void Gf1Card::RenderUpTo(platform::Nanoseconds now) {
     clock_.Advance(due);
     return;
   }
+  const bool apart = muted_voices_ != 0 || !stem_sinks_.empty();
+  const VoiceSplit split{.muted = muted_voices_,
+                         .stems = static_cast<uint32_t>(stem_sinks_.size()),
+                         .stem_frames = stem_block_.data()};
   while (due > 0) {
     const auto frames = static_cast<uint32_t>(std::min<int64_t>(due, Mixer::kBlockFrames));
-    if (reset_.sounding()) {
-      mixer_.Mix(active, memory_, frames, !mix_control_.line_out_muted(), block_.data());
-    } else {
+    const bool audible = !mix_control_.line_out_muted();
+    if (!reset_.sounding()) {
       std::fill_n(block_.data(), 2 * frames, int16_t{0});
+      std::fill(stem_block_.begin(), stem_block_.end(), int16_t{0});
+    } else if (apart) {
+      mixer_.MixApart(active, memory_, frames, audible, split, block_.data());
+    } else {
+      mixer_.Mix(active, memory_, frames, audible, block_.data());
     }
     if (sink_ != nullptr) sink_->WriteFrames(block_.data(), frames, clock_.rate_hz());
+    for (size_t stem = 0; stem < stem_sinks_.size(); ++stem) {
+      stem_sinks_[stem]->WriteFrames(stem_block_.data() + 2 * Mixer::kBlockFrames * stem, frames,
+                                     clock_.rate_hz());
+    }
     clock_.Advance(frames);
     due -= frames;
   }
+}
+
+void Gf1Card::SetMutedVoices(uint32_t mask, platform::Nanoseconds now) {
+  RenderUpTo(now);
+  muted_voices_ = mask;
+}
+
+void Gf1Card::SetStemSinks(std::span<AudioSink* const> sinks) {
+  stem_sinks_.assign(sinks.begin(), sinks.end());
+  stem_block_.assign(2 * Mixer::kBlockFrames * stem_sinks_.size(), 0);
 }
 
 uint8_t Gf1Card::ReadByte(uint16_t port, platform::Nanoseconds now) {

@@ -34,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "gf1/audio_sink.h"
 #include "gf1/gf1_global_registers.h"
@@ -70,6 +71,14 @@ class Gf1Card : public platform::PortDevice {
   void SetSink(AudioSink* sink) { sink_ = sink; }
   // Renders every frame due up to `now` into the sink.
   void RenderUpTo(platform::Nanoseconds now);
+  // Bit v set: voice v is left out of the output from `now` on (what is due until then is
+  // rendered first). It still advances exactly as before, so nothing read from the card changes.
+  void SetMutedVoices(uint32_t mask, platform::Nanoseconds now);
+  uint32_t muted_voices() const { return muted_voices_; }
+  // One sink per stem, each given the frames the sink is given: voice i alone for i below the
+  // last, the last all the voices from there on. Their sum is the output before it saturates,
+  // so wherever the output does not clip they add up to it exactly. Empty: no stems.
+  void SetStemSinks(std::span<AudioSink* const> sinks);
   uint32_t mixing_rate_hz() const { return clock_.rate_hz(); }
 
   uint8_t ReadByte(uint16_t port, platform::Nanoseconds now) override;
@@ -128,6 +137,9 @@ class Gf1Card : public platform::PortDevice {
   std::array<Voice, kVoices> voices_;
   AudioSink* sink_ = nullptr;
   std::array<int16_t, 2 * Mixer::kBlockFrames> block_{};
+  uint32_t muted_voices_ = 0;
+  std::vector<AudioSink*> stem_sinks_;
+  std::vector<int16_t> stem_block_;  // one block a stem
 
   // Port-level state.
   MixControl mix_control_;

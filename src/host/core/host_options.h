@@ -53,7 +53,8 @@ struct RenderOptions {
 // or songs to play one after the other.
 struct PlayOptions {
   std::vector<std::filesystem::path> paths;
-  bool repeat = false;  // the list starts again after its last song
+  bool repeat = false;   // the list starts again after its last song
+  bool shuffle = false;  // each round of the list in a random order
 };
 
 enum class Frontend { kTerminal, kWindow, kHeadless, kRender };

@@ -2,11 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "host/core/machine_seconds.h"
+#include "host/core/shown_name.h"
+#include "host/process/sound_formats.h"
 #include "host/sound/sound_files.h"
 
 namespace host {
@@ -98,70 +101,86 @@ const CLI::Validator kAudioFormat(
     },
     "FORMAT");
 
-}  // namespace
+const char kAbout[] =
+    "ZUNDA Norkel: a 669 module player on an emulated PC with a GF1 sound card.\n"
+    "Plays live in the terminal (default) or a window, or runs headless for tests "
+    "and batch rendering.\n\n"
+    "  zunda [--window] [options] [FOLDER | SONG.669...]\n"
+    "  zunda --render SONG.669 --output FILE [render options]\n"
+    "  zunda --render SONG.669... [--output-dir DIR] [--format F] [-j N] [render options]\n"
+    "  zunda --headless [options] [headless outputs]\n\n"
+    "A FOLDER is where the player starts (FILE lists it; its first BMP is the SCOPE "
+    "backdrop). SONG.669 files play one after the other, each once through to its loop "
+    "point, loaded through the player's own menus; then the player leaves through EXIT. "
+    "Press n to skip to the next song; loading a song through FILE ends the list. "
+    "Any key leaves SCOPE.";
 
-CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                             std::ostream& err) {
-  CLI::App app{
-      "ZUNDA Norkel: a 669 module player on an emulated PC with a GF1 sound card.\n"
-      "Plays live in the terminal (default) or a window, or runs headless for tests "
-      "and batch rendering.\n\n"
-      "  zunda [--window] [options] [FOLDER | SONG.669...]\n"
-      "  zunda --render SONG.669 --output FILE [render options]\n"
-      "  zunda --render SONG.669... [--output-dir DIR] [--format F] [-j N] [render options]\n"
-      "  zunda --headless [options] [headless outputs]\n\n"
-      "A FOLDER is where the player starts (FILE lists it; its first BMP is the SCOPE "
-      "backdrop). SONG.669 files play one after the other, each once through to its loop "
-      "point, loaded through the player's own menus; then the player leaves through EXIT. "
-      "Press n to skip to the next song; loading a song through FILE ends the list. "
-      "Any key leaves SCOPE.",
-      "zunda"};
-  app.set_version_flag("--version", "zunda " ZUNDA_VERSION);
-  app.footer(
-      "Keys: Left, Right and Enter run the menu bar (FILE, SINFO, SCOPE, REMOVE DERUVEZERO, INFO, "
-      "EXIT); PgUp and PgDn move the song; n skips to the next song of a list; any key leaves "
-      "SCOPE; Ctrl-C leaves through the player's shutdown (exit status 128 + the signal).\n"
-      "SCOPE draws over the first *.BMP of the start folder if it is 320x200, 256 colours, "
-      "uncompressed; otherwise over black, in white.\n"
-      "The terminal shows 24-bit colour when COLORTERM is truecolor or 24bit, else 256 colours.\n"
-      "To put zunda on the PATH: cmake --install build/release --prefix ~/.local (then man "
-      "zunda).");
+const char kFooter[] =
+    "Keys: Left, Right and Enter run the menu bar (FILE, SINFO, SCOPE, REMOVE DERUVEZERO, INFO, "
+    "EXIT); PgUp and PgDn move the song; n skips to the next song of a list; any key leaves "
+    "SCOPE; Ctrl-C leaves through the player's shutdown (exit status 128 + the signal).\n"
+    "SCOPE draws over the first *.BMP of the start folder if it is 320x200, 256 colours, "
+    "uncompressed; otherwise over black, in white.\n"
+    "The terminal shows 24-bit colour when COLORTERM is truecolor or 24bit, else 256 colours.\n"
+    "To put zunda on the PATH: cmake --install build/release --prefix ~/.local (then man "
+    "zunda).";
+
+// The command line as it was typed: options CLI11 fills in directly, and the text of those
+// that become HostOptions once the parse has checked them all.
+struct Arguments {
   HostOptions options;
-  PcOptions& pc = options.pc;
+  std::vector<std::string> paths;
   bool headless = false;
   bool window = false;
   bool render = false;
   bool no_card = false;
   std::string card_port = "220";
+  std::string keys;
   std::string end;
   std::vector<std::string> screens;
   std::vector<std::string> pngs;
-  std::string keys;
   std::string audio;
   std::string events;
-  std::vector<std::string> paths;
   std::string render_seconds;
   std::string anticlick = "on";
+};
 
-  app.add_option("FOLDER|SONG.669", paths,
+// The flags that other options need or exclude.
+struct Flags {
+  CLI::Option* headless = nullptr;
+  CLI::Option* window = nullptr;
+  CLI::Option* repeat = nullptr;
+  CLI::Option* shuffle = nullptr;
+  CLI::Option* no_card = nullptr;
+};
+
+// The songs or folder, and how the player runs: live in the terminal or a window, or headless.
+void AddRunOptions(CLI::App& app, Arguments& args, Flags& flags) {
+  app.add_option("FOLDER|SONG.669", args.paths,
                  "A folder to start in, or songs to play one after the other (with --render: "
                  "the songs to render)");
-  CLI::Option* headless_flag =
-      app.add_flag("--headless", headless, "Run without display, keyboard or pacing");
-  CLI::Option* window_flag =
-      app.add_flag("--window", window, "Play in a window instead of the terminal")
-          ->excludes(headless_flag);
-  CLI::Option* repeat_flag =
-      app.add_flag("--repeat", options.play.repeat,
-                   "Play the songs named on the command line again and again")
-          ->excludes(headless_flag);
+  flags.headless =
+      app.add_flag("--headless", args.headless, "Run without display, keyboard or pacing");
+  flags.window = app.add_flag("--window", args.window, "Play in a window instead of the terminal")
+                     ->excludes(flags.headless);
+  flags.repeat = app.add_flag("--repeat", args.options.play.repeat,
+                              "Play the songs named on the command line again and again")
+                     ->excludes(flags.headless);
+  flags.shuffle =
+      app.add_flag("--shuffle", args.options.play.shuffle,
+                   "Play the songs in a random order (with --repeat, a new order each round)")
+          ->excludes(flags.headless);
+}
 
+// The emulated PC: drive C:, the sound card, DOS memory.
+void AddMachineOptions(CLI::App& app, Arguments& args, Flags& flags) {
+  PcOptions& pc = args.options.pc;
   app.add_option("--drive-c", pc.drive_c,
                  "Host folder mounted as drive C: (default /); the start folder must lie "
                  "inside it")
       ->check(CLI::ExistingDirectory);
-  CLI::Option* no_card_flag = app.add_flag("--no-card", no_card, "The machine has no sound card");
-  app.add_option("--card-port", card_port, "The card's jumpered base port (default 220)")
+  flags.no_card = app.add_flag("--no-card", args.no_card, "The machine has no sound card");
+  app.add_option("--card-port", args.card_port, "The card's jumpered base port (default 220)")
       ->check(kCardPort);
   app.add_option("--card-memory", pc.card_memory_kib,
                  "Card memory in KiB, 256..1024 (default 1024)")
@@ -170,111 +189,150 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                  "Largest free DOS block when the program starts (default " +
                      std::to_string(pc.free_paragraphs) + ")")
       ->check(CLI::Range(0, int{platform::MachineConfig::kMaxFreeParagraphs}));
+}
 
-  auto headless_option = [&](CLI::Option* option) { return option->needs(headless_flag); };
-  headless_option(app.add_option("--keys", keys, "Key script: lines of \"<seconds> <key>\"")
+// What a headless run reads and writes; each needs --headless.
+void AddHeadlessOutputs(CLI::App& app, Arguments& args, const Flags& flags) {
+  auto headless_option = [&](CLI::Option* option) { return option->needs(flags.headless); };
+  headless_option(app.add_option("--keys", args.keys, "Key script: lines of \"<seconds> <key>\"")
                       ->check(CLI::ExistingFile));
-  headless_option(app.add_option("--end", end,
+  headless_option(app.add_option("--end", args.end,
                                  "Power off at this machine time if the program still runs "
                                  "(exit status 3)")
                       ->check(kSeconds));
-  headless_option(app.add_option("--screen", screens,
+  headless_option(app.add_option("--screen", args.screens,
                                  "At machine time T write the displayed text page to FILE "
                                  "(repeatable)")
                       ->check(kTimedFile)
                       ->allow_extra_args(false));
-  headless_option(
-      app.add_option("--png", pngs, "At machine time T write a PNG of the display (repeatable)")
-          ->check(kTimedFile)
-          ->allow_extra_args(false));
-  headless_option(app.add_option("--audio", audio,
+  headless_option(app.add_option("--png", args.pngs,
+                                 "At machine time T write a PNG of the display (repeatable)")
+                      ->check(kTimedFile)
+                      ->allow_extra_args(false));
+  headless_option(app.add_option("--audio", args.audio,
                                  "The card's output, in the format the suffix names (" +
                                      SoundSuffixList() + ")")
                       ->check(kAudioFile)
-                      ->excludes(no_card_flag));
-  headless_option(app.add_option("--events", events, "Log of the row steps"));
+                      ->excludes(flags.no_card));
+  headless_option(app.add_option("--events", args.events, "Log of the row steps"));
+}
 
+// --render and what it writes; each of these needs it.
+void AddRenderOptions(CLI::App& app, Arguments& args, const Flags& flags) {
+  RenderOptions& render = args.options.render;
   CLI::Option* render_flag =
-      app.add_flag("--render", render,
+      app.add_flag("--render", args.render,
                    "Render the songs to sound files: each loaded through the player's file "
                    "selector on its own machine, from its start until it loops")
-          ->excludes(headless_flag)
-          ->excludes(window_flag)
-          ->excludes(repeat_flag)
+          ->excludes(flags.headless)
+          ->excludes(flags.window)
+          ->excludes(flags.repeat)
+          ->excludes(flags.shuffle)
           ->excludes("--drive-c")
-          ->excludes(no_card_flag);
+          ->excludes(flags.no_card);
   CLI::Option* output_option =
-      app.add_option("-o,--output", options.render.output,
+      app.add_option("-o,--output", render.output,
                      "One song's audio, in the format the suffix names (" + SoundSuffixList() + ")")
           ->check(kAudioFile)
           ->needs(render_flag);
-  app.add_option("--output-dir", options.render.output_dir,
+  app.add_option("--output-dir", render.output_dir,
                  "Each song's audio to DIR/NAME.FORMAT, DIR made if missing (default: the "
                  "current folder)")
       ->check(kFolderOrNothing)
       ->needs(render_flag)
       ->excludes(output_option);
-  app.add_option("--format", options.render.format,
+  app.add_option("--format", render.format,
                  "Without --output: " + SoundSuffixList() + " (default wav)")
       ->check(kAudioFormat)
       ->needs(render_flag)
       ->excludes(output_option);
-  app.add_option("-j,--jobs", options.render.jobs,
+  app.add_option("-j,--jobs", render.jobs,
                  "Without --output: songs rendered at once (default: one a core)")
       ->check(CLI::Range(1, 1024))
       ->needs(render_flag)
       ->excludes(output_option);
-  app.add_option("--seconds", render_seconds,
+  app.add_option("--seconds", args.render_seconds,
                  "Render this many seconds of each song instead of once through")
       ->check(kSeconds)
       ->needs(render_flag);
-  app.add_option("--anticlick", anticlick,
+  app.add_option("--anticlick", args.anticlick,
                  "REMOVE DERUVEZERO while rendering: on (as the player starts) or off")
       ->check(CLI::IsMember({"on", "off"}))
       ->needs(render_flag);
+}
 
+// The faults of options that each pass their own checks but not together.
+void CheckCombinations(const Arguments& args) {
+  if (args.render && args.paths.empty()) {
+    throw CLI::ValidationError("--render", "name the songs to render");
+  }
+  if (!args.options.render.output.empty() && args.paths.size() > 1) {
+    throw CLI::ValidationError("--output", "takes one song; give --output-dir DIR for several");
+  }
+  if (args.headless && !args.paths.empty()) {
+    throw CLI::ValidationError("--headless",
+                               "takes no folders or songs; start it in a folder with "
+                               "--drive-c and a key script");
+  }
+  if (args.options.play.repeat && args.paths.empty()) {
+    throw CLI::ValidationError("--repeat", "needs the songs to play");
+  }
+  if (args.options.play.shuffle && args.paths.empty()) {
+    throw CLI::ValidationError("--shuffle", "needs the songs to play");
+  }
+}
+
+// The HostOptions that checked arguments give.
+HostOptions ToHostOptions(Arguments args) {
+  HostOptions options = std::move(args.options);
+  options.frontend = args.headless ? Frontend::kHeadless
+                     : args.window ? Frontend::kWindow
+                     : args.render ? Frontend::kRender
+                                   : Frontend::kTerminal;
+  options.pc.card = !args.no_card;
+  options.pc.card_port = *ParseCardPort(args.card_port);
+  HeadlessOptions& outputs = options.headless;
+  if (!args.keys.empty()) outputs.keys_path = args.keys;
+  if (!args.end.empty()) outputs.end = ParseSeconds(args.end);
+  for (const std::string& text : args.screens) outputs.screens.push_back(*ParseTimedFile(text));
+  for (const std::string& text : args.pngs) outputs.pngs.push_back(*ParseTimedFile(text));
+  if (!args.audio.empty()) outputs.audio_path = args.audio;
+  if (!args.events.empty()) outputs.events_path = args.events;
+  RenderOptions& render = options.render;
+  if (args.render && render.output.empty() && render.output_dir.empty()) render.output_dir = ".";
+  std::vector<std::filesystem::path>& named = args.render ? render.songs : options.play.paths;
+  named.assign(args.paths.begin(), args.paths.end());
+  if (!args.render_seconds.empty()) render.length = ParseSeconds(args.render_seconds);
+  render.anticlick = args.anticlick == "on";
+  return options;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                             std::ostream& err) {
+  CLI::App app{kAbout, "zunda"};
+  app.set_version_flag("--version", "zunda " ZUNDA_VERSION);
+  app.footer(kFooter);
+  // A fault quotes what was typed: shown with its control bytes escaped.
+  app.failure_message([](const CLI::App* about, const CLI::Error& error) {
+    const std::string message = CLI::FailureMessage::simple(about, error);
+    return ShownName(error.what()) + message.substr(std::strlen(error.what()));
+  });
+  Arguments args;
+  Flags flags;
+  AddRunOptions(app, args, flags);
+  AddMachineOptions(app, args, flags);
+  AddHeadlessOutputs(app, args, flags);
+  AddRenderOptions(app, args, flags);
   try {
     app.parse(argc, argv);
-    if (render && options.render.output.empty() && options.render.output_dir.empty()) {
-      options.render.output_dir = ".";
-    }
-    if (render && paths.empty()) {
-      throw CLI::ValidationError("--render", "name the songs to render");
-    }
-    if (!options.render.output.empty() && paths.size() > 1) {
-      throw CLI::ValidationError("--output", "takes one song; give --output-dir DIR for several");
-    }
-    if (headless && !paths.empty()) {
-      throw CLI::ValidationError("--headless",
-                                 "takes no folders or songs; start it in a folder with "
-                                 "--drive-c and a key script");
-    }
-    if (options.play.repeat && paths.empty()) {
-      throw CLI::ValidationError("--repeat", "needs the songs to play");
-    }
+    CheckCombinations(args);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);
     return CommandLine{std::nullopt, status == 0 ? 0 : kHostErrorStatus};
   }
-
-  options.frontend = headless ? Frontend::kHeadless
-                     : window ? Frontend::kWindow
-                     : render ? Frontend::kRender
-                              : Frontend::kTerminal;
-  pc.card = !no_card;
-  pc.card_port = *ParseCardPort(card_port);
-  HeadlessOptions& outputs = options.headless;
-  if (!keys.empty()) outputs.keys_path = keys;
-  if (!end.empty()) outputs.end = ParseSeconds(end);
-  for (const std::string& text : screens) outputs.screens.push_back(*ParseTimedFile(text));
-  for (const std::string& text : pngs) outputs.pngs.push_back(*ParseTimedFile(text));
-  if (!audio.empty()) outputs.audio_path = audio;
-  if (!events.empty()) outputs.events_path = events;
-  std::vector<std::filesystem::path>& named = render ? options.render.songs : options.play.paths;
-  named.assign(paths.begin(), paths.end());
-  if (!render_seconds.empty()) options.render.length = ParseSeconds(render_seconds);
-  options.render.anticlick = anticlick == "on";
-  return CommandLine{std::move(options), 0};
+  return CommandLine{ToHostOptions(std::move(args)), 0};
 }
 
 }  // namespace host
