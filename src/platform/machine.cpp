@@ -176,6 +176,8 @@ void Machine::WaitForEvent() {
   const Nanoseconds next = scheduler_.NextDue();
   scheduler_.RunUntil(next == kNever ? scheduler_.Now() + kIdleStep : next);
   DeliverInterrupts();
+  // A host that waits for events looks at the devices between waits.
+  CompletePostedWrites();
 }
 
 void Machine::OutByteNotHeld(uint16_t port, uint8_t value) {
@@ -205,15 +207,15 @@ bool Machine::PostWithRoom(uint16_t port, uint16_t value, uint8_t width) {
         next > now ? std::min<uint64_t>(room, static_cast<uint64_t>((next - 1 - now) / cost)) : 0;
   }
   bus_.OpenPosting(static_cast<size_t>(room));
+  posting_since_ = now;
   return bus_.Post(port, value, width);
 }
 
 void Machine::TakePostedWrites() {
-  const Nanoseconds start = scheduler_.Now();
   const Nanoseconds cost = config_.port_cost_ns;
   const auto count = static_cast<Nanoseconds>(bus_.posted_count());
-  bus_.TakePosted(start + cost, cost);
-  scheduler_.RunUntil(start + count * cost);
+  bus_.TakePosted(posting_since_ + cost, cost);
+  scheduler_.RunUntil(posting_since_ + count * cost);
 }
 
 bool Machine::RunBusCycleFiring() {

@@ -176,13 +176,19 @@ class Machine {
     }
   }
   // Lets the clock run by `cost` and then delivers pending interrupts if the flag allows.
+  // Hands over what is held back first, and what the handlers held back after them, so that a
+  // host calling it looks at devices that have seen every write.
   void BusPoint(Nanoseconds cost) {
     CompletePostedWrites();
     if (powered_off_) return;
     scheduler_.RunUntil(scheduler_.Now() + cost);
-    if (interrupt_flag_ && pic_.HasRequests()) DeliverInterrupts();
+    if (interrupt_flag_ && pic_.HasRequests()) {
+      DeliverInterrupts();
+      CompletePostedWrites();
+    }
   }
-  // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait).
+  // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait), and
+  // returns with nothing held back.
   void WaitForEvent();
   // Right after a busy wait's `round` read `value`: passes over as many of the next rounds, at
   // most max_rounds, as the device vouches read `value` again and come before the next
@@ -272,6 +278,8 @@ class Machine {
   std::unique_ptr<DosFileSystem> files_;
   std::unique_ptr<PowerOffEvent> power_off_;
   bool powered_off_ = false;
+  // The machine time when posting was last opened: the held writes' bus cycles follow it.
+  Nanoseconds posting_since_ = 0;
   bool interrupt_flag_ = true;
   std::array<pc::InterruptHandler, 256> vectors_{};
   dos::FindRecord* transfer_area_ = nullptr;
