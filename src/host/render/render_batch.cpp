@@ -25,6 +25,7 @@
 #include "host/core/shown_name.h"
 #include "host/process/stop_signals.h"
 #include "host/render/render_mode.h"
+#include "host/render/render_plan.h"
 #include "host/render/render_progress.h"
 #include "host/sound/sound_files.h"
 
@@ -279,17 +280,13 @@ int RunRenderBatch(const HostOptions& options, const std::function<void()>& prog
     return kHostErrorStatus;
   }
   std::vector<Song> songs;
-  std::map<fs::path, fs::path> claimed;  // output -> the song that writes it
-  for (const fs::path& path : render.songs) {
-    fs::path output = fs::path(render.output_dir) / path.stem();
-    output += "." + render.format;
-    if (const auto taken = claimed.find(output); taken != claimed.end()) {
-      diagnostics << "zunda: " << ShownName(taken->second) << " and " << ShownName(path)
-                  << " would both be written to " << ShownName(output) << '\n';
-      return kHostErrorStatus;
+  try {
+    for (const PlannedSong& planned : PlanCollection(render)) {
+      songs.push_back(Song{planned.song, planned.output});
     }
-    claimed.emplace(output, path);
-    songs.push_back(Song{path, output});
+  } catch (const RenderFault& fault) {
+    diagnostics << "zunda: " << fault.what() << '\n';
+    return kHostErrorStatus;
   }
   std::error_code error;
   fs::create_directories(render.output_dir, error);
