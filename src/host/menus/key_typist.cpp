@@ -13,6 +13,7 @@ KeyTypist::KeyTypist(platform::Machine& machine, std::vector<platform::KeyCode> 
       keys_(std::move(keys)),
       waiting_after_last_(std::move(waiting_after_last)),
       last_key_(last_key),
+      key_times_(keys_.size(), 0),
       services_(machine) {}
 
 KeyTypist::~KeyTypist() {
@@ -57,8 +58,8 @@ void KeyTypist::Fire(platform::Nanoseconds due) {
   if (done_) return;
   if (!typed_all() && last_dos_function_ == kConsoleInput && console_reads_ >= reads_needed_ &&
       machine_.keyboard().empty()) {
-    if (next_ + 1 == keys_.size() && last_key_period_ > 0 && due % last_key_period_ != 0) {
-      machine_.scheduler().Schedule(this, (due / last_key_period_ + 1) * last_key_period_);
+    if (due < key_times_[next_]) {
+      machine_.scheduler().Schedule(this, key_times_[next_]);
       return;
     }
     const platform::KeyCode key = keys_[next_++];

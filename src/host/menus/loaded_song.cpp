@@ -11,10 +11,10 @@ namespace host {
 
 namespace fs = std::filesystem;
 using ServiceCall = platform::Machine::ServiceCall;
+using platform::dos_function::kOpenFile;
 
 namespace {
 
-constexpr uint8_t kOpenFile = 0x3D;
 constexpr int kColumns = 80;
 
 }  // namespace
