@@ -75,6 +75,9 @@ std::vector<CheckedSong> CheckSongs(const std::vector<fs::path>& paths, const fs
       continue;
     }
     const PlayListContents list = ReadPlayListFile(path);
+    if (list.entries.empty() && list.refusals.empty()) {
+      refusals.push_back(ShownName(path) + " names no songs");
+    }
     auto refusal = list.refusals.begin();
     for (const PlayListEntry& entry : list.entries) {
       for (; refusal != list.refusals.end() && refusal->line < entry.line; ++refusal) {
