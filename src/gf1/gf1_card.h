@@ -31,7 +31,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "gf1/audio_sink.h"
 #include "gf1/gf1_global_registers.h"
@@ -68,6 +71,14 @@ class Gf1Card : public platform::PortDevice {
   void SetSink(AudioSink* sink) { sink_ = sink; }
   // Renders every frame due up to `now` into the sink.
   void RenderUpTo(platform::Nanoseconds now);
+  // Bit v set: voice v is left out of the output from `now` on (what is due until then is
+  // rendered first). It still advances exactly as before, so nothing read from the card changes.
+  void SetMutedVoices(uint32_t mask, platform::Nanoseconds now);
+  uint32_t muted_voices() const { return muted_voices_; }
+  // One sink per stem, each given the frames the sink is given: voice i alone for i below the
+  // last, the last all the voices from there on. Their sum is the output before it saturates,
+  // so wherever the output does not clip they add up to it exactly. Empty: no stems.
+  void SetStemSinks(std::span<AudioSink* const> sinks);
   uint32_t mixing_rate_hz() const { return clock_.rate_hz(); }
 
   uint8_t ReadByte(uint16_t port, platform::Nanoseconds now) override;
@@ -78,6 +89,12 @@ class Gf1Card : public platform::PortDevice {
   // same byte until the frame that ends its ramp is due.
   platform::Nanoseconds RoundsQuietUntil(const platform::PollRound& round,
                                          platform::Nanoseconds now) override;
+  // The bus holds back the writes to the voice and register selects, the data ports (words at
+  // data low) and card memory, and hands them over here, each with its time. A sample upload's
+  // writes (for each byte: select 44h, its byte, select 43h, its word, the byte into memory)
+  // are taken as a run.
+  void WritePosted(std::span<const platform::PostedWrite> writes, platform::Nanoseconds first,
+                   platform::Nanoseconds spacing) override;
 
  private:
   // The ports that register writes and sample uploads use most, which the bus calls directly:
@@ -88,6 +105,11 @@ class Gf1Card : public platform::PortDevice {
   void WriteDataWord(uint16_t value, platform::Nanoseconds now);
   void WriteDramData(uint8_t value, platform::Nanoseconds now);
   uint8_t ReadDramData(platform::Nanoseconds now);
+
+  // How many sample upload bytes the writes start with.
+  size_t UploadBytes(std::span<const platform::PostedWrite> writes) const;
+  // A byte into card memory at `now`, after the frames due that may read it.
+  void StoreDram(uint32_t address, uint8_t value, platform::Nanoseconds now);
 
   Voice& selected_voice() { return voices_[voice_select_ % kVoices]; }
   // Renders what a read of the selected register needs rendered first.
@@ -115,6 +137,9 @@ class Gf1Card : public platform::PortDevice {
   std::array<Voice, kVoices> voices_;
   AudioSink* sink_ = nullptr;
   std::array<int16_t, 2 * Mixer::kBlockFrames> block_{};
+  uint32_t muted_voices_ = 0;
+  std::vector<AudioSink*> stem_sinks_;
+  std::vector<int16_t> stem_block_;  // one block a stem
 
   // Port-level state.
   MixControl mix_control_;

@@ -23,6 +23,11 @@ inline int16_t RoundAndSaturate(double sum) {
                                                   std::numeric_limits<int16_t>::max()));
 }
 
+// (sum + 2^15) >> 16, not saturated: the sums are integers, so the conversion is exact.
+inline int32_t Round(double sum) {
+  return static_cast<int32_t>((static_cast<int64_t>(sum) + 32768) >> 16);
+}
+
 // Each frame's RoundAndSaturate. The vector path makes the same steps, four frames at a time:
 // its conversion truncates as the cast does, and the 16-bit pack saturates as the clamp does.
 void RoundAndSaturateFrames(const double* left, const double* right, int16_t* out,
@@ -124,6 +129,58 @@ void Mixer::Mix(std::span<Voice> voices, const CardMemory& memory, uint32_t fram
   for (Voice& voice : voices) {
     if (!voice.steady()) AddVoice(voice, memory, frames);
   }
+  if (!audible) {
+    std::fill_n(out, 2 * frames, int16_t{0});
+    return;
+  }
+  RoundAndSaturateFrames(left_.data(), right_.data(), out, frames);
+}
+
+// Voice after voice into one sum, so that each stem can be cut off the running sum as it grows.
+// The sums are exact, so the mix is the one Mix makes.
+void Mixer::MixApart(std::span<Voice> voices, const CardMemory& memory, uint32_t frames,
+                     bool audible, const VoiceSplit& split, int16_t* out) {
+  frames = std::min(frames, kBlockFrames);
+  std::fill_n(left_.begin(), frames, 0.0);
+  std::fill_n(right_.begin(), frames, 0.0);
+  std::fill_n(rounded_left_.begin(), frames, 0);
+  std::fill_n(rounded_right_.begin(), frames, 0);
+  const auto stem_at = [&](uint32_t stem) {
+    return split.stem_frames + size_t{2} * kBlockFrames * stem;
+  };
+  const auto count = static_cast<uint32_t>(voices.size());
+  uint32_t stem = 0;
+  for (uint32_t v = 0; v < count; ++v) {
+    Voice& voice = voices[v];
+    if (((split.muted >> v) & 1u) != 0) {
+      voice.Advance(frames);
+    } else if (voice.steady()) {
+      const auto sample = static_cast<double>(voice.SampleNow(memory.bytes()));
+      const double left = sample * voice.gain_left();
+      const double right = sample * voice.gain_right();
+      for (uint32_t i = 0; i < frames; ++i) {
+        left_[i] += left;
+        right_[i] += right;
+      }
+    } else {
+      AddVoice(voice, memory, frames);
+    }
+    // A stem of its own below the last; the last takes the voices from there on. A voice alone
+    // is at most 32704 x 2^16 (a full-scale sample at the largest gain), so one more rounding
+    // of the running sum keeps each stem within 16 bits.
+    if (stem == split.stems || (v + 1 >= split.stems && v + 1 < count)) continue;
+    int16_t* to = stem_at(stem++);
+    for (uint32_t i = 0; i < frames && audible; ++i) {
+      const int32_t left = Round(left_[i]);
+      const int32_t right = Round(right_[i]);
+      to[2 * i] = static_cast<int16_t>(left - rounded_left_[i]);
+      to[2 * i + 1] = static_cast<int16_t>(right - rounded_right_[i]);
+      rounded_left_[i] = left;
+      rounded_right_[i] = right;
+    }
+    if (!audible) std::fill_n(to, 2 * frames, int16_t{0});
+  }
+  for (; stem < split.stems; ++stem) std::fill_n(stem_at(stem), 2 * frames, int16_t{0});
   if (!audible) {
     std::fill_n(out, 2 * frames, int16_t{0});
     return;

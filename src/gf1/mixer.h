@@ -19,6 +19,16 @@
 
 namespace gf1 {
 
+// How a mix takes its voices apart. Bit v of `muted`: voice v advances as before but is left out
+// of the output. With `stems` above 0, `stem_frames` receives that many outputs of the block's
+// frames (interleaved stereo, one after the other): voice v alone for v < stems - 1, the rest of
+// the voices together in the last.
+struct VoiceSplit {
+  uint32_t muted = 0;
+  uint32_t stems = 0;
+  int16_t* stem_frames = nullptr;
+};
+
 class Mixer {
  public:
   static constexpr uint32_t kBlockFrames = 512;
@@ -27,6 +37,11 @@ class Mixer {
   // advancing the voices. With `audible` false the voices advance but the output is silence.
   void Mix(std::span<Voice> voices, const CardMemory& memory, uint32_t frames, bool audible,
            int16_t* out);
+  // Mix as the card sums it, with the voices taken apart by `split`. The stems are the
+  // differences of the rounded running sums, R(v0 + .. + vi) - R(v0 + .. + vi-1), so they add up
+  // to the unsaturated mix exactly: to `out` wherever it does not clip.
+  void MixApart(std::span<Voice> voices, const CardMemory& memory, uint32_t frames, bool audible,
+                const VoiceSplit& split, int16_t* out);
 
  private:
   void AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames);
@@ -37,6 +52,9 @@ class Mixer {
   std::array<int32_t, kBlockFrames> samples_{};
   std::array<int32_t, kBlockFrames> gain_left_{};
   std::array<int32_t, kBlockFrames> gain_right_{};
+  // The rounded running sums at the last stem, unsaturated.
+  std::array<int32_t, kBlockFrames> rounded_left_{};
+  std::array<int32_t, kBlockFrames> rounded_right_{};
 };
 
 }  // namespace gf1

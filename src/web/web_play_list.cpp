@@ -24,8 +24,8 @@ PagePlayList::~PagePlayList() {
 
 void PagePlayList::TypeKey(platform::KeyCode key) {
   const char c = static_cast<char>(key.ascii | 0x20);
-  if (!songs().empty() && (c == host::PlayList::kSkipKey || c == kPreviousKey)) {
-    Step(c == kPreviousKey ? -1 : 1);
+  if (!songs().empty() && (c == host::PlayList::kSkipKey || c == host::PlayList::kPreviousKey)) {
+    Step(c == host::PlayList::kPreviousKey ? -1 : 1);
     return;
   }
   at_intro_ = false;

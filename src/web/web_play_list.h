@@ -20,7 +20,6 @@ namespace web {
 class PagePlayList : public platform::Event, public host::KeyDriver {
  public:
   static constexpr platform::Nanoseconds kLookPeriod = 20'000'000;
-  static constexpr char kPreviousKey = 'p';
 
   // songs: paths on drive_c, which the list takes and gives back, as they are then, when it
   // ends with its machine. The machine has just been switched on.

@@ -3,19 +3,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/headless/headless_runner.h"
 #include "host/main/command_line.h"
+#include "host/render/render_files.h"
 #include "host/render/render_mode.h"
+#include "host/render/render_song.h"
 #include "host/sound/sound_files.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
 #include "sound_file.h"
+#include "support/corpus.h"
 #include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
@@ -50,7 +56,8 @@ double SongSeconds(int patterns, int rows) {
 
 class RenderTest : public testing::Test {
  protected:
-  // extra: --seconds in milliseconds, --anticlick on|off.
+  // extra: --seconds, --start and --fade in milliseconds, --anticlick on|off, --loops N,
+  // --mute MASK (bit c for channel c + 1).
   int Render(const std::filesystem::path& song, const std::string& output,
              const std::vector<const char*>& extra = {}, bool progress = false) {
     host::HostOptions options = Options(extra);
@@ -66,6 +73,10 @@ class RenderTest : public testing::Test {
       const std::string option = extra[i];
       if (option == "--seconds") options.render.length = std::stoll(extra[i + 1]) * 1'000'000;
       if (option == "--anticlick") options.render.anticlick = std::string(extra[i + 1]) == "on";
+      if (option == "--start") options.render.start = std::stoll(extra[i + 1]) * 1'000'000;
+      if (option == "--fade") options.render.fade = std::stoll(extra[i + 1]) * 1'000'000;
+      if (option == "--loops") options.render.loops = std::stoi(extra[i + 1]);
+      if (option == "--mute") options.render.muted_channels = std::stoul(extra[i + 1]);
     }
     return options;
   }
@@ -114,6 +125,108 @@ TEST_F(RenderTest, OnceThroughFromTheStartOfPlayToTheLoopInTheSameBytesEveryTime
   }
 }
 
+// The headless player's key script for the keys a render types to load the song at `index`
+// of the selector: the first and the last (the Enter on the song) at the render's times, the
+// others a millisecond apart between them.
+std::string LoadingKeyScript(size_t index, bool anticlick) {
+  std::vector<std::string> keys = {"Space"};
+  if (!anticlick) {
+    keys.insert(keys.end(), {"Right", "Right", "Right", "Enter", "Left", "Left", "Left"});
+  }
+  keys.push_back("Enter");
+  keys.insert(keys.end(), index, "Down");
+  std::string script;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const double seconds = static_cast<double>(host::kRenderStartKeyAt) / 1e9 + 0.001 * k;
+    script += std::to_string(seconds) + " " + keys[k] + "\n";
+  }
+  return script + std::to_string(static_cast<double>(host::kRenderLoadKeyAt) / 1e9) + " Enter\n";
+}
+
+// Whether a's interleaved frames from frame `from` on begin with all of b's.
+bool SameFrames(const std::vector<int16_t>& a, size_t from, const std::vector<int16_t>& b) {
+  return a.size() >= 2 * from + b.size() &&
+         std::equal(b.begin(), b.end(), a.begin() + static_cast<std::ptrdiff_t>(2 * from));
+}
+
+size_t FirstSoundingFrame(const std::vector<int16_t>& samples) {
+  const auto it = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+  return static_cast<size_t>(it - samples.begin()) / 2;
+}
+
+// A real song in folders where the file selector lists 0 to 1928 other entries (folders first,
+// then other songs) before it: one render gives the same bytes in every folder, so does a
+// collection render of them all, and so does the headless player's audio, from the load on, of
+// a key script that types the same keys with the Enter on the song at the same time.
+TEST_F(RenderTest, ASongGivesTheSameBytesWhateverItsFolderListsBeforeIt) {
+  const std::filesystem::path real = test_support::CorpusFolder() / "crystals.669";
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << test_support::NoCorpus();
+  const std::string song = e2e::ReadBytes(real);
+  const size_t others[] = {0, 6, 20, 200, 1928};
+  std::vector<std::filesystem::path> songs;
+  // "D0012": a letter and four digits.
+  const auto numbered = [](char letter, size_t k) {
+    const std::string digits = std::to_string(k + 10000);
+    return letter + digits.substr(digits.size() - 4);
+  };
+  for (const size_t n : others) {
+    const std::string folder = "f" + std::to_string(n) + "/";
+    for (size_t k = 0; k < n; ++k) {
+      if (k % 2 == 0) {
+        folder_.MakeDirectory(folder + numbered('D', k));
+      } else {
+        folder_.WriteFile(folder + numbered('A', k) + ".669", "-");
+      }
+    }
+    const std::string name = numbered('S', n) + ".669";
+    folder_.WriteFile(folder + name, song);
+    songs.push_back(Path(folder.c_str()) / name);
+  }
+  for (const char* anticlick : {"on", "off"}) {
+    SCOPED_TRACE(anticlick);
+    const std::vector<const char*> extra = {"--seconds", "3000", "--anticlick", anticlick};
+    ASSERT_EQ(Render(songs[0], "first.wav", extra), 0) << diagnostics_.str();
+    const std::string first = e2e::ReadBytes(Path("first.wav"));
+    for (size_t i = 1; i < songs.size(); ++i) {
+      ASSERT_EQ(Render(songs[i], "again.wav", extra), 0) << diagnostics_.str();
+      EXPECT_TRUE(e2e::ReadBytes(Path("again.wav")) == first) << others[i] << " other entries";
+    }
+
+    host::HostOptions options = Options(extra);
+    options.render.songs = songs;
+    const std::string out = std::string("all-") + anticlick;
+    options.render.output_dir = Path(out.c_str()).string();
+    ASSERT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), 0) << diagnostics_.str();
+    for (size_t i = 0; i < songs.size(); ++i) {
+      const std::filesystem::path file =
+          Path(out.c_str()) / songs[i].filename().replace_extension(".wav");
+      EXPECT_TRUE(e2e::ReadBytes(file) == first) << "collection, " << others[i] << " other entries";
+    }
+
+    const std::vector<int16_t> rendered = e2e::ReadSoundFile(Path("first.wav")).samples;
+    for (size_t i = 0; i < songs.size(); ++i) {
+      folder_.WriteFile("keys.txt", LoadingKeyScript(others[i], std::string(anticlick) == "on"));
+      host::HostOptions headless;
+      headless.frontend = host::Frontend::kHeadless;
+      headless.headless.keys_path = Path("keys.txt").string();
+      headless.headless.end = host::kRenderLoadKeyAt + 5'000'000'000;
+      headless.headless.audio_path = Path("headless.wav").string();
+      platform::MachineConfig config;
+      config.drive_c = songs[i].parent_path();
+      config.start_directory = songs[i].parent_path();
+      config.environment = {{"ULTRASND", "220,1,1,11,7"}};
+      std::ostringstream program_stdout;
+      ASSERT_EQ(host::RunHeadless(headless, config, ProgramMain, program_stdout, diagnostics_),
+                host::kPoweredOffStatus);
+      const std::vector<int16_t> heard = e2e::ReadSoundFile(Path("headless.wav")).samples;
+      const size_t load = FirstSoundingFrame(heard) - FirstSoundingFrame(rendered);
+      EXPECT_GT(load, host::kRenderLoadKeyAt / 1'000'000'000 * kRate);
+      EXPECT_TRUE(SameFrames(heard, load, rendered))
+          << "headless, " << others[i] << " other entries";
+    }
+  }
+}
+
 TEST_F(RenderTest, SecondsGiveExactlyThatMuchAudioAndPlayOnPastTheLoop) {
   folder_.WriteFile("s.669", Song(1, 2));
   // Past the loop, and shorter than the wait for the first row step (six ticks, 60 ms).
@@ -126,6 +239,159 @@ TEST_F(RenderTest, SecondsGiveExactlyThatMuchAudioAndPlayOnPastTheLoop) {
         << diagnostics_.str();
     EXPECT_EQ(e2e::ReadSoundFile(Path("s.wav")).frames(), c.frames) << c.milliseconds;
   }
+}
+
+// A render from a time into the song holds, byte for byte, the whole render's frames from there.
+TEST_F(RenderTest, AStartGivesTheWholeRendersFramesFromThere) {
+  folder_.WriteFile("s.669", Song(2, 8));
+  for (const char* anticlick : {"on", "off"}) {
+    SCOPED_TRACE(anticlick);
+    ASSERT_EQ(Render(Path("s.669"), "whole.wav", {"--anticlick", anticlick}), 0);
+    const std::vector<int16_t> whole = e2e::ReadSoundFile(Path("whole.wav")).samples;
+    for (const auto& [start, frame] : {std::pair{"1", 44}, {"333", 14685}, {"900", 39690}}) {
+      ASSERT_EQ(Render(Path("s.669"), "part.wav", {"--anticlick", anticlick, "--start", start}), 0)
+          << diagnostics_.str();
+      const std::vector<int16_t> part = e2e::ReadSoundFile(Path("part.wav")).samples;
+      ASSERT_EQ(part.size(), whole.size() - 2 * frame) << start;
+      EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + 2 * frame)) << start;
+    }
+    ASSERT_EQ(Render(Path("s.669"), "part.wav",
+                     {"--anticlick", anticlick, "--seconds", "500", "--start", "333"}),
+              0);
+    const std::vector<int16_t> part = e2e::ReadSoundFile(Path("part.wav")).samples;
+    ASSERT_EQ(part.size(), 2u * 22050);
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + 2 * 14685));
+  }
+  EXPECT_EQ(Render(Path("s.669"), "late.wav", {"--start", "60000"}), host::kHostErrorStatus);
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("--start lies past the end of s.669"));
+}
+
+// N times through: each pass after the first adds the same length, the loop's, and the earlier
+// passes are the shorter render's frames. The summary's length is the file's.
+TEST_F(RenderTest, LoopsPlayTheSongThatManyTimesThrough) {
+  folder_.WriteFile("s.669", Song(2, 8));
+  std::vector<std::vector<int16_t>> renders;
+  for (const char* loops : {"1", "2", "3"}) {
+    ASSERT_EQ(Render(Path("s.669"), "s.wav", {"--anticlick", "off", "--loops", loops}), 0);
+    renders.push_back(e2e::ReadSoundFile(Path("s.wav")).samples);
+    const size_t frames = renders.back().size() / 2;
+    EXPECT_THAT(diagnostics_.str(), HasSubstr("(" + std::to_string(frames) + " frames"));
+  }
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("3 times through"));
+  const auto frames = [&](size_t i) { return renders[i].size() / 2.0; };
+  EXPECT_NEAR(frames(2) - frames(1), 2 * 8 * 6 * kTickSeconds * kRate, 1);
+  EXPECT_NEAR(frames(1) - frames(0), frames(2) - frames(1), 1);
+  EXPECT_TRUE(std::equal(renders[1].begin(), renders[1].end(), renders[2].begin()));
+}
+
+// The fade-out scales the render's last frames from full level down to nothing, in a straight
+// line, and leaves its length and every frame before it as they were.
+TEST_F(RenderTest, AFadeScalesTheLastSecondsDownToSilence) {
+  folder_.WriteFile("s.669", Song(2, 8));
+  for (const std::vector<const char*>& length :
+       {std::vector<const char*>{"--loops", "2"}, std::vector<const char*>{"--seconds", "1500"}}) {
+    SCOPED_TRACE(length[0]);
+    ASSERT_EQ(Render(Path("s.669"), "plain.wav", length), 0);
+    std::vector<const char*> faded = length;
+    faded.insert(faded.end(), {"--fade", "500"});
+    ASSERT_EQ(Render(Path("s.669"), "faded.wav", faded), 0);
+    const std::vector<int16_t> plain = e2e::ReadSoundFile(Path("plain.wav")).samples;
+    const std::vector<int16_t> fade = e2e::ReadSoundFile(Path("faded.wav")).samples;
+    ASSERT_EQ(fade.size(), plain.size());
+    const size_t fade_frames = kRate / 2;
+    const size_t first = plain.size() / 2 - fade_frames;
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 2 * first, fade.begin()));
+    for (size_t k = 0; k < fade_frames; ++k) {
+      const double level = static_cast<double>(fade_frames - k) / fade_frames;
+      for (size_t side = 0; side < 2; ++side) {
+        const size_t at = 2 * (first + k) + side;
+        ASSERT_EQ(fade[at], std::lround(plain[at] * level)) << "fade frame " << k;
+      }
+    }
+  }
+}
+
+// Channel 1 alone plays the song (its other channels are silent); without it, nothing sounds.
+TEST_F(RenderTest, MutedChannelsAreLeftOutOfTheMix) {
+  folder_.WriteFile("s.669", Song(1, 8));
+  ASSERT_EQ(Render(Path("s.669"), "all.wav"), 0);
+  ASSERT_EQ(Render(Path("s.669"), "others.wav", {"--mute", "254"}), 0);
+  ASSERT_EQ(Render(Path("s.669"), "none.wav", {"--mute", "1"}), 0);
+  const std::vector<int16_t> all = e2e::ReadSoundFile(Path("all.wav")).samples;
+  EXPECT_EQ(e2e::ReadSoundFile(Path("others.wav")).samples, all);
+  const std::vector<int16_t> none = e2e::ReadSoundFile(Path("none.wav")).samples;
+  EXPECT_EQ(none.size(), all.size());
+  EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](int16_t s) { return s == 0; }));
+  EXPECT_FALSE(std::all_of(all.begin(), all.end(), [](int16_t s) { return s == 0; }));
+}
+
+// `channels` channels playing notes of a looped sample at `volume`; `square` makes it a full-
+// scale square wave.
+std::vector<uint8_t> ChannelsSong(int channels, uint8_t volume, bool square) {
+  ModuleBuilder b;
+  std::vector<uint8_t> data = playback_test::SampleBytes(2000, 5);
+  for (size_t i = 0; square && i < data.size(); ++i) data[i] = i % 64 < 32 ? 0xFF : 0x00;
+  b.samples.push_back(playback_test::Looped(data, 100, 1900));
+  b.tempo_list[0] = 2;
+  b.break_list[0] = 15;
+  for (int r = 0; r < 16; ++r) {
+    for (int c = 0; c < channels; ++c) {
+      b.patterns[0].at(r, c) = Note(static_cast<uint8_t>(20 + (r * 5 + c * 7) % 24), 0, volume);
+    }
+  }
+  return b.Build();
+}
+
+// The eight stems, each as long as the mix, add up to it sample for sample wherever the mix
+// does not saturate; where it does, the summary counts the frames.
+TEST_F(RenderTest, StemsAddUpToTheMixWhereItDoesNotSaturate) {
+  folder_.WriteFile("quiet.669", ChannelsSong(6, 9, false));
+  folder_.WriteFile("loud.669", ChannelsSong(8, 15, true));
+  for (const char* name : {"quiet", "loud"}) {
+    SCOPED_TRACE(name);
+    host::HostOptions options = Options({});
+    options.render.songs = {Path((std::string(name) + ".669").c_str())};
+    options.render.output = Path((std::string(name) + ".wav").c_str()).string();
+    options.render.stems = true;
+    diagnostics_.str("");
+    ASSERT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), 0) << diagnostics_.str();
+    const std::vector<int16_t> mix = e2e::ReadSoundFile(options.render.output).samples;
+    std::vector<int32_t> sum(mix.size());
+    for (int channel = 1; channel <= 8; ++channel) {
+      const std::vector<int16_t> stem =
+          e2e::ReadSoundFile(host::StemPath(options.render.output, channel)).samples;
+      ASSERT_EQ(stem.size(), mix.size()) << channel;
+      for (size_t i = 0; i < sum.size(); ++i) sum[i] += stem[i];
+    }
+    size_t saturated = 0;
+    for (size_t frame = 0; frame < mix.size() / 2; ++frame) {
+      bool differs = false;
+      for (size_t at = 2 * frame; at < 2 * frame + 2; ++at) {
+        if (sum[at] == mix[at]) continue;
+        differs = true;
+        ASSERT_EQ(mix[at], sum[at] > 0 ? 32767 : -32768) << "at " << at;
+      }
+      saturated += differs ? 1 : 0;
+    }
+    if (std::string(name) == "quiet") {
+      EXPECT_EQ(saturated, 0u);
+      EXPECT_THAT(diagnostics_.str(), testing::Not(HasSubstr("saturates")));
+    } else {
+      EXPECT_GT(saturated, 1000u);
+      EXPECT_THAT(diagnostics_.str(),
+                  HasSubstr("the mix saturates in " + std::to_string(saturated) + " frames"));
+    }
+  }
+  // Only the stems: the same stems, and no mix.
+  host::HostOptions options = Options({});
+  options.render.songs = {Path("quiet.669")};
+  options.render.output = Path("only.wav").string();
+  options.render.stems_only = true;
+  ASSERT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), 0);
+  EXPECT_FALSE(std::filesystem::exists(Path("only.wav")));
+  EXPECT_EQ(e2e::ReadSoundFile(Path("only.3.wav")).samples,
+            e2e::ReadSoundFile(Path("quiet.3.wav")).samples);
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("to the stems " + Path("only.1.wav").string()));
 }
 
 TEST_F(RenderTest, TheSpeedIsTheAudioOverTheWallTime) {
@@ -179,7 +445,9 @@ TEST_F(RenderTest, SongsThatDoNotRenderLeaveNoFileAndSayWhy) {
       {"cut.669", "out.wav", nullptr, "cut.669 is not a 669 module"},
       {"song.mod", "out.wav", nullptr, "song.mod is not in the player's file selector"},
       {"missing.669", "out.wav", nullptr, "missing.669: no such file"},
-      {"ok.669", "no/such/folder/out.wav", nullptr, "no/such/folder"},
+      // The output as it was given, not the hidden file that the render writes first.
+      {"ok.669", "no/such/folder/out.wav", nullptr,
+       "/no/such/folder/out.wav: No such file or directory"},
       {"ok.669", "out.wav", "220,1,1,9,7",
        "the card's IRQ 9 has no interrupt line, so nothing plays: give ULTRASND an IRQ of 2, 3, "
        "5, 7, 11, 12, 15"},
@@ -190,7 +458,7 @@ TEST_F(RenderTest, SongsThatDoNotRenderLeaveNoFileAndSayWhy) {
       {"ok.669",
        "out.wav",
        nullptr,
-       "a WAV file holds at most 405:47.886 of audio at 44100 Hz: give fewer --seconds, or write "
+       "a WAV file holds at most 405:47.840 of audio at 44100 Hz: give fewer --seconds, or write "
        "FLAC",
        {"--seconds", "24347892"}},
   };

@@ -91,4 +91,60 @@ void Gf1Rig::Run(platform::Nanoseconds duration) {
   card.RenderUpTo(now());
 }
 
+RandomVoiceStep RandomVoiceStep::Draw(std::mt19937& rng, uint8_t voices) {
+  const auto pick = [&](uint32_t below) { return static_cast<uint32_t>(rng() % below); };
+  RandomVoiceStep step;
+  step.voice = static_cast<uint8_t>(pick(voices));
+  step.action = pick(8);
+  step.play.start = pick(0x1000);
+  step.play.loop_start = pick(0x1000);
+  step.play.end = pick(0x1000);
+  step.play.loop = pick(2) == 0;
+  step.play.frequency = static_cast<uint16_t>(pick(4) == 0 ? rng() : pick(0x1000));
+  step.play.volume = static_cast<uint16_t>(rng());
+  step.byte = static_cast<uint8_t>(rng());
+  step.word = static_cast<uint16_t>(rng());
+  step.wait = pick(8) == 0 ? pick(3000) * kMillisecond : pick(2'000'000);
+  return step;
+}
+
+void RandomVoiceStep::FillMemory(Gf1Rig& rig) {
+  uint32_t noise = 77;
+  for (uint32_t a = 0; a < 0x1100; ++a) {
+    noise = noise * 1103515245 + 12345;
+    rig.Poke(a, static_cast<uint8_t>(noise >> 16));
+  }
+}
+
+void RandomVoiceStep::MakeOn(Gf1Rig& rig) const {
+  rig.SelectVoice(voice);
+  switch (action) {
+    case 0:
+      rig.Play(voice, play);
+      break;
+    case 1:
+      rig.Write16(0x01, word);
+      break;
+    case 2:
+      rig.Write8(0x06, byte);
+      break;
+    case 3:
+      rig.Write8(0x07, byte);
+      rig.Write8(0x08, static_cast<uint8_t>(word));
+      break;
+    case 4:
+      rig.Write8(0x0D, static_cast<uint8_t>(byte & 0x43));
+      break;
+    case 5:
+      rig.Write8(0x00, static_cast<uint8_t>(byte & 0x0B));
+      break;
+    case 6:
+      rig.Write16(0x09, word);
+      break;
+    default:
+      rig.Run(wait);
+      break;
+  }
+}
+
 }  // namespace gf1_test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 #include "gf1/gf1_card.h"
 #include "gf1/memory_sink.h"
@@ -62,6 +63,23 @@ class Gf1Rig {
   gf1::Gf1Config config;
   gf1::Gf1Card card;
   gf1::MemorySink sink;
+};
+
+// One random action on a voice, or a wait, drawn the same way for every rig it is made on.
+struct RandomVoiceStep {
+  // The voice is one of 0 .. voices - 1.
+  static RandomVoiceStep Draw(std::mt19937& rng, uint8_t voices);
+  // Noise in the card memory that the steps play from.
+  static void FillMemory(Gf1Rig& rig);
+  bool is_wait() const { return action >= 7; }
+  void MakeOn(Gf1Rig& rig) const;
+
+  uint8_t voice = 0;
+  uint32_t action = 0;
+  VoicePlay play;
+  uint8_t byte = 0;
+  uint16_t word = 0;
+  platform::Nanoseconds wait = 0;
 };
 
 }  // namespace gf1_test

@@ -1,11 +1,12 @@
-// A card without a sink skips the mixing but must leave its voices exactly where a heard card
-// leaves them: the same random register writes and waits on two cards, one rendering into a
-// sink and one with none, read back the same.
+// A card without a sink skips the mixing, and a muted voice is left out of the mix, but each
+// must leave its voices exactly where a heard card leaves them: the same random register writes
+// and waits on two cards, one hearing everything, read back the same.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <span>
 
 #include "gf1_rig.h"
 
@@ -13,53 +14,6 @@ namespace gf1_test {
 namespace {
 
 constexpr uint8_t kVoicesUsed = 4;
-
-// One random action, made the same way on every rig.
-void RandomStep(std::mt19937& rng, std::array<Gf1Rig*, 2> rigs) {
-  const auto pick = [&](uint32_t below) { return static_cast<uint32_t>(rng() % below); };
-  const auto voice = static_cast<uint8_t>(pick(kVoicesUsed));
-  const uint32_t action = pick(8);
-  VoicePlay play;
-  play.start = pick(0x1000);
-  play.loop_start = pick(0x1000);
-  play.end = pick(0x1000);
-  play.loop = pick(2) == 0;
-  play.frequency = static_cast<uint16_t>(pick(4) == 0 ? rng() : pick(0x1000));
-  play.volume = static_cast<uint16_t>(rng());
-  const auto byte = static_cast<uint8_t>(rng());
-  const auto word = static_cast<uint16_t>(rng());
-  const platform::Nanoseconds wait = pick(8) == 0 ? pick(3000) * kMillisecond : pick(2'000'000);
-  for (Gf1Rig* rig : rigs) {
-    rig->SelectVoice(voice);
-    switch (action) {
-      case 0:
-        rig->Play(voice, play);
-        break;
-      case 1:
-        rig->Write16(0x01, word);
-        break;
-      case 2:
-        rig->Write8(0x06, byte);
-        break;
-      case 3:
-        rig->Write8(0x07, byte);
-        rig->Write8(0x08, static_cast<uint8_t>(word));
-        break;
-      case 4:
-        rig->Write8(0x0D, static_cast<uint8_t>(byte & 0x43));
-        break;
-      case 5:
-        rig->Write8(0x00, static_cast<uint8_t>(byte & 0x0B));
-        break;
-      case 6:
-        rig->Write16(0x09, word);
-        break;
-      default:
-        rig->Run(wait);
-        break;
-    }
-  }
-}
 
 struct VoiceState {
   uint8_t control, ramp_control;
@@ -82,7 +36,9 @@ TEST(UnheardVoices, MoveExactlyAsHeardOnes) {
     heard.StartCard();
     unheard.StartCard();
     for (int step = 0; step < 150; ++step) {
-      RandomStep(rng, {&heard, &unheard});
+      const RandomVoiceStep random = RandomVoiceStep::Draw(rng, kVoicesUsed);
+      random.MakeOn(heard);
+      random.MakeOn(unheard);
       if (step % 5 != 4) continue;
       for (uint8_t v = 0; v < kVoicesUsed; ++v) {
         SCOPED_TRACE(step);
@@ -91,6 +47,50 @@ TEST(UnheardVoices, MoveExactlyAsHeardOnes) {
         ASSERT_EQ(a, b) << "voice " << int{v};
       }
     }
+  }
+}
+
+// Voices 1..3 muted from the start sound as if only voice 0 had ever been played, and read back
+// as if heard. A mute made midway leaves the frames before it as they were.
+TEST(MutedVoices, AdvanceUnheardFromTheirTime) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    Gf1Rig heard;
+    Gf1Rig muted;
+    Gf1Rig alone;  // the other voices' writes go to a voice that is not active
+    Gf1Rig late;   // voice 0 muted after half the steps
+    for (Gf1Rig* rig : {&heard, &muted, &alone, &late}) {
+      RandomVoiceStep::FillMemory(*rig);
+      rig->StartCard();
+    }
+    muted.card.SetMutedVoices(0b1110, muted.now());
+    size_t late_mute_frame = 0;
+    for (int step = 0; step < 150; ++step) {
+      const RandomVoiceStep random = RandomVoiceStep::Draw(rng, kVoicesUsed);
+      for (Gf1Rig* rig : {&heard, &muted, &late}) random.MakeOn(*rig);
+      RandomVoiceStep elsewhere = random;
+      if (elsewhere.voice != 0) elsewhere.voice = 20;
+      elsewhere.MakeOn(alone);
+      if (step == 75) {
+        late.card.SetMutedVoices(0b0001, late.now());
+        late_mute_frame = late.sink.frames();
+      }
+      if (step % 5 != 4) continue;
+      for (uint8_t v = 0; v < kVoicesUsed; ++v) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(ReadVoice(heard, v), ReadVoice(muted, v)) << "voice " << int{v};
+        ReadVoice(alone, v);  // the same port accesses, so the same machine time
+        ReadVoice(late, v);
+      }
+    }
+    for (Gf1Rig* rig : {&heard, &muted, &alone, &late}) rig->Run(kMillisecond);
+    ASSERT_EQ(muted.sink.samples(), alone.sink.samples());
+    const auto before = [&](const Gf1Rig& rig) {
+      return std::span(rig.sink.samples()).first(2 * late_mute_frame);
+    };
+    ASSERT_TRUE(std::ranges::equal(before(heard), before(late)));
+    EXPECT_EQ(late.sink.frames(), heard.sink.frames());
   }
 }
 

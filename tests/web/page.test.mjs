@@ -80,6 +80,7 @@ describe('the web page', {timeout: 240000}, () => {
          {name: 'notes.txt', bytes: Buffer.from('notes')},
          {name: '\x1b]2;title\x07.txt', bytes: Buffer.from('x')},
          {name: '..', bytes: Buffer.from('x')},
+         {name: '../../escape.669', bytes: Buffer.from('x')},
          {name: 'huge.669', size: 64 * 1024 * 1024 + 1},
        ]);
        await waitForMessage(page, /Added to the play list/);
@@ -92,6 +93,8 @@ describe('the web page', {timeout: 240000}, () => {
        assert.match(message, /\\x1b\]2;title\\x07\.txt is not a \.669 song/);
        assert.ok(!/[\x00-\x1f]/.test(message), 'no control character reaches the page');
        assert.match(message, /\.\. is not a \.669 song/);
+       // A path names a file of drive C: by its last part only.
+       assert.match(message, /; escape\.669 is not a 669 module/);
        assert.match(message, /huge\.669 is larger than 64 MiB: not added/);
        const drive = await page.evaluate(() => window.zundaDriveFiles());
        assert.deepEqual(drive.filter((name) => !name.startsWith('.')).sort(),

@@ -5,6 +5,7 @@
 #include "host/core/assembled_pc.h"
 #include "host/core/exit_status.h"
 #include "host/core/silence_probe.h"
+#include "platform/service_functions.h"
 
 namespace host {
 
@@ -81,7 +82,7 @@ int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
     }
     services.calls().clear();
     const bool silent = pc.card() == nullptr || silence.TakeSilence();
-    return silent && last_dos_function != platform::Machine::ServiceCall::kConsoleInput;
+    return silent && last_dos_function != platform::dos_function::kConsoleInput;
   };
 
   Pacer pacer(machine, std::move(hooks));

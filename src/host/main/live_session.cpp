@@ -3,10 +3,13 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 
+#include "host/core/exit_status.h"
 #include "host/core/paced_session.h"
+#include "host/core/shown_name.h"
 #include "host/menus/card_settings_check.h"
 #include "host/menus/play_list.h"
 #include "host/process/live_module.h"
@@ -32,33 +35,54 @@ std::optional<std::string> UltrasndOf(const platform::MachineConfig& config) {
 
 LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
                     const std::function<void()>& program, LiveFrontend& frontend,
-                    const std::vector<std::filesystem::path>& songs) {
+                    const StartPlan* plan) {
   StopSignals signals;
   std::unique_ptr<LiveAudioSink> audio;
   if (options.pc.card) {
     std::ostringstream audio_fault;
     audio = LoadLiveModule().open_audio(audio_fault);
-    if (!audio) frontend.ShowNotice(Chomp(audio_fault.str()));
+    if (!audio) frontend.ShowNotice(ShownMessage(Chomp(audio_fault.str())));
     if (const auto missing = MissingInterruptLine(PlayerCardSettings(UltrasndOf(config)))) {
       frontend.ShowNotice("zunda: " + *missing + ", so songs load but never play");
       frontend.ShowNotice("zunda: the card interrupts on IRQ " + UsableIrqs(" or ") +
                           " (ULTRASND's fourth field)");
     }
   }
+  bool refused = false;
+  const auto refuse = [&](const std::string& line) {
+    frontend.ShowNotice("zunda: " + line);
+    refused = true;
+  };
+  if (plan != nullptr) {
+    for (const std::string& line : plan->refusals) refuse(line);
+  }
   PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}, {}};
-  if (!songs.empty()) {
+  if (plan != nullptr && !plan->songs.empty()) {
     host.driver = [&](platform::Machine& machine) {
-      auto list = std::make_unique<PlayList>(machine, config.drive_c, songs, options.play.repeat);
+      auto list =
+          std::make_unique<PlayList>(machine, config.drive_c, plan->songs, options.play.repeat);
+      if (options.play.shuffle) list->Shuffle(std::random_device{}());
+      list->OnRefusal(refuse);
       list->Start();
       return std::unique_ptr<KeyDriver>(std::move(list));
     };
   }
-  const int status = RunPaced(options.pc, config, program, host);
-  return LiveOutcome{status, signals.last_signal()};
+  LiveOutcome outcome{
+      RunPaced(options.pc, config, program, host), signals.last_signal(), {}, refused};
+  // Where ULTRASND names a port with no card, the player says so and ends: the run failed.
+  if (outcome.stop_signal == 0 && outcome.status != kPoweredOffStatus) {
+    const std::optional<uint16_t> card_port =
+        options.pc.card ? std::optional{options.pc.card_port} : std::nullopt;
+    outcome.fault = MissingCard(PlayerCardSettings(UltrasndOf(config)), card_port).value_or("");
+  }
+  return outcome;
 }
 
 int ExitStatusAfter(const LiveOutcome& outcome) {
-  if (outcome.stop_signal == 0) return outcome.status;
+  if (!outcome.fault.empty()) return kHostErrorStatus;
+  if (outcome.stop_signal == 0) {
+    return outcome.status == 0 && outcome.refused ? kHostErrorStatus : outcome.status;
+  }
   if (outcome.stop_signal != SIGQUIT) {
     std::fflush(nullptr);
     std::signal(outcome.stop_signal, SIG_DFL);

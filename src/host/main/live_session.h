@@ -6,28 +6,34 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "host/core/host_options.h"
 #include "host/core/live_frontend.h"
+#include "host/menus/play_paths.h"
 #include "platform/machine.h"
 
 namespace host {
 
 struct LiveOutcome {
-  int status = 0;       // the program's exit code, or kPoweredOffStatus when switched off
-  int stop_signal = 0;  // the last signal that asked to stop, or 0
+  int status = 0;        // the program's exit code, or kPoweredOffStatus when switched off
+  int stop_signal = 0;   // the last signal that asked to stop, or 0
+  std::string fault;     // why the player could not play (its card not found), or ""
+  bool refused = false;  // a song was left out
 };
 
-// songs: played one after the other (play_list.h), options.play.repeat cycling them; the user's
-// keys then go through the list.
+// plan: its songs played one after the other (play_list.h), in the order options.play asks
+// for; the user's keys then go through the list. Its refusals are shown before the full screen
+// and again after it, with those of songs the player does not load.
 LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
                     const std::function<void()>& program, LiveFrontend& frontend,
-                    const std::vector<std::filesystem::path>& songs = {});
+                    const StartPlan* plan = nullptr);
 
-// The process's exit status after a live run whose front-end is closed: the program's status,
-// or, after a stop signal, the end that signal gives (128 + the signal; the process ends by
-// the signal itself where its default action makes no core file).
+// The process's exit status after a live run whose front-end is closed: kHostErrorStatus after a
+// fault, the program's status (kHostErrorStatus when it ended well but a song was left out),
+// or, after a stop signal, the end that signal gives (128 + the signal; the process ends by the
+// signal itself where its default action makes no core file).
 int ExitStatusAfter(const LiveOutcome& outcome);
 
 }  // namespace host

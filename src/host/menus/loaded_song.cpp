@@ -4,16 +4,17 @@
 #include <system_error>
 
 #include "host/menus/player_screen.h"
+#include "platform/service_functions.h"
 #include "screens/file_selector.h"
 
 namespace host {
 
 namespace fs = std::filesystem;
 using ServiceCall = platform::Machine::ServiceCall;
+using platform::dos_function::kOpenFile;
 
 namespace {
 
-constexpr uint8_t kOpenFile = 0x3D;
 constexpr int kColumns = 80;
 
 }  // namespace
@@ -52,7 +53,7 @@ void LoadedSongWatch::OnService(const ServiceCall& call) {
 }
 
 std::optional<fs::path> LoadedSongWatch::Update() {
-  if (!opened_ || last_dos_function_ != ServiceCall::kConsoleInput ||
+  if (!opened_ || last_dos_function_ != platform::dos_function::kConsoleInput ||
       !machine_.keyboard().empty()) {
     return std::nullopt;
   }

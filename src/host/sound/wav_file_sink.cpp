@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/sound/id3_tag.h"
+
 namespace host {
 
 namespace {
@@ -24,32 +26,59 @@ void Put32(uint8_t* at, uint32_t value) {
   Put16(at + 2, static_cast<uint16_t>(value >> 16));
 }
 
+// Whole characters of `text`, at most kMostFieldBytes bytes of them.
+constexpr size_t kMostFieldBytes = 512;
+std::string Cut(std::string text) {
+  size_t keep = std::min(text.size(), kMostFieldBytes);
+  while (keep < text.size() && (static_cast<uint8_t>(text[keep]) & 0xC0) == 0x80) --keep;
+  text.resize(keep);
+  return text;
+}
+
+// A RIFF chunk: its id, its size and its bytes, padded to an even size.
+void AppendChunk(std::vector<uint8_t>& to, const char* id, const std::vector<uint8_t>& bytes) {
+  uint8_t head[8];
+  std::memcpy(head, id, 4);
+  Put32(head + 4, static_cast<uint32_t>(bytes.size()));
+  to.insert(to.end(), head, head + 8);
+  to.insert(to.end(), bytes.begin(), bytes.end());
+  if (bytes.size() % 2 != 0) to.push_back(0);
+}
+
+// The LIST chunk of INFO subchunks, each a zero-terminated string, and the "id3 " chunk, each
+// field cut to kMostFieldBytes.
+std::vector<uint8_t> TagChunks(SoundTags tags) {
+  for (std::string* text : {&tags.title, &tags.comment, &tags.software}) *text = Cut(*text);
+  for (auto& field : tags.fields) field.second = Cut(field.second);
+  std::vector<uint8_t> info = {'I', 'N', 'F', 'O'};
+  const auto add = [&](const char* id, const std::string& text) {
+    if (text.empty()) return;
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    AppendChunk(info, id, bytes);
+  };
+  add("INAM", tags.title);
+  add("ICMT", tags.comment);
+  add("ISFT", tags.software);
+  std::vector<uint8_t> chunks;
+  if (info.size() > 4) AppendChunk(chunks, "LIST", info);
+  const std::vector<uint8_t> id3 = Id3Tag(tags);
+  if (!id3.empty()) AppendChunk(chunks, "id3 ", id3);
+  return chunks;
+}
+
 }  // namespace
 
-WavFileSink::WavFileSink(const std::filesystem::path& path, uint32_t rate_hz)
-    : path_(path), rate_hz_(rate_hz), file_(std::fopen(path.c_str(), "wb")) {
-  if (file_ == nullptr) {
-    throw std::runtime_error("cannot create audio file " + path.string() + ": " +
-                             std::strerror(errno));
-  }
+WavFileSink::WavFileSink(ByteOutput& file, uint32_t rate_hz, const SoundTags& tags)
+    : file_(file), rate_hz_(rate_hz), info_(TagChunks(tags)) {
   buffer_.reserve(kBufferBytes);
   WriteHeader();
 }
 
-WavFileSink::~WavFileSink() {
-  try {
-    Flush();
-    WriteHeader();
-  } catch (const std::runtime_error&) {
-    // The destructor cannot report it; the frames already written stay in the file.
-  }
-  std::fclose(file_);
-}
-
-void WavFileSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t) {
+void WavFileSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t rate_hz) {
+  CheckFrameRate(file_.name(), rate_hz_, rate_hz);
   if (frames > (kMostDataBytes - data_bytes_) / kBytesPerFrame) {
-    errno = EFBIG;
-    FailToWrite();
+    throw std::runtime_error("cannot write " + file_.name() + ": " + std::strerror(EFBIG));
   }
   data_bytes_ += uint64_t{frames} * kBytesPerFrame;
   size_t samples = frames * kChannels;
@@ -69,19 +98,23 @@ void WavFileSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames, 
   }
 }
 
+void WavFileSink::Finish() {
+  Flush();
+  WriteHeader();
+}
+
 void WavFileSink::Flush() {
-  if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-    FailToWrite();
-  }
+  file_.WriteAt(kHeaderBytes + info_.size() + flushed_bytes_, buffer_.data(), buffer_.size());
+  flushed_bytes_ += buffer_.size();
   buffer_.clear();
 }
 
-// RIFF "WAVE", a 16-byte "fmt " chunk of integer PCM, and the "data" chunk's header.
+// RIFF "WAVE", a 16-byte "fmt " chunk of integer PCM, the tags, and the "data" chunk's header.
 void WavFileSink::WriteHeader() {
-  std::array<uint8_t, kHeaderBytes> header{};
+  std::vector<uint8_t> header(kHeaderBytes);
   const auto data = static_cast<uint32_t>(data_bytes_);
   std::memcpy(header.data(), "RIFF", 4);
-  Put32(header.data() + 4, kHeaderBytes - 8 + data);
+  Put32(header.data() + 4, static_cast<uint32_t>(kHeaderBytes - 8 + info_.size() + data));
   std::memcpy(header.data() + 8, "WAVEfmt ", 8);
   Put32(header.data() + 16, 16);
   Put16(header.data() + 20, 1);  // PCM
@@ -90,19 +123,10 @@ void WavFileSink::WriteHeader() {
   Put32(header.data() + 28, rate_hz_ * kBytesPerFrame);
   Put16(header.data() + 32, kBytesPerFrame);
   Put16(header.data() + 34, 16);
-  std::memcpy(header.data() + 36, "data", 4);
-  Put32(header.data() + 40, data);
-  const long end = std::ftell(file_);
-  if (std::fseek(file_, 0, SEEK_SET) != 0 ||
-      std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
-      (end > 0 && std::fseek(file_, end, SEEK_SET) != 0) || std::fflush(file_) != 0) {
-    FailToWrite();
-  }
-}
-
-void WavFileSink::FailToWrite() const {
-  throw std::runtime_error("cannot write audio file " + path_.string() + ": " +
-                           std::strerror(errno));
+  header.insert(header.begin() + 36, info_.begin(), info_.end());
+  std::memcpy(header.data() + 36 + info_.size(), "data", 4);
+  Put32(header.data() + 40 + info_.size(), data);
+  file_.WriteAt(0, header.data(), header.size());
 }
 
 }  // namespace host

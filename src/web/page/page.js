@@ -33,7 +33,7 @@
 
   // ---- Names and words ----
 
-  // Text as it may be shown: control characters as \xNN.
+  // Control characters as \xNN: a name shows what it holds, and a message stays one line.
   function printable(text) {
     return text.replace(/[\x00-\x1f\x7f-\x9f]/g,
                         (c) => `\\x${c.charCodeAt(0).toString(16).padStart(2, '0')}`);
@@ -66,8 +66,8 @@
   }
 
   function showMessage(text) {
-    message.textContent = text;
-    announce(text);
+    message.textContent = printable(text);
+    announce(printable(text));
   }
 
   // ---- The screen ----
