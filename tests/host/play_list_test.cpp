@@ -277,9 +277,9 @@ TEST_F(PlayListTest, ASongThePlayerRefusesIsLeftOut) {
 TEST_F(PlayListTest, AListStartedWhileTheIntroWaitsForItsKeyTypesIt) {
   folder_.WriteFile("one.669", Song(2, 4));
   folder_.WriteFile("two.669", Song(3, 4));
-  const ListRun run = Run(PlanOf({"one.669", "two.669"}),
-                          ListSetup{false, PlayList::AtEnd::kPlayOn, {}, false}, 3 * kSecond,
-                          {{1.0, [](PlayList& list) { list.Start(1); }}});
+  const ListRun run =
+      Run(PlanOf({"one.669", "two.669"}), ListSetup{false, PlayList::AtEnd::kPlayOn, {}, false},
+          3 * kSecond, {{1.0, [](PlayList& list) { list.Start(1); }}});
   EXPECT_THAT(run.tempos, testing::ElementsAre(3));
   ASSERT_EQ(run.starts.size(), 1u);
   EXPECT_GT(run.starts[0], kSecond);
