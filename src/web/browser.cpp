@@ -16,9 +16,9 @@ EM_JS(int, zunda_take_command, (char* buffer, int size, int* flag), {
   return command.kind;
 });
 EM_JS(void, zunda_draw_frame, (const uint8_t* rgba, int width, int height, int first_row,
-                               int rows), {
-  ZundaPage.drawFrame(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * rows * 4),
-                                    width, rows), width, height, first_row);
+                               int rows, double audio_frame), {
+  ZundaPage.drawFrame(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * rows * 4), width,
+                      height, first_row, rows, audio_frame);
 });
 EM_JS(int, zunda_page_visible, (), {
   return ZundaPage.visible;
@@ -63,10 +63,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Every wake of the worker costs (Asyncify's rewinding of the program's stack), so a wait lasts
-// at least kShortestSleep: the program runs in slices of that much machine time, and the pacer
-// lets it catch up after. A command ends a wait at once.
-constexpr auto kShortestSleep = std::chrono::milliseconds(40);
+// Every wake of the worker costs (Asyncify's rewinding of the program's stack, the messages to
+// and from the output), so a wait lasts at least kShortestSleep: the program runs in slices of
+// that much machine time, and the pacer lets it catch up after. A command ends a wait at once.
+constexpr auto kShortestSleep = std::chrono::milliseconds(80);
 constexpr Clock::duration kLongestBusy = std::chrono::milliseconds(20);
 Clock::time_point g_last_yield = Clock::now();
 
@@ -100,8 +100,9 @@ bool TakeCommand(PageCommand& command) {
   return true;
 }
 
-void DrawFrame(const uint8_t* rgba, int width, int height, int first_row, int rows) {
-  zunda_draw_frame(rgba, width, height, first_row, rows);
+void DrawFrame(const uint8_t* rgba, int width, int height, int first_row, int rows,
+               int64_t audio_frame) {
+  zunda_draw_frame(rgba, width, height, first_row, rows, static_cast<double>(audio_frame));
 }
 
 bool PageVisible() {

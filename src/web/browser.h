@@ -39,8 +39,10 @@ struct PageCommand {
 bool TakeCommand(PageCommand& command);
 
 // Shows rows [first_row, first_row + rows) of a frame of RGBA bytes (`rgba` points at the first
-// of them) of a picture of width x height.
-void DrawFrame(const uint8_t* rgba, int width, int height, int first_row, int rows);
+// of them) of a picture of width x height: when the audio output plays the frame numbered
+// `audio_frame` of what it was given (negative: at once). Frames are shown in the order given.
+void DrawFrame(const uint8_t* rgba, int width, int height, int first_row, int rows,
+               int64_t audio_frame);
 // False while the page is in a background tab or a minimised window.
 bool PageVisible();
 // The text mirror of the screen, and the one-line message under it.

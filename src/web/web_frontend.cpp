@@ -15,11 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A frame costs the browser an upload of the canvas and a composite of the page, more than the
-// machine costs: the page draws at most 25 frames a second (the player's live displays change
-// 42.6 times a second). For a while after a key every change is drawn at once, so that the
-// program's answer shows without waiting for the next frame.
-constexpr std::chrono::milliseconds kFrameInterval(40);
 constexpr std::chrono::milliseconds kAnswerTime(250);
 // The text mirror is there to be read: it follows the screen twice a second, and at once after
 // a key.
@@ -51,27 +46,35 @@ bool WebFrontend::PollInput(platform::Keyboard& keyboard) {
   return stop;
 }
 
+bool WebFrontend::Answering() const {
+  return Clock::now() - key_at_ <= kAnswerTime;
+}
+
 void WebFrontend::Present(const platform::Machine& machine, bool blink_visible) {
+  if (Answering()) Show(machine, blink_visible, true);
+}
+
+void WebFrontend::Sample(const platform::Machine& machine) {
+  if (!Answering()) Show(machine, host::BlinkVisible(machine.now()), false);
+}
+
+void WebFrontend::Show(const platform::Machine& machine, bool blink_visible, bool at_once) {
   if (!PageVisible()) return;
-  const auto now = Clock::now();
-  const bool answering = now - key_at_ <= kAnswerTime;
-  if (answering || now - drawn_at_ >= kFrameInterval) {
-    std::vector<uint8_t> shown = host::DisplayInputs(machine, blink_visible);
-    if (shown != shown_) {
-      Draw(machine, blink_visible, shown);
-      shown_ = std::move(shown);
-      drawn_at_ = now;
-      announcer_.Look(machine);
-    }
+  std::vector<uint8_t> shown = host::DisplayInputs(machine, blink_visible);
+  if (shown != shown_) {
+    Draw(machine, blink_visible, shown, at_once);
+    shown_ = std::move(shown);
+    announcer_.Look(machine);
   }
-  if (answering || now - mirrored_at_ >= kMirrorInterval) {
+  const auto now = Clock::now();
+  if (at_once || now - mirrored_at_ >= kMirrorInterval) {
     mirrored_at_ = now;
     Mirror(machine);
   }
 }
 
 void WebFrontend::Draw(const platform::Machine& machine, bool blink_visible,
-                       const std::vector<uint8_t>& shown) {
+                       const std::vector<uint8_t>& shown, bool at_once) {
   // In a text mode that was drawn before, only the character rows that changed: their cells,
   // or the blink phase where they blink.
   const bool text =
@@ -107,7 +110,7 @@ void WebFrontend::Draw(const platform::Machine& machine, bool blink_visible,
   }
   const int height = text ? kTextRows * kCellHeight : frame.height;
   DrawFrame(reinterpret_cast<const uint8_t*>(rgba_.data()), frame.width, height,
-            first * kCellHeight, frame.height);
+            first * kCellHeight, frame.height, at_once ? -1 : audio_.frames_taken());
 }
 
 void WebFrontend::Mirror(const platform::Machine& machine) {

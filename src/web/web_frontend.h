@@ -13,33 +13,43 @@
 #include "host/core/live_frontend.h"
 #include "web/browser.h"
 #include "web/screen_announcer.h"
+#include "web/web_audio_sink.h"
 
 namespace web {
 
+// Frames are drawn only when what the VGA shows has changed since the last one, and only the
+// rows that changed; not while the page is hidden. While the song plays, the screen is sampled
+// at machine times (Sample), and each frame is shown when the audio output plays that moment:
+// the screen keeps time with the sound, however far the machine runs ahead of it. For a while
+// after a key or a command every change is drawn at once (Present), so that the program's
+// answer shows without waiting for the sound. The text mirror follows.
 class WebFrontend : public host::LiveFrontend {
  public:
-  // Commands other than keys go to `on_command`.
-  explicit WebFrontend(std::function<void(const PageCommand&)> on_command)
-      : on_command_(std::move(on_command)) {}
+  // Commands other than keys go to `on_command`; `audio` tells which moment of the sound a
+  // frame belongs to.
+  WebFrontend(std::function<void(const PageCommand&)> on_command, const WebAudioSink& audio)
+      : on_command_(std::move(on_command)), audio_(audio) {}
 
   bool PollInput(platform::Keyboard& keyboard) override;
-  // Draws only when what the VGA shows has changed since the last frame, and only the rows
-  // that changed; at most 25 frames a second, but at once after a key or a command; not while
-  // the page is hidden. The text mirror follows.
   void Present(const platform::Machine& machine, bool blink_visible) override;
+  // Every kSamplePeriod of machine time (ScreenSampler).
+  void Sample(const platform::Machine& machine);
   void WriteStdout(std::string_view bytes) override;
   // In the message line under the screen.
   void ShowNotice(std::string_view line) override;
 
  private:
+  // at_once: drawn now, else when the output plays what the card has made so far.
+  void Show(const platform::Machine& machine, bool blink_visible, bool at_once);
   // shown: what the VGA shows now (host::DisplayInputs), shown_ what it showed at the last frame.
-  void Draw(const platform::Machine& machine, bool blink_visible,
-            const std::vector<uint8_t>& shown);
+  void Draw(const platform::Machine& machine, bool blink_visible, const std::vector<uint8_t>& shown,
+            bool at_once);
   void Mirror(const platform::Machine& machine);
+  bool Answering() const;
 
   std::function<void(const PageCommand&)> on_command_;
+  const WebAudioSink& audio_;
   std::vector<uint8_t> shown_;  // the display inputs of the last frame
-  std::chrono::steady_clock::time_point drawn_at_;
   std::chrono::steady_clock::time_point key_at_;
   std::chrono::steady_clock::time_point mirrored_at_;
   std::vector<uint32_t> rgba_;     // the rows drawn last

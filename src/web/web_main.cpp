@@ -17,6 +17,7 @@
 #include "host/core/paced_session.h"
 #include "shell/program_main.h"
 #include "web/browser.h"
+#include "web/screen_sampler.h"
 #include "web/web_audio_sink.h"
 #include "web/web_frontend.h"
 #include "web/web_play_list.h"
@@ -24,6 +25,22 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// What runs beside the program on its PC: the play list, which takes the user's keys, and the
+// screen's samples.
+class PageDriver : public host::KeyDriver {
+ public:
+  PageDriver(platform::Machine& machine, const fs::path& drive_c, std::vector<fs::path>& songs,
+             web::WebFrontend& frontend)
+      : list_(machine, drive_c, songs), sampler_(machine, frontend) {}
+
+  void TypeKey(platform::KeyCode key) override { list_.TypeKey(key); }
+  web::PagePlayList& list() { return list_; }
+
+ private:
+  web::PagePlayList list_;
+  web::ScreenSampler sampler_;
+};
 
 class WebPlayer {
  public:
@@ -35,15 +52,16 @@ class WebPlayer {
 
   // Runs the program until it ends; returns its exit code, or kPoweredOffStatus.
   int Run() {
-    web::WebFrontend frontend([this](const web::PageCommand& command) { OnCommand(command); });
     web::WebAudioSink audio;
+    web::WebFrontend frontend([this](const web::PageCommand& command) { OnCommand(command); },
+                              audio);
     const host::PacedHost paced{
-        frontend, &audio, {}, web::Sleep, [this](platform::Machine& machine) {
-          auto list = std::make_unique<web::PagePlayList>(machine, options_.drive_c, songs_);
-          list_ = list.get();
+        frontend, &audio, {}, web::Sleep, [&](platform::Machine& machine) {
+          auto driver = std::make_unique<PageDriver>(machine, options_.drive_c, songs_, frontend);
+          list_ = &driver->list();
           if (play_next_) list_->Command({web::PageCommand::Kind::kPlay, *play_next_, false});
           play_next_.reset();
-          return std::unique_ptr<host::KeyDriver>(std::move(list));
+          return std::unique_ptr<host::KeyDriver>(std::move(driver));
         }};
     const int status = host::RunPaced(options_, config_, ProgramMain, paced);
     list_ = nullptr;

@@ -65,9 +65,10 @@ describe('the page in a background tab', {timeout: 120000}, () => {
     const missing = (hidden.missingFrames - loaded.missingFrames) / kRateHz;
     assert.ok(missing < 0.05, `${missing} s of the output missing`);
     assert.ok(hidden.firstSoundFrame >= 0, 'the first note sounded while the tab was hidden');
-    // The load was seen within a look of the page's, and the output plays a little behind.
+    // The load is told when the machine makes it, which runs ahead of the output by what is
+    // queued for it (a quarter of a second at most), and seen within a look of the test's.
     const firstNote = (hidden.firstSoundFrame - loaded.playedFrames) / kRateHz;
-    assert.ok(Math.abs(firstNote - kFirstNoteSeconds) < 0.3,
+    assert.ok(firstNote > kFirstNoteSeconds - 0.1 && firstNote < kFirstNoteSeconds + 0.5,
               `the first note after ${firstNote} s, not ${kFirstNoteSeconds} s`);
     await other.close();
   });

@@ -3,12 +3,16 @@
 // main screen, in SCOPE or in a background tab (or with no song on the main screen: idle), the CPU time of Chromium's processes and threads
 // per second of wall time, the frames drawn and the underruns that the audio output counted; or
 // (keys) the time from a key to the screen's answer, for Left and Right on the main menu.
-//   node tests/web/measure-page.mjs [SECONDS] [main|scope|hidden|idle|keys]
+// FOLDER measures a page built there (an earlier build, for a side-by-side figure) instead of
+// the one scripts/web builds.
+//   node tests/web/measure-page.mjs [SECONDS] [main|scope|hidden|idle|keys] [FOLDER]
+import {spawn} from 'node:child_process';
 import {readFileSync, readdirSync} from 'node:fs';
 import {launchChromium, press, servePage, sleep, waitForScreen} from './harness.mjs';
 
 const seconds = Number(process.argv[2] ?? 60);
 const screen = process.argv[3] ?? 'main';
+const folder = process.argv[4];
 const kTicksPerSecond = 100;  // USER_HZ
 
 function readStat(path) {
@@ -78,7 +82,9 @@ async function measureCpu(chromium, page) {
               `${audio1.missingFrames - audio0.missingFrames} frames missing, ` +
               `${audio1.playedFrames - audio0.playedFrames} played at ${audio1.rateHz} Hz, ` +
               `${audio1.queuedMs.toFixed(1)} ms queued`);
-  console.log(`frames drawn: ${((audio1.frames - audio0.frames) / wall).toFixed(1)} a second`);
+  if (audio1.frames !== undefined) {
+    console.log(`frames drawn: ${((audio1.frames - audio0.frames) / wall).toFixed(1)} a second`);
+  }
 }
 
 // Left and Right on the main menu, one every 200 to 300 ms, each timed from its keydown to the
@@ -99,7 +105,16 @@ async function measureKeys(page) {
               `p90 ${at(0.9).toFixed(1)} ms, most ${at(1).toFixed(1)} ms`);
 }
 
-const server = await servePage();
+// A folder served as scripts/web serves the page.
+async function serveFolder(root) {
+  const port = 8000 + Math.floor(Math.random() * 1000);
+  const child = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', String(port),
+                                  '--directory', root], {stdio: 'ignore'});
+  await sleep(1000);
+  return {url: `http://127.0.0.1:${port}/`, stop: async () => child.kill()};
+}
+
+const server = folder ? await serveFolder(folder) : await servePage();
 const chromium = await launchChromium();
 try {
   const page = await chromium.browser.newPage();

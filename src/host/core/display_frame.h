@@ -24,6 +24,13 @@ uint32_t Rgb8(platform::Rgb6 colour);
 // frames, so a front-end may skip drawing when they have not changed.
 std::vector<uint8_t> DisplayInputs(const platform::Machine& machine, bool blink_visible);
 
+// The VGA blinks attribute bit 7 at about 1.9 Hz: 16 frames on, 16 off. The phase at a machine
+// time.
+inline constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
+inline bool BlinkVisible(platform::Nanoseconds now) {
+  return now / kBlinkHalfPeriod % 2 == 0;
+}
+
 // blink_visible: the phase of the blink: true shows the characters of cells with attribute
 // bit 7 set, false draws them in their background colour.
 Frame RenderDisplay(const platform::Machine& machine, bool blink_visible);

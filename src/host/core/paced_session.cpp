@@ -3,18 +3,12 @@
 #include <vector>
 
 #include "host/core/assembled_pc.h"
+#include "host/core/display_frame.h"
 #include "host/core/exit_status.h"
 #include "host/core/silence_probe.h"
 #include "platform/service_functions.h"
 
 namespace host {
-
-namespace {
-
-// The VGA blinks attribute bit 7 at about 1.9 Hz: 16 frames on, 16 off.
-constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
-
-}  // namespace
 
 int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
              const std::function<void()>& program, const PacedHost& host) {
@@ -60,7 +54,7 @@ int RunPaced(const PcOptions& options, const platform::MachineConfig& config,
     pc.FlushAudio();
     return typed;
   };
-  hooks.present = [&] { frontend.Present(machine, machine.now() / kBlinkHalfPeriod % 2 == 0); };
+  hooks.present = [&] { frontend.Present(machine, BlinkVisible(machine.now())); };
   hooks.sleep = host.sleep;
   if (!hooks.sleep) {
     hooks.sleep = [&frontend](Pacer::Clock::duration time) { frontend.WaitForInput(time); };

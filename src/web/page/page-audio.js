@@ -12,8 +12,10 @@ const PageAudio = (() => {
   let worker = null;
   let connected = false;
 
+  // Whether the output plays, and how long its frames take to be heard (known once it plays).
   function tellState() {
-    worker?.postMessage({audioRunning: connected && context.state === 'running'});
+    const latencyMs = 1000 * ((context.outputLatency ?? 0) + (context.baseLatency ?? 0));
+    worker?.postMessage({audioRunning: connected && context.state === 'running', latencyMs});
   }
 
   // The output's end of the worker's port: the worklet, or a ScriptProcessor on this thread.

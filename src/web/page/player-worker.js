@@ -49,6 +49,7 @@ const ZundaPage = (() => {
 
   const audio = {
     rateHz: kCardRateHz,
+    latencyMs: 0,    // from a frame played by the output to its sound
     port: null,      // to the output, once there is one
     running: false,  // the page's audio plays
     sent: 0,         // frames handed to the output, or waiting in `chunks` to go
@@ -241,6 +242,7 @@ const ZundaPage = (() => {
       audio.connect(message.audioPort, message.rateHz);
     } else if ('audioRunning' in message) {
       audio.running = message.audioRunning;
+      audio.latencyMs = message.latencyMs;
     } else if (ready) {
       take(message);
     } else {
@@ -257,23 +259,59 @@ const ZundaPage = (() => {
 
   // ---- The screen ----
 
-  // Rows of a picture of width x height, from firstRow on.
-  function drawFrame(rows, width, height, firstRow) {
-    if (screen === null) return;
+  // Frames that wait for the output to play their moment, in the order they were made (each
+  // holds the rows that changed since the one before): {image, width, height, firstRow, due}.
+  const frameQueue = [];
+  let frameTimer = null;
+
+  function putFrame({image, width, height, firstRow}) {
     const canvas = screen.canvas;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
-    screen.putImageData(rows, 0, firstRow);
+    screen.putImageData(image, 0, firstRow);
     frames += 1;
-    // The page times a key's answer by the first frame after it.
-    if (keyPending) post({drawn: true});
-    keyPending = false;
+  }
+
+  // Shows the frames that are due (all of them with `all`).
+  function showFrames(all = false) {
+    clearTimeout(frameTimer);
+    frameTimer = null;
+    const now = performance.now();
+    while (frameQueue.length > 0 && (all || frameQueue[0].due <= now)) {
+      putFrame(frameQueue.shift());
+    }
+    if (frameQueue.length > 0) {
+      frameTimer = setTimeout(showFrames, frameQueue[0].due - now);
+    }
+  }
+
+  // Rows [firstRow, firstRow + rows) of a picture of width x height, shown when the output plays
+  // its frame audioFrame (negative: at once, with the frames before it).
+  function drawFrame(pixels, width, height, firstRow, rows, audioFrame) {
+    if (screen === null) return;
+    if (audioFrame < 0 || !audio.flowing()) {
+      showFrames(true);
+      putFrame({image: new ImageData(pixels, width, rows), width, height, firstRow});
+      // The page times a key's answer by the first frame after it.
+      if (keyPending) post({drawn: true});
+      keyPending = false;
+      return;
+    }
+    const ahead = (audioFrame - audio.played()) * 1000 / audio.rateHz + audio.latencyMs;
+    // A copy of the rows, which the program will draw over (set copies them at once, where
+    // slice would go byte by byte).
+    const copy = new Uint8ClampedArray(pixels.length);
+    copy.set(pixels);
+    frameQueue.push({image: new ImageData(copy, width, rows), width, height, firstRow,
+                     due: performance.now() + ahead});
+    if (frameQueue.length === 1) showFrames();
   }
 
   function switchOff() {
     if (screen === null) return;
+    showFrames(true);
     screen.fillStyle = '#000';
     screen.fillRect(0, 0, screen.canvas.width, screen.canvas.height);
   }
