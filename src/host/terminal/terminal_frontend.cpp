@@ -18,11 +18,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "host/core/bios_keys.h"
 #include "host/core/display_frame.h"
 #include "host/terminal/terminal_capabilities.h"
 #include "host/terminal/terminal_cells.h"
 #include "host/terminal/terminal_charset.h"
+#include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_palette.h"
 #include "host/terminal/terminal_rescue.h"
 #include "host/terminal/terminal_writer.h"
@@ -33,41 +33,6 @@ namespace {
 
 // How long a notice stays in sight before the full-screen display covers it.
 constexpr std::chrono::milliseconds kNoticeHold{1500};
-
-std::optional<platform::KeyCode> KeyForCurses(int key) {
-  switch (key) {
-    case KEY_UP:
-      return KeyByName("Up");
-    case KEY_DOWN:
-      return KeyByName("Down");
-    case KEY_LEFT:
-      return KeyByName("Left");
-    case KEY_RIGHT:
-      return KeyByName("Right");
-    case KEY_PPAGE:
-      return KeyByName("PgUp");
-    case KEY_NPAGE:
-      return KeyByName("PgDn");
-    case KEY_HOME:
-      return KeyByName("Home");
-    case KEY_END:
-      return KeyByName("End");
-    case KEY_IC:
-      return KeyByName("Ins");
-    case KEY_DC:
-      return KeyByName("Del");
-    case KEY_BACKSPACE:
-      return KeyByName("Backspace");
-    case KEY_ENTER:
-      return KeyByName("Enter");
-    default:
-      break;
-  }
-  if (key >= KEY_F(1) && key <= KEY_F(10)) {
-    return KeyByName("F" + std::to_string(key - KEY_F(0)));
-  }
-  return std::nullopt;
-}
 
 void WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -150,16 +115,10 @@ class TerminalFrontend : public LiveFrontend {
     bool stop = false;
     wint_t c;
     for (int kind; (kind = wget_wch(input_, &c)) != ERR;) {
-      std::optional<platform::KeyCode> key;
-      if (kind == KEY_CODE_YES) {
-        if (c == KEY_RESIZE) redraw_ = true;
-        key = KeyForCurses(static_cast<int>(c));
-      } else if (c == 0x03) {
-        stop = true;
-      } else if (c < 0x80) {
-        key = KeyForCharacter(static_cast<char>(c));
-      }
-      if (key) keyboard.Push(*key);
+      if (kind == KEY_CODE_YES && c == KEY_RESIZE) redraw_ = true;
+      const TerminalKey key = KeyForTerminal(kind == KEY_CODE_YES, c);
+      stop = stop || key.stop;
+      if (key.key) keyboard.Push(*key.key);
     }
     return stop;
   }
