@@ -67,10 +67,15 @@ class PlayListTest : public testing::Test {
           run.starts.push_back(time);
         });
     Timeline timeline(machine.scheduler());
-    for (const auto& [seconds, name] : keys) {
-      const platform::KeyCode key = name.size() == 1 ? *KeyForCharacter(name[0]) : *KeyByName(name);
-      timeline.Add(static_cast<Nanoseconds>(seconds * kSecond),
-                   [&list, key] { list.TypeKey(key); });
+    // A key's name, or Next: the list's next song.
+    for (const auto& [seconds, key_name] : keys) {
+      timeline.Add(static_cast<Nanoseconds>(seconds * kSecond), [&list, name = key_name] {
+        if (name == "Next") {
+          list.NextSong();
+        } else {
+          list.TypeKey(name.size() == 1 ? *KeyForCharacter(name[0]) : *KeyByName(name));
+        }
+      });
     }
     list.Start();
     timeline.Start();
@@ -103,10 +108,10 @@ TEST_F(PlayListTest, RepeatCyclesTheList) {
   EXPECT_TRUE(run.powered_off);
 }
 
-TEST_F(PlayListTest, TheSkipKeyMovesOnAtOnce) {
+TEST_F(PlayListTest, NextSongMovesOnAtOnce) {
   folder_.WriteFile("one.669", Song(2, 64));  // about four seconds
   folder_.WriteFile("two.669", Song(3, 4));
-  const ListRun run = Play({"one.669", "two.669"}, false, 3 * kSecond, {{0.5, "n"}});
+  const ListRun run = Play({"one.669", "two.669"}, false, 3 * kSecond, {{0.5, "Next"}});
   EXPECT_THAT(run.tempos, testing::ElementsAre(2, 3));
   EXPECT_FALSE(run.powered_off);
 }

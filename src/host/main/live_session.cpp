@@ -9,6 +9,7 @@
 #include "host/core/paced_session.h"
 #include "host/menus/card_settings_check.h"
 #include "host/menus/play_list.h"
+#include "host/menus/song_length.h"
 #include "host/process/live_module.h"
 #include "host/process/stop_signals.h"
 
@@ -45,7 +46,10 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
                           " (ULTRASND's fourth field)");
     }
   }
-  PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}, {}};
+  PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}, {}, {}, {}};
+  host.song_length = [&](const SongStart& song) {
+    return OnceThroughLength(options.pc, song.path, song.anticlick, program);
+  };
   if (!songs.empty()) {
     host.driver = [&](platform::Machine& machine) {
       auto list = std::make_unique<PlayList>(machine, config.drive_c, songs, options.play.repeat);

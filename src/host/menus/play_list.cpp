@@ -1,5 +1,6 @@
 #include "host/menus/play_list.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/core/bios_keys.h"
@@ -65,16 +66,17 @@ void PlayList::TypeKey(KeyCode key) {
     machine_.keyboard().Push(key);
     return;
   }
-  if (key.ascii == kSkipKey || key.ascii == kSkipKey - 'a' + 'A') {
-    skip_ = true;
-    return;
-  }
   if (state_ == State::kTyping) {
     if (held_.size() < platform::Keyboard::kCapacity) held_.push_back(key);
     return;
   }
   if (IsPageKey(key)) loop_.Rebase();
   machine_.keyboard().Push(key);
+}
+
+std::optional<ListPlace> PlayList::place() const {
+  if (state_ == State::kOver || songs_.empty()) return std::nullopt;
+  return ListPlace{std::min(current_, songs_.size() - 1), songs_.size()};
 }
 
 void PlayList::Fire(platform::Nanoseconds due) {

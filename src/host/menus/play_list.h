@@ -5,8 +5,8 @@
 // screen the song plays on until they come back. After the last song the player leaves through
 // EXIT, or the list starts again (repeat).
 //
-// The user's keys go through TypeKey: they are held back while the list types, the skip key
-// (n) moves on to the next song, PgUp and PgDn make the song's position count afresh. A song
+// The user's keys go through TypeKey: they are held back while the list types, PgUp and PgDn
+// make the song's position count afresh; NextSong moves on to the next song. A song
 // the user loads through FILE ends the list: the player is theirs from then on. The list sees
 // that load as the program's opening of a file while the VGA is in text mode (the backdrop is
 // opened only in mode 13h).
@@ -30,8 +30,6 @@ namespace host {
 class PlayList : public platform::Event, public KeyDriver {
  public:
   static constexpr platform::Nanoseconds kLookPeriod = 5'000'000;
-  // The key that skips to the next song: one the player ignores everywhere but in SCOPE.
-  static constexpr char kSkipKey = 'n';
 
   // songs: host paths inside drive_c, the first in the program's start directory. The list
   // watches the row steps and the DOS calls.
@@ -44,6 +42,8 @@ class PlayList : public platform::Event, public KeyDriver {
   // Starts: the first song is loaded from the intro on.
   void Start();
   void TypeKey(platform::KeyCode key) override;
+  void NextSong() override { skip_ = true; }
+  std::optional<ListPlace> place() const override;
   // True while the list drives the player.
   bool running() const { return state_ != State::kOver; }
 
@@ -84,7 +84,7 @@ class PlayList : public platform::Event, public KeyDriver {
   bool typed_ = false;      // the typist's keys are all taken
   ShownScreen back_to_;     // where the user was before the list changed the song
   bool song_done_ = false;  // played once through, or skipped
-  bool skip_ = false;       // the user typed the skip key
+  bool skip_ = false;       // the user asked for the next song
   bool started_ = false;    // the first keys are typed
   LoopWatch loop_;
   std::deque<platform::KeyCode> held_;
