@@ -53,7 +53,7 @@ class ScriptedFrontend : public LiveFrontend {
   std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys;  // typed at these times
   platform::Machine* machine = nullptr;
   std::string stdout_bytes;
-  std::vector<PlayerStatus> shown;
+  std::vector<StatusText> shown;
 
   bool PollInput(platform::Keyboard& keyboard) override {
     while (next_ < keys.size() && keys[next_].first <= machine->now()) {
@@ -63,7 +63,7 @@ class ScriptedFrontend : public LiveFrontend {
   }
   void Present(const platform::Machine&, bool) override {}
   void WriteStdout(std::string_view bytes) override { stdout_bytes.append(bytes); }
-  void ShowStatus(const PlayerStatus& status) override { shown.push_back(status); }
+  void ShowStatus(const StatusText& text) override { shown.push_back(text); }
   void ShowNotice(std::string_view) override {}
   void WaitForInput(std::chrono::steady_clock::duration) override {}
 

@@ -9,6 +9,7 @@
 #include "host/core/host_keys.h"
 #include "host/core/output_fade.h"
 #include "host/core/silence_probe.h"
+#include "host/core/status_text.h"
 #include "shell/data_segment.h"
 
 namespace host {
@@ -396,9 +397,10 @@ class Session : public PlayerControls {
   }
 
   void Present() {
-    if (status_ != shown_status_) {
-      host_.frontend.ShowStatus(status_);
-      shown_status_ = status_;
+    StatusText text{StatusLine(status_), StatusTitle(status_)};
+    if (text != shown_status_) {
+      shown_status_ = std::move(text);
+      host_.frontend.ShowStatus(shown_status_);
     }
     const platform::Machine& machine = run_->machine;
     host_.frontend.Present(machine, machine.now() / kBlinkHalfPeriod % 2 == 0);
@@ -433,7 +435,7 @@ class Session : public PlayerControls {
   uint8_t muted_ = 0;
 
   PlayerStatus status_;
-  PlayerStatus shown_status_;
+  StatusText shown_status_;
   std::map<std::pair<std::filesystem::path, bool>, std::optional<Nanoseconds>> lengths_;
 };
 

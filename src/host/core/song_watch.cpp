@@ -38,9 +38,12 @@ std::string SongTitle(const std::filesystem::path& song) {
   while (first < end && blank(first)) ++first;
   while (end > first && blank(end - 1)) --end;
   if (first == end) return song.filename().string();
+  // Runs of blanks (the text's own layout) as one space.
   std::string title;
   for (size_t i = first; i < end; ++i) {
-    title.append(platform::Cp437ToUtf8(static_cast<uint8_t>(line[i])));
+    if (blank(i) && blank(i - 1)) continue;
+    title.append(blank(i) ? std::string_view(" ")
+                          : platform::Cp437ToUtf8(static_cast<uint8_t>(line[i])));
   }
   return title;
 }

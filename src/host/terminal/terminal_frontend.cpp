@@ -89,8 +89,11 @@ class TerminalFrontend : public LiveFrontend {
     input_ = newpad(1, 1);
     keypad(input_, TRUE);
     nodelay(input_, TRUE);
+    title_sequences_ = TerminalTitleSequences();
     rescue_.emplace(shell_modes_, TerminfoBytes("sgr0") + TerminfoBytes("rmkx") +
-                                      TerminfoBytes("cnorm") + TerminfoBytes("rmcup"));
+                                      TerminfoBytes("cnorm") + TerminfoBytes("rmcup") +
+                                      title_sequences_.restore);
+    WriteAll(title_sequences_.save);
     LeaveAlternateScreen();
   }
 
@@ -99,6 +102,7 @@ class TerminalFrontend : public LiveFrontend {
       WriteAll(TerminfoBytes("sgr0"));
       endwin();
     }
+    WriteAll(title_sequences_.restore);
     rescue_.reset();
     delwin(input_);
     delscreen(screen_);
@@ -123,7 +127,16 @@ class TerminalFrontend : public LiveFrontend {
     return stop;
   }
 
+  void ShowStatus(const StatusText& text) override {
+    if (text.line != status_line_) {
+      status_line_ = text.line;
+      status_changed_ = true;
+    }
+    title_ = text.title;
+  }
+
   void Present(const platform::Machine& machine, bool blink_visible) override {
+    WriteTitle();
     const bool own_screen = machine.vga().mode() != 0x13 && machine.vga().display_page() == 0;
     if (own_screen) {
       if (in_alternate_) LeaveAlternateScreen();
@@ -133,11 +146,13 @@ class TerminalFrontend : public LiveFrontend {
     if (rescue_->TakeContinued()) redraw_ = true;
     // Nothing to do while the display shows what it showed.
     std::vector<uint8_t> inputs = DisplayInputs(machine, blink_visible);
-    if (!redraw_ && inputs == shown_inputs_) return;
+    if (!redraw_ && !status_changed_ && inputs == shown_inputs_) return;
     shown_inputs_ = std::move(inputs);
+    status_changed_ = false;
     int rows, columns;
     getmaxyx(stdscr, rows, columns);
-    const TerminalPicture picture = ComposeTerminal(machine, blink_visible, columns, rows);
+    const TerminalPicture picture =
+        ComposeTerminal(machine, blink_visible, columns, rows, status_line_);
     WriteAll(writer_->Update(redraw_ ? nullptr : &shown_, picture));
     redraw_ = false;
     shown_ = picture;
@@ -163,6 +178,12 @@ class TerminalFrontend : public LiveFrontend {
   }
 
  private:
+  void WriteTitle() {
+    if (title_sequences_.begin.empty() || title_ == written_title_) return;
+    WriteAll(title_sequences_.begin + title_ + title_sequences_.end);
+    written_title_ = title_;
+  }
+
   void EnterAlternateScreen() {
     // A notice that has just been written is not covered at once.
     if (notice_shown_) {
@@ -211,6 +232,11 @@ class TerminalFrontend : public LiveFrontend {
   std::vector<uint8_t> shown_inputs_;  // what shown_ was composed from
   std::string pending_stdout_;
   std::vector<std::string> notices_;
+  std::u32string status_line_;  // the host's status row
+  bool status_changed_ = false;
+  TitleSequences title_sequences_;
+  std::string title_;
+  std::string written_title_;
   std::optional<std::chrono::steady_clock::time_point> notice_shown_;
 };
 

@@ -121,6 +121,10 @@ class WindowFrontend : public LiveFrontend {
     SDL_RenderPresent(renderer_);
   }
 
+  void ShowStatus(const StatusText& text) override {
+    SDL_SetWindowTitle(window_, text.title.c_str());
+  }
+
   void WriteStdout(std::string_view bytes) override {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
