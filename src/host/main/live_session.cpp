@@ -47,6 +47,8 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
     }
   }
   PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}, {}, {}, {}};
+  const std::unique_ptr<PlayerRemote> media_controls = LoadLiveModule().open_media_controls();
+  if (media_controls) host.remotes.push_back(media_controls.get());
   host.song_length = [&](const SongStart& song) {
     return OnceThroughLength(options.pc, song.path, song.anticlick, program);
   };

@@ -1,7 +1,8 @@
 // A live run in this process's terminal or window: the paced run (paced_session.h) with the
-// SDL audio device. SIGINT, SIGTERM, SIGHUP and SIGQUIT count as stop requests of the
-// front-end: the first sends Ctrl-Break so that the program runs its own shutdown, a second
-// switches the machine off.
+// SDL audio device, and on the desktop's media controls (MPRIS) when there is a session bus,
+// the song's once-through length found by a probe machine (song_length.h). SIGINT, SIGTERM, SIGHUP
+// and SIGQUIT count as stop requests of the front-end: the first sends Ctrl-Break so that the
+// program runs its own shutdown, a second switches the machine off.
 #pragma once
 
 #include <filesystem>
