@@ -33,7 +33,7 @@ std::optional<std::string> UltrasndOf(const platform::MachineConfig& config) {
 
 LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
                     const std::function<void()>& program, LiveFrontend& frontend,
-                    const std::vector<std::filesystem::path>& songs) {
+                    const std::vector<std::filesystem::path>& songs, PlayerRemote* media_controls) {
   StopSignals signals;
   std::unique_ptr<LiveAudioSink> audio;
   if (options.pc.card) {
@@ -47,8 +47,7 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
     }
   }
   PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}, {}, {}, {}};
-  const std::unique_ptr<PlayerRemote> media_controls = LoadLiveModule().open_media_controls();
-  if (media_controls) host.remotes.push_back(media_controls.get());
+  if (media_controls != nullptr) host.remotes.push_back(media_controls);
   host.song_length = [&](const SongStart& song) {
     return OnceThroughLength(options.pc, song.path, song.anticlick, program);
   };

@@ -1,6 +1,6 @@
 // A live run in this process's terminal or window: the paced run (paced_session.h) with the
-// SDL audio device, and on the desktop's media controls (MPRIS) when there is a session bus,
-// the song's once-through length found by a probe machine (song_length.h). SIGINT, SIGTERM, SIGHUP
+// SDL audio device and the song's once-through length found by a probe machine
+// (song_length.h). SIGINT, SIGTERM, SIGHUP
 // and SIGQUIT count as stop requests of the front-end: the first sends Ctrl-Break so that the
 // program runs its own shutdown, a second switches the machine off.
 #pragma once
@@ -11,6 +11,7 @@
 
 #include "host/core/host_options.h"
 #include "host/core/live_frontend.h"
+#include "host/core/player_controls.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -21,10 +22,11 @@ struct LiveOutcome {
 };
 
 // songs: played one after the other (play_list.h), options.play.repeat cycling them; the user's
-// keys then go through the list.
+// keys then go through the list. media_controls: the desktop's, when there are any.
 LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
                     const std::function<void()>& program, LiveFrontend& frontend,
-                    const std::vector<std::filesystem::path>& songs = {});
+                    const std::vector<std::filesystem::path>& songs = {},
+                    PlayerRemote* media_controls = nullptr);
 
 // The process's exit status after a live run whose front-end is closed: the program's status,
 // or, after a stop signal, the end that signal gives (128 + the signal; the process ends by
