@@ -3,12 +3,8 @@
 
 #include <cstdint>
 
-#include "hardware/gf1_chip.h"
-
 // Timer 2's count: 256 - 0E1h = 31 steps.
 inline constexpr uint8_t kPlayTimerCount = 0xE1;
-inline constexpr int64_t kPlayTickNanoseconds =
-    (256 - kPlayTimerCount) * gf1_chip::timer_step::kTimer2;
 
 // Starts timer 2 and unmasks every line of both interrupt controllers.
 void StartPlayTimer();

@@ -90,11 +90,10 @@ class Machine {
   struct ServiceCall {
     static constexpr uint8_t kDos = 0x21;
     static constexpr uint8_t kBiosVideo = 0x10;
-    static constexpr uint8_t kConsoleInput = 0x08;  // the DOS function that waits for a key
 
     Nanoseconds time;
     uint8_t interrupt;  // kDos or kBiosVideo
-    uint16_t ax;        // function (AH) and subfunction or argument (AL)
+    uint16_t ax;        // function (AH, service_functions.h) and subfunction or argument (AL)
     uint8_t function() const { return static_cast<uint8_t>(ax >> 8); }
     bool operator==(const ServiceCall&) const = default;
   };

@@ -5,9 +5,12 @@
 #include <string_view>
 
 #include "platform/machine.h"
+#include "platform/service_functions.h"
 
 using platform::BoundMachine;
 using platform::Machine;
+namespace dos_function = platform::dos_function;
+namespace bios_video_function = platform::bios_video_function;
 
 namespace {
 // DOS and BIOS calls are bus points, though they cost no bus cycles of their own.
@@ -15,16 +18,18 @@ void ServiceCall(Machine& m) {
   m.BusPoint(0);
 }
 
-Machine& Dos(uint16_t ax) {
+// A DOS call of `function` (AH) with `al`.
+Machine& Dos(uint8_t function, uint8_t al = 0) {
   Machine& m = BoundMachine();
-  m.RecordService(Machine::ServiceCall::kDos, ax);
+  m.RecordService(Machine::ServiceCall::kDos, static_cast<uint16_t>(function << 8 | al));
   ServiceCall(m);
   return m;
 }
 
-Machine& Bios(uint16_t ax) {
+// A BIOS video call of `function` (AH) with `al`.
+Machine& Bios(uint8_t function, uint8_t al) {
   Machine& m = BoundMachine();
-  m.RecordService(Machine::ServiceCall::kBiosVideo, ax);
+  m.RecordService(Machine::ServiceCall::kBiosVideo, static_cast<uint16_t>(function << 8 | al));
   ServiceCall(m);
   return m;
 }
@@ -95,12 +100,12 @@ InterruptsOff::~InterruptsOff() {
 }
 
 InterruptHandler GetVector(uint8_t vector) {
-  Machine& m = Dos(static_cast<uint16_t>(0x3500 | vector));
+  Machine& m = Dos(dos_function::kGetVector, vector);
   return m.vector(vector);
 }
 
 void SetVector(uint8_t vector, InterruptHandler handler) {
-  Machine& m = Dos(static_cast<uint16_t>(0x2500 | vector));
+  Machine& m = Dos(dos_function::kSetVector, vector);
   m.SetVector(vector, handler);
 }
 
@@ -117,7 +122,7 @@ void DebugRecord(std::span<const uint8_t> record) {
 namespace dos {
 
 uint8_t ReadKeyNoEcho() {
-  Machine& m = Dos(static_cast<uint16_t>(0x0800));
+  Machine& m = Dos(dos_function::kConsoleInput);
   if (const std::optional<uint8_t> scan = m.TakeHeldScanCode()) return *scan;
   for (;;) {
     if (const auto key = m.keyboard().Pop()) {
@@ -133,84 +138,84 @@ uint8_t ReadKeyNoEcho() {
 }
 
 void WriteStdout(const char* bytes, uint16_t count) {
-  Machine& m = Dos(static_cast<uint16_t>(0x4001));
+  Machine& m = Dos(dos_function::kWriteFile, 0x01);
   m.WriteStdout(std::string_view(bytes, count));
 }
 
 bool Allocate(uint16_t paragraphs, uint16_t* segment_or_largest) {
-  Machine& m = Dos(static_cast<uint16_t>(0x4800));
+  Machine& m = Dos(dos_function::kAllocate);
   return m.dos_memory().Allocate(paragraphs, segment_or_largest);
 }
 
 bool Free(uint16_t segment) {
-  Machine& m = Dos(static_cast<uint16_t>(0x4900));
+  Machine& m = Dos(dos_function::kFree);
   return m.dos_memory().Free(segment);
 }
 
 bool Open(const char* path, uint16_t* handle) {
-  Machine& m = Dos(static_cast<uint16_t>(0x3D00));
+  Machine& m = Dos(dos_function::kOpenFile);  // AL 0: for reading
   return m.files().Open(path, handle);
 }
 
 uint16_t Read(uint16_t handle, void* buffer, uint16_t count) {
-  Machine& m = Dos(static_cast<uint16_t>(0x3F00));
+  Machine& m = Dos(dos_function::kReadFile);
   return m.files().Read(handle, static_cast<uint8_t*>(buffer), count);
 }
 
 uint16_t Read(uint16_t handle, pc::FarPtr buffer, uint16_t count) {
-  Machine& m = Dos(static_cast<uint16_t>(0x3F00));
+  Machine& m = Dos(dos_function::kReadFile);
   return m.files().Read(handle, m.memory() + buffer.Linear(), count);
 }
 
 bool Seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position) {
-  Machine& m = Dos(static_cast<uint16_t>(0x4200 | method));
+  Machine& m = Dos(dos_function::kSeekFile, method);
   return m.files().Seek(handle, method, offset, position);
 }
 
 bool Close(uint16_t handle) {
-  Machine& m = Dos(static_cast<uint16_t>(0x3E00));
+  Machine& m = Dos(dos_function::kCloseFile);
   return m.files().Close(handle);
 }
 
 void SetTransferArea(FindRecord* area) {
-  Machine& m = Dos(static_cast<uint16_t>(0x1A00));
+  Machine& m = Dos(dos_function::kSetTransferArea);
   m.SetTransferArea(area);
 }
 
 bool FindFirst(const char* pattern, uint8_t attributes) {
-  Machine& m = Dos(static_cast<uint16_t>(0x4E00));
+  Machine& m = Dos(dos_function::kFindFirst);
   dos::FindRecord* area = m.transfer_area();
   return area != nullptr && m.files().FindFirst(pattern, attributes, area);
 }
 
 bool FindNext() {
-  Machine& m = Dos(static_cast<uint16_t>(0x4F00));
+  Machine& m = Dos(dos_function::kFindNext);
   dos::FindRecord* area = m.transfer_area();
   return area != nullptr && m.files().FindNext(area);
 }
 
 uint8_t CurrentDrive() {
-  Machine& m = Dos(static_cast<uint16_t>(0x1900));
+  Machine& m = Dos(dos_function::kCurrentDrive);
   return m.files().CurrentDrive();
 }
 
 bool CurrentDirectory(uint8_t drive, char path[64]) {
-  Machine& m = Dos(static_cast<uint16_t>(0x4700));
+  Machine& m = Dos(dos_function::kCurrentDirectory);
   return m.files().CurrentDirectory(drive, path);
 }
 
 uint8_t SelectDrive(uint8_t drive) {
-  Machine& m = Dos(static_cast<uint16_t>(0x0E00 | drive));
+  Machine& m = Dos(dos_function::kSelectDrive, drive);
   return m.files().SelectDrive(drive);
 }
 
 bool ChangeDirectory(const char* path) {
-  Machine& m = Dos(static_cast<uint16_t>(0x3B00));
+  Machine& m = Dos(dos_function::kChangeDirectory);
   return m.files().ChangeDirectory(path);
 }
 
 void SetExtendedBreakChecking(bool on) {
-  Machine& m = Dos(static_cast<uint16_t>(0x3301));
+  Machine& m = Dos(dos_function::kBreakChecking, 0x01);
   m.SetExtendedBreakChecking(on);
 }
 
@@ -219,7 +224,7 @@ pc::FarPtr EnvironmentBlock() {
 }
 
 void Terminate(uint8_t exit_code) {
-  Dos(static_cast<uint16_t>(0x4C00 | exit_code));
+  Dos(dos_function::kTerminate, exit_code);
   throw platform::ProgramExitSignal{exit_code};
 }
 
@@ -228,12 +233,12 @@ void Terminate(uint8_t exit_code) {
 namespace bios {
 
 void SetVideoMode(uint8_t mode) {
-  Machine& m = Bios(static_cast<uint16_t>(0x0000 | mode));
+  Machine& m = Bios(bios_video_function::kSetVideoMode, mode);
   m.vga().SetMode(mode);
 }
 
 void SelectDisplayPage(uint8_t page) {
-  Machine& m = Bios(static_cast<uint16_t>(0x0500 | page));
+  Machine& m = Bios(bios_video_function::kSelectDisplayPage, page);
   m.vga().SelectPage(page);
 }
 

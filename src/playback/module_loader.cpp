@@ -109,7 +109,8 @@ void UploadSilence(pc::FarPtr buffer, uint32_t from, uint32_t last) {
   }
 }
 
-// Sample data that ends early is followed by silence up to the last byte its voice reads.
+// Sample data that ends early is followed by silence up to the last byte its voice reads; a
+// loop's end then repeats the loop's first byte (silence too when the data stops before it).
 void UploadSamples(LoadWork& work) {
   const pc::FarPtr buffer{work.buffer_segment, 0};
   for (uint8_t i = 0; i < playback_ds.ModuleHeader.SampleCount; ++i) {
@@ -120,15 +121,23 @@ void UploadSamples(LoadWork& work) {
     }
     uint32_t address = upload.address;
     uint32_t count = work.data_lost ? 0 : upload.count;
+    uint8_t loop_first = kSilentSourceByte;
     while (count != 0) {
       const auto n = static_cast<uint16_t>(std::min<uint32_t>(count, kTransferBytes));
       const uint16_t r = dos::Read(work.handle, buffer, n);
       if (r == 0) break;
+      if (upload.loop_start - address < r) {
+        loop_first = pc::Bytes(buffer)[upload.loop_start - address];
+      }
       UploadSampleBlock(buffer, r, address);
       address += r;
       count -= r;
     }
     UploadSilence(buffer, address, upload.last);
+    if (upload.closes_loop) {
+      *pc::Bytes(buffer) = loop_first;
+      UploadSampleBlock(buffer, 1, upload.last);
+    }
   }
 }
 

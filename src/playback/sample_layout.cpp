@@ -5,12 +5,6 @@
 namespace {
 
 constexpr uint32_t kNoLoop = 0x000FFFFF;
-constexpr uint32_t kPlayMargin = 32;
-
-// Bytes the margins leave between the voice's start (or loop start) and its end.
-bool MarginsLeaveARange(uint32_t from, uint32_t to) {
-  return to > from && to - from > 2 * kPlayMargin;
-}
 
 }  // namespace
 
@@ -28,21 +22,17 @@ uint64_t PlaceSample(const SampleRecordBytes& record, uint64_t address, SampleIn
   }
   const auto a = static_cast<uint32_t>(address);
   const auto e = static_cast<uint32_t>(end);
+  const bool loops = !one_shot && record.LoopStart < record.LoopEnd;
   sample.OneShot = one_shot ? 1 : 0;
-  if (one_shot ? MarginsLeaveARange(0, record.Length)
-               : MarginsLeaveARange(record.LoopStart, record.LoopEnd)) {
-    sample.Start = a + kPlayMargin;
-    sample.LoopStart = a + record.LoopStart + kPlayMargin;
-    sample.End = e - kPlayMargin;
-  } else {
-    sample.Start = a;
-    // An empty or inverted loop waits at the loop end instead of jumping out of the sample.
-    sample.LoopStart = one_shot || record.LoopStart < record.LoopEnd ? a + record.LoopStart : e;
-    sample.End = e;
-  }
+  sample.Start = a;
+  // An empty or inverted loop waits at the loop end instead of jumping out of the sample.
+  sample.LoopStart = one_shot || loops ? a + record.LoopStart : e;
+  sample.End = e;
   upload.in_card = true;
   upload.address = a;
   upload.last = sample.End;
+  upload.closes_loop = loops;
+  upload.loop_start = sample.LoopStart;
   return end + 1;
 }
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint8_t kMainScreenMode = 1;
-constexpr uint8_t kScopeMode = 2;
 constexpr uint8_t kTicksBetweenScopeFrames = 10;  // a frame on every eleventh tick
 
 }  // namespace
@@ -18,7 +16,7 @@ constexpr uint8_t kTicksBetweenScopeFrames = 10;  // a frame on every eleventh t
 void DisplayTimerHandler() {
   pc::CallHandler(shared_ds.OldTimerVector);
   if (shared_ds.PlayerHalted == 0) {
-    if (shared_ds.DisplayMode == kScopeMode) {
+    if (shared_ds.DisplayMode == kDisplayScope) {
       if (screen_ds.ScopeTickCount >= kTicksBetweenScopeFrames) {
         DrawScope();
         screen_ds.ScopeTickCount = 0;
@@ -26,7 +24,7 @@ void DisplayTimerHandler() {
         ++screen_ds.ScopeTickCount;
       }
     }
-    if (shared_ds.DisplayMode == kMainScreenMode) {
+    if (shared_ds.DisplayMode == kDisplayMainScreen) {
       DrawChannelBars();
       DrawPatternView();
       DrawPosition();

@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 
-// Interrupt 08h: chains the PC timer handler found at start-up, draws by DisplayMode (1 the
-// live displays, 2 every eleventh tick the scope) while the player runs, then ends the
-// interrupt at the master controller.
+// Interrupt 08h: chains the PC timer handler found at start-up, draws by DisplayMode (the live
+// displays on kDisplayMainScreen, the scope every eleventh tick on kDisplayScope) while the
+// player runs, then ends the interrupt at the master controller.
 void DisplayTimerHandler();
 
 // Paints the eight level bars from ChannelLevels and shrinks each by one cell.

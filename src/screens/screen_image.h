@@ -10,7 +10,14 @@
 inline constexpr uint8_t kScreenImageCount = 19;
 inline constexpr uint16_t kRawImageBytes = 4000;
 
-// Screen images by index: 0 intro, 1 main screen, 2 sample information, 3..18 info pages 1..16.
+// The screens of the table, by index: the intro, the main screen, the sample information, then
+// the info pages 1..16.
+inline constexpr uint8_t kIntroScreen = 0;
+inline constexpr uint8_t kMainScreen = 1;
+inline constexpr uint8_t kSampleInfoScreen = 2;
+inline constexpr uint8_t kFirstInfoPage = 3;
+inline constexpr uint8_t kLastInfoPage = kScreenImageCount - 1;
+
 struct ScreenImageTable {
   const uint8_t* pointer[kScreenImageCount];
   uint16_t size[kScreenImageCount];

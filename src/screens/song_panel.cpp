@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint8_t kMainScreen = 1;
 constexpr uint16_t kSongMagic = 0x6669;  // the bytes 69h 66h
 
 constexpr uint8_t kKnownSignature[] = {'6', '6', '9', ' '};

@@ -33,11 +33,16 @@ inline constexpr uint16_t kPitchAdjustDown = 0x80;
 inline constexpr int kSampleRecords = 65;
 inline constexpr int kChannels = 8;
 
+// DisplayMode: what the PC-timer handler draws.
+inline constexpr uint8_t kDisplayNothing = 0;     // another screen is up, or one is being drawn
+inline constexpr uint8_t kDisplayMainScreen = 1;  // the live displays of the main screen
+inline constexpr uint8_t kDisplayScope = 2;
+
 struct SharedData {
   // Flags of the shell that the others read.
   uint8_t PlayerHalted;  // 1: the play-timer handler only acknowledges, the displays draw nothing
   uint8_t SongLoaded;    // 1: a song's blocks are held
-  uint8_t DisplayMode;   // 0 another screen, 1 the main screen, 2 the scope
+  uint8_t DisplayMode;   // kDisplayNothing, kDisplayMainScreen or kDisplayScope
   uint8_t AntiClick;     // the REMOVE DERUVEZERO switch, read by the volume ramps
 
   // Card settings and start-up, read by the card reset, the scope and the display handler.

@@ -26,30 +26,30 @@ void JumpToOrder(uint8_t order) {
 void RestoreMainScreen() {
   ShowSongPanel();
   DrawMenuBar();
-  shared_ds.DisplayMode = 1;
+  shared_ds.DisplayMode = kDisplayMainScreen;
 }
 
 void RunItem() {
   switch (shared_ds.MenuItem) {
     case kMenuFile:
-      shared_ds.DisplayMode = 0;
+      shared_ds.DisplayMode = kDisplayNothing;
       FileSelector();
-      shared_ds.DisplayMode = 1;
+      shared_ds.DisplayMode = kDisplayMainScreen;
       return;
     case kMenuSinfo:
       if (shared_ds.PlayerHalted != 0) return;
-      shared_ds.DisplayMode = 0;
-      ShowScreen(2);
+      shared_ds.DisplayMode = kDisplayNothing;
+      ShowScreen(kSampleInfoScreen);
       SampleInfoScreen();
       RestoreMainScreen();
       return;
     case kMenuScope:
-      shared_ds.DisplayMode = 0;
+      shared_ds.DisplayMode = kDisplayNothing;
       bios::SetVideoMode(0x13);
       LoadBackdrop();
-      shared_ds.DisplayMode = 2;
+      shared_ds.DisplayMode = kDisplayScope;
       WaitKey();
-      shared_ds.DisplayMode = 0;
+      shared_ds.DisplayMode = kDisplayNothing;
       bios::SetVideoMode(0x03);
       bios::SelectDisplayPage(1);
       RestoreMainScreen();
@@ -59,15 +59,15 @@ void RunItem() {
       DrawMenuBar();
       return;
     case kMenuInfo:
-      shared_ds.DisplayMode = 0;
+      shared_ds.DisplayMode = kDisplayNothing;
       InfoPages();
       RestoreMainScreen();
       return;
     case kMenuExit:
-      shared_ds.DisplayMode = 0;
+      shared_ds.DisplayMode = kDisplayNothing;
       shared_ds.PlayerHalted = 1;
       shell_ds.MenuRunning = 0;
-      shared_ds.DisplayMode = 1;
+      shared_ds.DisplayMode = kDisplayMainScreen;
       return;
     default:
       return;
@@ -80,7 +80,7 @@ void MainMenu() {
   shared_ds.MenuItem = kMenuItemAtStart;
   shell_ds.MenuRunning = 1;
   DrawMenuBar();
-  shared_ds.DisplayMode = 1;
+  shared_ds.DisplayMode = kDisplayMainScreen;
   while (shell_ds.MenuRunning == 1) {
     WaitKey();
     if (KeyStringIs(kKeyPgDn)) {

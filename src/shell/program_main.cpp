@@ -64,13 +64,15 @@ void RemoveHandlers() {
   if (const uint8_t vector = CardVector()) pc::SetVector(vector, shell_ds.OldCardVector);
 }
 
-// Steps 12 to 20: the intro key, the main screen, the take-over of timer and card, the menu.
-// Returns whether the take-over was made, so the shutdown gives back only what was taken.
+// Waits for the intro key, shows the main screen, takes over the card and the PC timer (the
+// interrupt masks kept, both handlers installed, both timers started) and runs the menu until
+// EXIT or a break. Returns whether the take-over was made, so the shutdown gives back only what
+// was taken.
 bool RunInteractive() {
   bool taken_over = false;
   try {
     WaitKey();
-    ShowScreen(1);
+    ShowScreen(kMainScreen);
     SaveIrqMasks();
     ResetCard();
     InstallHandlers();
@@ -79,8 +81,8 @@ bool RunInteractive() {
     SetDisplayTimerRate();
     MainMenu();
   } catch (const BreakRequest&) {
-    if (shared_ds.DisplayMode == 2) bios::SetVideoMode(0x03);
-    shared_ds.DisplayMode = 0;
+    if (shared_ds.DisplayMode == kDisplayScope) bios::SetVideoMode(0x03);
+    shared_ds.DisplayMode = kDisplayNothing;
     shared_ds.PlayerHalted = 1;
   }
   return taken_over;
@@ -148,7 +150,7 @@ void ProgramMain() {
   MeasureCardMemory();
   WriteLine("GUS Detected.");
   bios::SelectDisplayPage(1);
-  ShowScreen(0);
+  ShowScreen(kIntroScreen);
   Shutdown(RunInteractive());
   EndProgram();
 }

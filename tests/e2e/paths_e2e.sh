@@ -2,7 +2,8 @@
 # Paths on the built zunda's command line, in tmux as a user would give them: two songs play
 # with no key pressed (the second after the skip key n, each loaded through FILE; SINFO names
 # it), and the player leaves through EXIT after the last with status 0; a folder is where the
-# player starts (FILE lists it); a path it cannot play is refused in one line, status 1.
+# player starts (FILE lists it); a player that finds no card where ULTRASND says ends with
+# status 1; a path it cannot play is refused in one line, status 1.
 #
 #   paths_e2e.sh ZUNDA SONG.669      (exit 77: skipped)
 . "$(dirname "$0")/tmux_pane.sh"
@@ -54,6 +55,15 @@ keys Enter
 wait_for "SECOND.669"
 keys Escape Left Enter
 wait_for "exit status 0"
+
+# ULTRASND names a port where no card answers: the player's own lines, the host's, status 1.
+ultrasnd="ULTRASND=240,1,1,11,7"
+start two/deeper
+wait_for "exit status"
+pane | grep -qF "No Gravis Ultrasound Card found" || fail "not the player's own message"
+pane | grep -qF "zunda: no card answers at port 240h" || fail "not the host's line"
+pane | grep -qF "exit status 1" || fail "exit status is not 1 when no card answers"
+ultrasnd="ULTRASND=220,1,1,11,7"
 
 # Paths it cannot play stop it before it starts.
 printf 'not a module' >"$work/one/TEXT.669"

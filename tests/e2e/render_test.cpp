@@ -3,19 +3,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/headless/headless_runner.h"
 #include "host/main/command_line.h"
 #include "host/render/render_mode.h"
+#include "host/render/render_song.h"
 #include "host/sound/sound_files.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
 #include "sound_file.h"
+#include "support/corpus.h"
 #include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
@@ -114,6 +119,105 @@ TEST_F(RenderTest, OnceThroughFromTheStartOfPlayToTheLoopInTheSameBytesEveryTime
   }
 }
 
+// The headless player's key script for the keys a render types to load the song at `index`
+// of the selector: the first and the last (the Enter on the song) at the render's times, the
+// others a millisecond apart between them.
+std::string LoadingKeyScript(size_t index, bool anticlick) {
+  std::vector<std::string> keys = {"Space"};
+  if (!anticlick) {
+    keys.insert(keys.end(), {"Right", "Right", "Right", "Enter", "Left", "Left", "Left"});
+  }
+  keys.push_back("Enter");
+  keys.insert(keys.end(), index, "Down");
+  std::string script;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const double seconds = static_cast<double>(host::kRenderStartKeyAt) / 1e9 + 0.001 * k;
+    script += std::to_string(seconds) + " " + keys[k] + "\n";
+  }
+  return script + std::to_string(static_cast<double>(host::kRenderLoadKeyAt) / 1e9) + " Enter\n";
+}
+
+// Whether a's interleaved frames from frame `from` on begin with all of b's.
+bool SameFrames(const std::vector<int16_t>& a, size_t from, const std::vector<int16_t>& b) {
+  return a.size() >= 2 * from + b.size() &&
+         std::equal(b.begin(), b.end(), a.begin() + static_cast<std::ptrdiff_t>(2 * from));
+}
+
+size_t FirstSoundingFrame(const std::vector<int16_t>& samples) {
+  const auto it = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+  return static_cast<size_t>(it - samples.begin()) / 2;
+}
+
+// A real song in folders where the file selector lists 0 to 1928 other entries (folders first,
+// then other songs) before it: one render gives the same bytes in every folder, so does a
+// collection render of them all, and so does the headless player's audio, from the load on, of
+// a key script that types the same keys with the Enter on the song at the same time.
+TEST_F(RenderTest, ASongGivesTheSameBytesWhateverItsFolderListsBeforeIt) {
+  const std::filesystem::path real = test_support::CorpusFolder() / "crystals.669";
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << test_support::NoCorpus();
+  const std::string song = e2e::ReadBytes(real);
+  const size_t others[] = {0, 6, 20, 200, 1928};
+  std::vector<std::filesystem::path> songs;
+  for (const size_t n : others) {
+    const std::string folder = "f" + std::to_string(n) + "/";
+    char name[16];
+    for (size_t k = 0; k < n; ++k) {
+      std::snprintf(name, sizeof name, "%c%04zu", k % 2 == 0 ? 'D' : 'A', k);
+      if (k % 2 == 0) {
+        folder_.MakeDirectory(folder + name);
+      } else {
+        folder_.WriteFile(folder + name + ".669", "-");
+      }
+    }
+    std::snprintf(name, sizeof name, "S%04zu.669", n);
+    folder_.WriteFile(folder + name, song);
+    songs.push_back(Path(folder.c_str()) / name);
+  }
+  for (const char* anticlick : {"on", "off"}) {
+    SCOPED_TRACE(anticlick);
+    const std::vector<const char*> extra = {"--seconds", "3000", "--anticlick", anticlick};
+    ASSERT_EQ(Render(songs[0], "first.wav", extra), 0) << diagnostics_.str();
+    const std::string first = e2e::ReadBytes(Path("first.wav"));
+    for (size_t i = 1; i < songs.size(); ++i) {
+      ASSERT_EQ(Render(songs[i], "again.wav", extra), 0) << diagnostics_.str();
+      EXPECT_TRUE(e2e::ReadBytes(Path("again.wav")) == first) << others[i] << " other entries";
+    }
+
+    host::HostOptions options = Options(extra);
+    options.render.songs = songs;
+    const std::string out = std::string("all-") + anticlick;
+    options.render.output_dir = Path(out.c_str()).string();
+    ASSERT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), 0) << diagnostics_.str();
+    for (size_t i = 0; i < songs.size(); ++i) {
+      const std::filesystem::path file =
+          Path(out.c_str()) / songs[i].filename().replace_extension(".wav");
+      EXPECT_TRUE(e2e::ReadBytes(file) == first) << "collection, " << others[i] << " other entries";
+    }
+
+    const std::vector<int16_t> rendered = e2e::ReadSoundFile(Path("first.wav")).samples;
+    for (size_t i = 0; i < songs.size(); ++i) {
+      folder_.WriteFile("keys.txt", LoadingKeyScript(others[i], std::string(anticlick) == "on"));
+      host::HostOptions headless;
+      headless.frontend = host::Frontend::kHeadless;
+      headless.headless.keys_path = Path("keys.txt").string();
+      headless.headless.end = host::kRenderLoadKeyAt + 5'000'000'000;
+      headless.headless.audio_path = Path("headless.wav").string();
+      platform::MachineConfig config;
+      config.drive_c = songs[i].parent_path();
+      config.start_directory = songs[i].parent_path();
+      config.environment = {{"ULTRASND", "220,1,1,11,7"}};
+      std::ostringstream program_stdout;
+      ASSERT_EQ(host::RunHeadless(headless, config, ProgramMain, program_stdout, diagnostics_),
+                host::kPoweredOffStatus);
+      const std::vector<int16_t> heard = e2e::ReadSoundFile(Path("headless.wav")).samples;
+      const size_t load = FirstSoundingFrame(heard) - FirstSoundingFrame(rendered);
+      EXPECT_GT(load, host::kRenderLoadKeyAt / 1'000'000'000 * kRate);
+      EXPECT_TRUE(SameFrames(heard, load, rendered))
+          << "headless, " << others[i] << " other entries";
+    }
+  }
+}
+
 TEST_F(RenderTest, SecondsGiveExactlyThatMuchAudioAndPlayOnPastTheLoop) {
   folder_.WriteFile("s.669", Song(1, 2));
   // Past the loop, and shorter than the wait for the first row step (six ticks, 60 ms).
@@ -179,7 +283,9 @@ TEST_F(RenderTest, SongsThatDoNotRenderLeaveNoFileAndSayWhy) {
       {"cut.669", "out.wav", nullptr, "cut.669 is not a 669 module"},
       {"song.mod", "out.wav", nullptr, "song.mod is not in the player's file selector"},
       {"missing.669", "out.wav", nullptr, "missing.669: no such file"},
-      {"ok.669", "no/such/folder/out.wav", nullptr, "no/such/folder"},
+      // The output as it was given, not the hidden file that the render writes first.
+      {"ok.669", "no/such/folder/out.wav", nullptr,
+       "/no/such/folder/out.wav: No such file or directory"},
       {"ok.669", "out.wav", "220,1,1,9,7",
        "the card's IRQ 9 has no interrupt line, so nothing plays: give ULTRASND an IRQ of 2, 3, "
        "5, 7, 11, 12, 15"},

@@ -1,7 +1,8 @@
-// The card's output, sample for sample, against hashes recorded from the reference mixer: loops
-// and one-shots at many pitches, ramps up and down at every rate, pan, register writes between
-// frames, 14 and 20 voices, mute, reset and the edges of card memory. A change here means the
-// audio changed; the failure prints the hash the card gives now.
+// The card's output, sample for sample, against hashes of what this card gave when they were
+// recorded (our own output, kept so that any change to it shows): loops and one-shots at many
+// pitches, ramps up and down at every rate, pan, register writes between frames, 14 and 20
+// voices, mute, reset and the edges of card memory. A change here means the audio changed; the
+// failure prints the hash the card gives now.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -40,5 +40,17 @@ TEST(CardSettingsCheck, TheSettingsThePlayerReadsAndWhetherTheCardCanInterrupt) 
   EXPECT_EQ(UsableIrqs(" or "), "2, 3, 5, 7, 11, 12 or 15");
 }
 
+TEST(CardSettingsCheck, ACardMissingWhereUltrasndSaysIsNamedWithWhatToDo) {
+  const auto at_240 = PlayerCardSettings(std::string("240,1,1,11,7"));
+  EXPECT_FALSE(MissingCard(at_240, 0x240));
+  EXPECT_FALSE(MissingCard(std::nullopt, 0x220));  // the player says so itself
+  EXPECT_EQ(MissingCard(at_240, 0x220),
+            "no card answers at port 240h, where ULTRASND says the card is: the machine's card "
+            "is at 220h (set ULTRASND to 220,1,1,11,7, or give --card-port 240)");
+  EXPECT_EQ(MissingCard(at_240, std::nullopt),
+            "no card answers at port 240h, where ULTRASND says the card is: the machine has "
+            "none (--no-card)");
+}
+
 }  // namespace
 }  // namespace host

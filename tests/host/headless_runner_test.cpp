@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "hardware/gf1_chip.h"
 #include "host/main/command_line.h"
 #include "platform/pc.h"
 #include "playback/row_trace.h"
@@ -43,6 +44,14 @@ void ShowPageAndWait() {
   bios::SelectDisplayPage(1);
   pc::PokeByte(pc::FarPtr{0xB900, 0}, 'Z');
   pc::PokeByte(pc::FarPtr{0xB900, 1}, 0x1F);
+  for (;;) dos::ReadKeyNoEcho();
+}
+
+// After a key, mixes all 32 voices, at a rate of their own, and waits for ever.
+void ChangeTheMixingRate() {
+  dos::ReadKeyNoEcho();
+  pc::OutByte(0x220 + gf1_chip::port::kRegisterSelect, gf1_chip::reg::kActiveVoices);
+  pc::OutByte(0x220 + gf1_chip::port::kDataHigh, 0xC0 | 31);
   for (;;) dos::ReadKeyNoEcho();
 }
 
@@ -119,10 +128,36 @@ TEST_F(HeadlessRunnerTest, OutputsThatCannotBeWrittenAreReported) {
   options_.headless.keys_path = Path("keys.txt");
   options_.headless.screens = {{0, Path("missing/screen.txt")}, {9'000'000'000, Path("late.txt")}};
   EXPECT_EQ(Run(EchoKeys), kHostErrorStatus);
-  EXPECT_THAT(diagnostics_.str(), HasSubstr("cannot write " + Path("missing/screen.txt")));
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("cannot create " + Path("missing/screen.txt")));
   EXPECT_THAT(diagnostics_.str(),
               HasSubstr("--screen 9.000000=" + Path("late.txt") + " not written"));
   EXPECT_FALSE(std::filesystem::exists(Path("late.txt")));
+}
+
+// Outputs onto a device that takes nothing, each write checked up to the last; a sound file
+// whose frames change their rate. Each says so, and leaves no file.
+TEST_F(HeadlessRunnerTest, OutputsThatFailAtAnyWriteAreReportedAndLeaveNoFile) {
+  WriteFile("keys.txt", "0.5 a\n");
+  options_.headless.keys_path = Path("keys.txt");
+  options_.headless.end = 2'000'000'000;
+  options_.headless.events_path = "/dev/full";
+  options_.headless.screens = {{1'000'000'000, "/dev/full"}};
+  options_.headless.pngs = {{1'000'000'000, "/dev/full"}};
+  EXPECT_EQ(Run(EchoKeys), kHostErrorStatus);
+  std::string full;
+  for (int i = 0; i < 3; ++i) full += "zunda: cannot write /dev/full: No space left on device\n";
+  EXPECT_EQ(diagnostics_.str(), full);
+
+  options_.headless = HeadlessOptions{};
+  options_.headless.keys_path = Path("keys.txt");
+  options_.headless.end = 2'000'000'000;
+  options_.headless.audio_path = Path("changed.wav");
+  diagnostics_.str("");
+  EXPECT_EQ(Run(ChangeTheMixingRate), kHostErrorStatus);
+  EXPECT_EQ(diagnostics_.str(), "zunda: cannot write " + Path("changed.wav") +
+                                    ": the card's mixing rate changed from 44100 Hz to 19293 Hz, "
+                                    "and a sound file holds one rate\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("changed.wav")));
 }
 
 TEST_F(HeadlessRunnerTest, BadKeyScriptStopsTheRunBeforeItStarts) {

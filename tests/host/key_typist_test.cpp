@@ -15,11 +15,13 @@ using platform::KeyCode;
 using platform::Nanoseconds;
 
 // A program that takes a while over each key: 'a' keeps it busy on the bus for 5 ms, 'd' makes
-// a DOS call first. It notes, at every wait, whether a key was there already.
+// a DOS call first. It notes, at every wait, whether a key was there already, and when it got
+// each key.
 struct SlowReader {
   std::vector<KeyCode> keys;
   std::vector<bool> typed_ahead;
   std::vector<Nanoseconds> waits;
+  std::vector<Nanoseconds> read_at;
 
   void operator()() {
     platform::Machine& m = platform::BoundMachine();
@@ -27,6 +29,7 @@ struct SlowReader {
       typed_ahead.push_back(!m.keyboard().empty());
       waits.push_back(m.now());
       const uint8_t ascii = dos::ReadKeyNoEcho();
+      read_at.push_back(m.now());
       keys.push_back(KeyCode{ascii, ascii == 0 ? dos::ReadKeyNoEcho() : uint8_t{0}});
       if (ascii == 'a') {
         for (int i = 0; i < 5000; ++i) pc::InByte(0x300);
@@ -70,6 +73,30 @@ TEST(KeyTypistTest, EachKeyWaitsForTheProgramToAskAgain) {
   for (size_t i = 1; i < typed.size(); ++i) {
     EXPECT_LT(reader.waits[i] - reader.waits[i - 1], 6'000'000 + KeyTypist::kPollPeriod + 20'000);
   }
+}
+
+// A key given a time goes in then when the program waits for it already, and as soon as it
+// waits when that comes later ('a' keeps it busy for 5 ms).
+TEST(KeyTypistTest, AKeyGivenATimeGoesInThenOrWhenTheProgramAsksLater) {
+  constexpr Nanoseconds kMs = 1'000'000;
+  platform::Machine machine(platform::MachineConfig{});
+  KeyTypist typist(
+      machine,
+      {*KeyForCharacter('b'), *KeyForCharacter('a'), *KeyForCharacter('b'), *KeyForCharacter('d')},
+      [](Nanoseconds) {});
+  typist.TypeKeyAt(1, 50 * kMs);
+  typist.TypeKeyAt(2, 52 * kMs);
+  typist.Start();
+  machine.PowerOffAt(100 * kMs);
+  SlowReader reader;
+  machine.Run([&] { reader(); });
+  ASSERT_EQ(reader.keys.size(), 4u);
+  ASSERT_EQ(reader.waits.size(), 5u);
+  EXPECT_LT(reader.waits[1], 3 * kMs) << "the first key as soon as the program asks";
+  EXPECT_EQ(reader.read_at[1], 50 * kMs);
+  EXPECT_GE(reader.waits[2], 55 * kMs);
+  EXPECT_GE(reader.read_at[2], reader.waits[2]);
+  EXPECT_LE(reader.read_at[2], reader.waits[2] + KeyTypist::kPollPeriod);
 }
 
 TEST(KeyTypistTest, WithoutAnotherDosCallAfterTheLastKeyNoWaitIsReported) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -44,12 +45,25 @@ struct ListRun {
   uint8_t video_mode = 0;
 };
 
+// What is done to the list at a machine time (seconds).
+using ListAction = std::pair<double, std::function<void(PlayList&)>>;
+
 class PlayListTest : public testing::Test {
  protected:
   // Plays `songs` (relative to the folder) until the program ends or `end`; `keys` are typed by
   // the user at their times.
   ListRun Play(const std::vector<fs::path>& songs, bool repeat, Nanoseconds end,
                const std::vector<std::pair<double, std::string>>& keys = {}) {
+    std::vector<ListAction> actions;
+    for (const auto& [seconds, name] : keys) {
+      const platform::KeyCode key = name.size() == 1 ? *KeyForCharacter(name[0]) : *KeyByName(name);
+      actions.emplace_back(seconds, [key](PlayList& list) { list.TypeKey(key); });
+    }
+    return Run(songs, repeat, PlayList::AtEnd::kExit, end, actions);
+  }
+
+  ListRun Run(const std::vector<fs::path>& songs, bool repeat, PlayList::AtEnd at_end,
+              Nanoseconds end, const std::vector<ListAction>& actions) {
     PcOptions pc;
     pc.drive_c = folder_.path();
     std::vector<fs::path> paths;
@@ -59,7 +73,7 @@ class PlayListTest : public testing::Test {
                                                std::string("220,1,1,11,7"), std::cerr));
     platform::Machine& machine = assembled.machine();
     ListRun run;
-    PlayList list(machine, fs::canonical(folder_.path()), paths, repeat);
+    PlayList list(machine, fs::canonical(folder_.path()), paths, repeat, at_end);
     const platform::Subscription tempos =
         ListenToRowSteps(machine, [&run](Nanoseconds time, const RowStep& step) {
           if (!run.tempos.empty() && run.tempos.back() == step.tempo) return;
@@ -67,15 +81,9 @@ class PlayListTest : public testing::Test {
           run.starts.push_back(time);
         });
     Timeline timeline(machine.scheduler());
-    // A key's name, or Next: the list's next song.
-    for (const auto& [seconds, key_name] : keys) {
-      timeline.Add(static_cast<Nanoseconds>(seconds * kSecond), [&list, name = key_name] {
-        if (name == "Next") {
-          list.NextSong();
-        } else {
-          list.TypeKey(name.size() == 1 ? *KeyForCharacter(name[0]) : *KeyByName(name));
-        }
-      });
+    for (const ListAction& action : actions) {
+      timeline.Add(static_cast<Nanoseconds>(action.first * kSecond),
+                   [&list, &action] { action.second(list); });
     }
     list.Start();
     timeline.Start();
@@ -85,6 +93,8 @@ class PlayListTest : public testing::Test {
     run.video_mode = machine.vga().mode();
     return run;
   }
+
+  fs::path SongPath(const fs::path& song) { return fs::canonical(folder_.path()) / song; }
 
   test_support::TempFolder folder_;
 };
@@ -111,7 +121,8 @@ TEST_F(PlayListTest, RepeatCyclesTheList) {
 TEST_F(PlayListTest, NextSongMovesOnAtOnce) {
   folder_.WriteFile("one.669", Song(2, 64));  // about four seconds
   folder_.WriteFile("two.669", Song(3, 4));
-  const ListRun run = Play({"one.669", "two.669"}, false, 3 * kSecond, {{0.5, "Next"}});
+  const ListRun run = Run({"one.669", "two.669"}, false, PlayList::AtEnd::kExit, 3 * kSecond,
+                          {{0.5, [](PlayList& list) { list.NextSong(); }}});
   EXPECT_THAT(run.tempos, testing::ElementsAre(2, 3));
   EXPECT_FALSE(run.powered_off);
 }
@@ -157,6 +168,28 @@ TEST_F(PlayListTest, ASongThePlayerRefusesIsLeftOut) {
   ASSERT_GE(run.tempos.size(), 4u);
   EXPECT_THAT(std::vector<int>(run.tempos.begin(), run.tempos.begin() + 4),
               testing::ElementsAre(2, 3, 2, 3));
+}
+
+// The web page's list: it ends on its last song playing on, takes songs as they come and plays
+// any of them on request, from the main menu, from SCOPE, or after the user left it through FILE.
+TEST_F(PlayListTest, AListThatPlaysOnTakesSongsAndPlaysAnyOfThemOnRequest) {
+  folder_.WriteFile("one.669", Song(2, 4));
+  folder_.WriteFile("two.669", Song(3, 4));
+  folder_.WriteFile("three.669", Song(4, 4));
+  const std::vector<ListAction> actions = {
+      {1.5, [this](PlayList& list) { list.Add(SongPath("two.669")); }},
+      {1.6, [](PlayList& list) { list.PlayFrom(1); }},
+      {3.0, [](PlayList& list) { list.PlayFrom(0); }},
+      // FILE, Down to three.669 (the selector lists one, three, two), Enter.
+      {4.0, [](PlayList& list) { list.TypeKey(KeyFor(kKeyEnter)); }},
+      {4.1, [](PlayList& list) { list.TypeKey(KeyFor(kKeyDown)); }},
+      {4.2, [](PlayList& list) { list.TypeKey(KeyFor(kKeyEnter)); }},
+      {5.5, [](PlayList& list) { list.PlayFrom(1); }},
+  };
+  const ListRun run = Run({"one.669"}, false, PlayList::AtEnd::kPlayOn, 7 * kSecond, actions);
+  // one, two on request, one again and two after it, three by hand, two on request.
+  EXPECT_THAT(run.tempos, testing::ElementsAre(2, 3, 2, 3, 4, 3));
+  EXPECT_TRUE(run.powered_off);  // the last song played on
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(PngWriterTest, Mode13IsDoubledThroughTheColourRegisters) {
 }
 
 TEST_F(PngWriterTest, UnwritablePathIsAnError) {
-  EXPECT_THROW(WriteDisplayPng(machine_, "/nonexistent/dir/x.png"), PngError);
+  EXPECT_THROW(WriteDisplayPng(machine_, "/nonexistent/dir/x.png"), std::runtime_error);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/core/output_file.h"
 #include "host/sound/sound_files.h"
 #include "host/sound/wav_file_sink.h"
 #include "support/temp_folder.h"
@@ -46,9 +48,12 @@ TEST(SoundFileSink, WritesSixteenBitStereoAtTheCardsRate) {
     SCOPED_TRACE(name);
     const auto path = folder.path() / name;
     {
-      host::SoundFileSink sink(path, 44100);
+      host::OutputFile file(path);
+      host::SoundFileSink sink(file, host::LowerCaseSuffix(path), 44100);
       sink.WriteFrames(frames.data(), 1, 44100);
       sink.WriteFrames(frames.data() + 2, frames.size() / 2 - 1, 44100);
+      sink.Finish();
+      file.Commit();
     }
     SF_INFO info{};
     EXPECT_EQ(ReadBack(path, info), frames);
@@ -58,13 +63,103 @@ TEST(SoundFileSink, WritesSixteenBitStereoAtTheCardsRate) {
   }
 }
 
+// A file in memory whose write number `failing` (from 0) fails, as on a full disk.
+class FullDisk : public host::ByteOutput {
+ public:
+  explicit FullDisk(size_t failing = SIZE_MAX) : failing_(failing) {}
+  void WriteAt(uint64_t, const void*, size_t) override {
+    if (writes_++ == failing_) throw host::OutputError("cannot write out: No space left on device");
+  }
+  const std::string& name() const override { return name_; }
+  size_t writes() const { return writes_; }
+
+ private:
+  size_t failing_;
+  size_t writes_ = 0;
+  std::string name_ = "out";
+};
+
+// Our WAV, and the formats of the installed libsndfile.
+std::vector<std::string> Formats() {
+  std::vector<std::string> formats = {"wav"};
+  for (const std::string& suffix : host::WritableSoundSuffixes()) {
+    if (suffix != "wav") formats.push_back(suffix);
+  }
+  return formats;
+}
+
+std::unique_ptr<host::SoundFileWriter> Writer(host::ByteOutput& file, const std::string& suffix) {
+  if (suffix == "wav") return std::make_unique<host::WavFileSink>(file, 44100);
+  return std::make_unique<host::SoundFileSink>(file, suffix, 44100);
+}
+
+// Each format made to fail at its first, a middle and its last write: the call that made the
+// write says so, the last one's being Finish.
+TEST(SoundFileWriters, AFailedWriteIsReportedTheLastOneByFinish) {
+  const std::vector<int16_t> frames = Frames(40000, 7, 3);
+  for (const std::string& suffix : Formats()) {
+    SCOPED_TRACE(suffix);
+    FullDisk counted;
+    {
+      const auto writer = Writer(counted, suffix);
+      writer->WriteFrames(frames.data(), frames.size() / 2, 44100);
+      writer->Finish();
+    }
+    const size_t writes = counted.writes();
+    ASSERT_GT(writes, 2u);
+    for (const size_t failing : {size_t{0}, writes / 2, writes - 1}) {
+      SCOPED_TRACE("write " + std::to_string(failing) + " of " + std::to_string(writes));
+      FullDisk disk(failing);
+      std::string fault;
+      bool finishing = false;
+      try {
+        const auto writer = Writer(disk, suffix);
+        writer->WriteFrames(frames.data(), frames.size() / 2, 44100);
+        finishing = true;
+        writer->Finish();
+      } catch (const std::runtime_error& error) {
+        fault = error.what();
+      }
+      EXPECT_EQ(fault, "cannot write out: No space left on device");
+      EXPECT_TRUE(finishing || failing != writes - 1);
+    }
+  }
+}
+
+TEST(SoundFileWriters, RefuseFramesAtAnotherRate) {
+  const std::vector<int16_t> frames = Frames(100, 7, 3);
+  for (const std::string& suffix : Formats()) {
+    SCOPED_TRACE(suffix);
+    FullDisk file;
+    const auto writer = Writer(file, suffix);
+    writer->WriteFrames(frames.data(), 50, 44100);
+    try {
+      writer->WriteFrames(frames.data(), 50, 19293);  // the rate of all 32 voices
+      ADD_FAILURE() << "wrote frames at another rate";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(),
+                   "cannot write out: the card's mixing rate changed from 44100 Hz to 19293 Hz, "
+                   "and a sound file holds one rate");
+    }
+  }
+}
+
 TEST(SoundFileSink, RefusesFilesItCannotWrite) {
   test_support::TempFolder folder;
-  EXPECT_THROW(host::SoundFileSink(folder.path() / "missing" / "out.wav", 44100),
-               std::runtime_error);
-  EXPECT_THROW(host::SoundFileSink(folder.path() / "out.aiff", 44100), std::runtime_error);
+  {
+    host::OutputFile file(folder.path() / "out.aiff");
+    EXPECT_THROW(host::SoundFileSink(file, "aiff", 44100), std::runtime_error);
+  }
   EXPECT_THROW(host::OpenSoundFile(folder.path() / "missing" / "out.wav", 44100),
                std::runtime_error);
+  // A sound file that is not finished leaves nothing.
+  {
+    const std::unique_ptr<host::SoundFileWriter> sink =
+        host::OpenSoundFile(folder.path() / "unfinished.wav", 44100);
+    const int16_t frame[2] = {1, 2};
+    sink->WriteFrames(frame, 1, 44100);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 // The other formats come from the sound module, which a test binary has none of beside it.
@@ -96,13 +191,17 @@ TEST(WavFileSink, WritesTheBytesLibsndfileWrites) {
     const auto ours = folder.path() / "ours.WAV";
     const auto theirs = folder.path() / "theirs.wav";
     {
-      const std::unique_ptr<gf1::AudioSink> sink = host::OpenSoundFile(ours, rate);
-      host::SoundFileSink reference(theirs, rate);
+      const std::unique_ptr<host::SoundFileWriter> sink = host::OpenSoundFile(ours, rate);
+      host::OutputFile file(theirs);
+      host::SoundFileSink reference(file, "wav", rate);
       for (size_t done = 0, piece = 1; done < count; done += piece, piece = piece * 3 + 1) {
         piece = std::min(piece, count - done);
         sink->WriteFrames(frames.data() + 2 * done, piece, rate);
         reference.WriteFrames(frames.data() + 2 * done, piece, rate);
       }
+      sink->Finish();
+      reference.Finish();
+      file.Commit();
     }
     EXPECT_EQ(Bytes(ours), Bytes(theirs));
   }
@@ -110,7 +209,8 @@ TEST(WavFileSink, WritesTheBytesLibsndfileWrites) {
 
 TEST(WavFileSink, RefusesToGrowPastFourGibibytes) {
   test_support::TempFolder folder;
-  host::WavFileSink sink(folder.path() / "long.wav", 44100);
+  host::OutputFile file(folder.path() / "long.wav");
+  host::WavFileSink sink(file, 44100);
   const int16_t frame[2] = {1, 2};
   sink.WriteFrames(frame, 1, 44100);
   // The count is refused before any frame is read.
@@ -140,8 +240,11 @@ TEST(SoundFileSink, LossyFormatsKeepTheLevelAndTheLength) {
     SCOPED_TRACE(suffix);
     const auto path = folder.path() / (std::string("tone.") + suffix);
     {
-      host::SoundFileSink sink(path, 44100);
+      host::OutputFile file(path);
+      host::SoundFileSink sink(file, suffix, 44100);
       sink.WriteFrames(frames.data(), kFrames, 44100);
+      sink.Finish();
+      file.Commit();
     }
     SF_INFO info{};
     const std::vector<int16_t> back = ReadBack(path, info);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +30,7 @@
 #include "playback/sequencer.h"
 #include "shared/shared_data.h"
 #include "support/corpus.h"
+#include "support/heard_audio.h"
 #include "support/sample_hash.h"
 #include "support/test_machine.h"
 
@@ -94,13 +97,13 @@ class OnTheCard : public ::testing::Test {
     return peak;
   }
 
-  // Starts channel 0 on sample 0 at `frequency` and full volume.
-  void StartChannel0(uint16_t frequency) {
+  // Starts channel 0 on `sample` at `frequency` and full volume.
+  void StartChannel0(uint16_t frequency, uint8_t sample = 0) {
     shared_ds.CurrentChannel = 0;
     ChannelStateRecord& ch = shared_ds.ChannelState[0];
     ch.Frequency = frequency;
     ch.PitchAdjust = 0;
-    ch.Sample = 0;
+    ch.Sample = sample;
     ch.Volume = 0xDEFF;
     pc::InterruptsOff off;
     StartNote();
@@ -111,7 +114,7 @@ class OnTheCard : public ::testing::Test {
     std::copy(bytes.begin(), bytes.end(), pc::Bytes(buffer));
     UploadSampleBlock(buffer, static_cast<uint16_t>(bytes.size()), 0);
     const auto n = static_cast<uint32_t>(bytes.size());
-    shared_ds.SampleInfo[0] = {{}, 32, 32, n - 32, static_cast<uint8_t>(one_shot ? 1 : 0)};
+    shared_ds.SampleInfo[0] = {{}, 0, 0, n, static_cast<uint8_t>(one_shot ? 1 : 0)};
   }
 
   TestMachine tm_;
@@ -185,14 +188,14 @@ TEST_F(OnTheCard, AOneShotVoiceStopsAtItsEnd) {
   PutSample(std::vector<uint8_t>(2000, 0xC0), true);
   StartPlayTimer();
   StartChannel0(2400);
-  Idle(300 * kMillisecond);  // 1936 bytes at 200/1024 a frame: 225 ms
+  Idle(300 * kMillisecond);  // 2000 bytes at 200/1024 a frame: 232 ms
   pc::InterruptsOff off;
   SelectVoice(0);
   EXPECT_EQ(ReadGf1Byte(0x80) & 0x01, 0x01);
   const uint32_t position =
       gf1_chip::CardAddressFromVoice(ReadGf1Word(gf1_chip::reg::kCurrentAddressHighRead),
                                      ReadGf1Word(gf1_chip::reg::kCurrentAddressLowRead));
-  EXPECT_EQ(position, 2000u - 32);
+  EXPECT_EQ(position, 2000u);
 }
 
 TEST_F(OnTheCard, ARampFrom04hToDEhTakesAbout1_3MsAndAntiClickWaitsForIt) {
@@ -317,6 +320,87 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A sample as a 669 file holds it: its bytes and its loop (loop end 000FFFFFh: none).
+struct FileSample {
+  std::vector<uint8_t> bytes;
+  uint32_t loop_start = 0;
+  uint32_t loop_end = 0;
+  bool one_shot() const { return loop_end == 0x000FFFFF; }
+};
+
+std::vector<FileSample> SamplesOf(const std::vector<uint8_t>& file) {
+  std::vector<FileSample> samples;
+  size_t at = 497 + 25u * file[110] + 1536u * file[111];
+  for (int i = 0; i < file[110]; ++i) {
+    uint32_t record[3];  // length, loop start, loop end
+    std::memcpy(record, &file[497 + 25 * i + 13], sizeof record);
+    const size_t end = std::min(file.size(), at + record[0]);
+    samples.push_back({{file.begin() + static_cast<std::ptrdiff_t>(at),
+                        file.begin() + static_cast<std::ptrdiff_t>(end)},
+                       record[1],
+                       record[2]});
+    at = end;
+  }
+  return samples;
+}
+
+// Every sample of a real song, loaded by the loader, played at one byte a frame: from the
+// voice's start, frame f sounds the sample's byte f (a loop's bytes from its start again at its
+// end) times one gain, and a one-shot rests on silence after its last byte.
+TEST_F(OnTheCard, EverySampleOfARealSongPlaysItsOwnBytes) {
+  const std::filesystem::path path = test_support::CorpusFolder() / "sonic_boom.669";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << test_support::NoCorpus();
+  const std::vector<uint8_t> file = ReadFile(path);
+  ASSERT_TRUE(WriteAndLoad(tm_, file));
+  StartPlayTimer();  // the line output on
+  const std::vector<FileSample> samples = SamplesOf(file);
+  constexpr uint16_t kOneByteAFrame = 1024 * 12;
+  constexpr size_t kRamped = 100;  // frames: the volume has reached the channel's by then
+  int loops = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    SCOPED_TRACE(i);
+    const FileSample& sample = samples[i];
+    const uint32_t loop_length = sample.loop_end - sample.loop_start;
+    loops += sample.one_shot() ? 0 : 1;
+    const size_t heard =
+        sample.one_shot() ? sample.bytes.size() + 200 : sample.loop_start + 3 * loop_length;
+    sink_.Clear();
+    StartChannel0(kOneByteAFrame, static_cast<uint8_t>(i));
+    Idle(static_cast<Nanoseconds>(heard + 1) * 1'000'000'000 / sink_.rate_hz());
+    ASSERT_GE(sink_.frames(), heard);
+    // The byte that frame f sounds when the voice started at frame `started`.
+    const auto byte_at = [&](size_t f, size_t started) -> double {
+      size_t k = f - started;
+      if (!sample.one_shot() && k >= sample.loop_end) {
+        k = sample.loop_start + (k - sample.loop_start) % loop_length;
+      }
+      return k < sample.bytes.size() ? static_cast<int8_t>(sample.bytes[k] ^ 0x80) : 0;
+    };
+    // The note's register writes take a frame or two after the sink was cleared.
+    double closest = 1e9, gain_there = 0;
+    for (size_t started = 0; started < 4; ++started) {
+      double cross = 0, square = 0;
+      for (size_t f = kRamped; f < heard; ++f) {
+        cross += sink_.left(f) * byte_at(f, started);
+        square += byte_at(f, started) * byte_at(f, started);
+      }
+      ASSERT_GT(square, 0);
+      const double gain = cross / square;
+      double off = 0;
+      for (size_t f = kRamped; f < heard; ++f) {
+        off = std::max(off, std::abs(sink_.left(f) - gain * byte_at(f, started)));
+      }
+      if (off < closest) {
+        closest = off;
+        gain_there = gain;
+      }
+    }
+    EXPECT_GT(gain_there, 20) << "it sounds";
+    EXPECT_LE(closest, 1.0) << "frames off their bytes";
+  }
+  EXPECT_EQ(loops, 3);
+}
+
 TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
   const auto files = test_support::CorpusFiles();
   if (files.empty()) GTEST_SKIP() << test_support::NoCorpus();
@@ -353,46 +437,76 @@ TEST_F(OnTheCard, EveryCorpusFilePlaysAMinuteOrIsRefusedForBeingShort) {
   }
 }
 
-// The first 20 seconds of each corpus song, with AntiClick's ramps, against hashes of the
-// samples recorded from the reference mixer. A file not in the table fails with its hash. The
-// songs play one after another on one machine: each starts where the songs before it left the
-// clock, so a change to one song's load or timing moves the hashes of the songs after it.
-class CorpusGolden : public OnTheCard, public ::testing::WithParamInterface<bool> {};
+// The first 20 seconds of each corpus song, with AntiClick's ramps on and off, against hashes
+// of the card's samples as this player gave them when they were recorded: our own output, kept
+// so that any change to the sound shows (regenerated on purpose when the sound is meant to
+// change). Each song plays on a machine of its own, so it stands alone. A file that loads but is
+// not in the table fails with its hash; a mismatch leaves the 20 seconds as a WAV file beside
+// the test, to listen to.
+struct GoldenSong {
+  std::filesystem::path file;  // empty: no corpus
+  bool anti_click = false;
+};
 
-TEST_P(CorpusGolden, EveryCorpusSongRendersTheRecordedSamples) {
-  const auto files = test_support::CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << test_support::NoCorpus();
+std::vector<GoldenSong> GoldenSongs() {
+  std::vector<GoldenSong> songs;
+  for (const auto& file : test_support::CorpusFiles()) {
+    for (const bool anti_click : {true, false}) songs.push_back({file, anti_click});
+  }
+  if (songs.empty()) songs.push_back({});
+  return songs;
+}
+
+void PrintTo(const GoldenSong& song, std::ostream* out) {
+  *out << song.file.filename().string() << ", AntiClick " << (song.anti_click ? "on" : "off");
+}
+
+// "crystals_669_AntiClickOn": letters and digits of the file name, and the switch.
+std::string GoldenSongName(const ::testing::TestParamInfo<GoldenSong>& info) {
+  std::string name = info.param.file.filename().string();
+  for (char& c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+  }
+  return (name.empty() ? "NoCorpus" : name) +
+         (info.param.anti_click ? "_AntiClickOn" : "_AntiClickOff");
+}
+
+class CorpusGolden : public OnTheCard, public ::testing::WithParamInterface<GoldenSong> {};
+
+TEST_P(CorpusGolden, TheSongRendersTheRecordedSamples) {
+  const GoldenSong& song = GetParam();
+  if (song.file.empty()) GTEST_SKIP() << test_support::NoCorpus();
   const std::map<std::string, std::array<uint64_t, 2>> recorded = {
-      {"crystals.669", {0x55ff5b8759ab3b35, 0x2793cf80a23e31d6}},
-      {"play_669_low_freq.669", {0x6be779134bae8289, 0x3fb245e9c21e709b}},
-      {"remix-1.2.669", {0xd0ec36207a839c66, 0x881b583230febf57}},
-      {"sonic_boom.669", {0xf90570fd5ffac899, 0xc5e18c73f8d0fb8b}},
+      {"crystals.669", {0xaa7e6b530c74f2c7, 0x63b8580fe8635a83}},
+      {"play_669_low_freq.669", {0x95c27cb5b4a2d756, 0xeb308fce9eabc586}},
+      {"remix-1.2.669", {0x8a30f114a60cf7f8, 0x6075319f6644f695}},
+      {"sonic_boom.669", {0x8ee60e872332b734, 0xee28fc8bbd24c76a}},
   };
-  const bool anti_click = GetParam();
-  for (const auto& path : files) {
-    const std::string name = path.filename().string();
-    SCOPED_TRACE(name);
-    shared_ds.AntiClick = anti_click ? 1 : 0;
-    if (!WriteAndLoad(tm_, ReadFile(path))) continue;
-    shared_ds.SongLoaded = 1;
-    StartPlayTimer();
-    shared_ds.PlayerHalted = 0;
-    test_support::SampleHash hash;
-    for (int second = 0; second < 20; ++second) {
-      sink_.Clear();
-      Idle(1000 * kMillisecond);
-      hash.Add(sink_.samples());
-    }
-    const auto it = recorded.find(name);
-    EXPECT_TRUE(it != recorded.end() && it->second[anti_click] == hash.value())
-        << std::hex << std::showbase << hash.value();
-    shared_ds.PlayerHalted = 1;
-    shared_ds.SongLoaded = 0;
-    FreePatterns();
-    ResetCard();
+  const std::string name = song.file.filename().string();
+  shared_ds.AntiClick = song.anti_click ? 1 : 0;
+  if (!WriteAndLoad(tm_, ReadFile(song.file))) {
+    EXPECT_FALSE(recorded.contains(name)) << "the recorded song no longer loads";
+    return;
+  }
+  shared_ds.SongLoaded = 1;
+  StartPlayTimer();
+  shared_ds.PlayerHalted = 0;
+  test_support::SampleHash hash;
+  std::vector<int16_t> heard;
+  for (int second = 0; second < 20; ++second) {
+    sink_.Clear();
+    Idle(1000 * kMillisecond);
+    hash.Add(sink_.samples());
+    heard.insert(heard.end(), sink_.samples().begin(), sink_.samples().end());
+  }
+  const auto it = recorded.find(name);
+  if (it == recorded.end() || it->second[song.anti_click] != hash.value()) {
+    ADD_FAILURE() << name << " gives " << std::hex << std::showbase << hash.value() << "; "
+                  << test_support::WriteHeardAudio("CorpusGolden-" + GoldenSongName({song, 0}),
+                                                   heard, sink_.rate_hz());
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AntiClick, CorpusGolden, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusGolden, ::testing::ValuesIn(GoldenSongs()), GoldenSongName);
 
 }  // namespace

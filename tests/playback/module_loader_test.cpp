@@ -43,21 +43,22 @@ TEST_F(ModuleLoader, OneShotSamplesSitOneByteApart) {
   auto& log = tm_.Record();
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
   const SampleInfoRecord* s = shared_ds.SampleInfo;
-  EXPECT_EQ(s[0].Start, 32u);
-  EXPECT_EQ(s[0].LoopStart, 32u);
-  EXPECT_EQ(s[0].End, 968u);
+  // Each plays whole, up to its free byte.
+  EXPECT_EQ(s[0].Start, 0u);
+  EXPECT_EQ(s[0].LoopStart, 0u);
+  EXPECT_EQ(s[0].End, 1000u);
   EXPECT_EQ(s[0].OneShot, 1);
-  EXPECT_EQ(s[1].Start, 1033u);
-  EXPECT_EQ(s[1].End, 2969u);
-  EXPECT_EQ(s[2].Start, 3002u);  // too short for its margins: plays whole, up to its free byte
+  EXPECT_EQ(s[1].Start, 1001u);
+  EXPECT_EQ(s[1].End, 3001u);
+  EXPECT_EQ(s[2].Start, 3002u);
   EXPECT_EQ(s[2].End, 3012u);
   EXPECT_EQ(0, std::memcmp(s[1].Name, "SAMPLE01.WAV", 13));
 
   const auto stored = card_test::DramWrites(log);
-  EXPECT_EQ(stored.size(), 3011u);
-  EXPECT_FALSE(stored.contains(1000));
-  EXPECT_FALSE(stored.contains(3001));
-  EXPECT_EQ(stored.at(3012), 0x00);  // the byte its voice ends on holds silence
+  EXPECT_EQ(stored.size(), 3013u);
+  for (const uint32_t free_byte : {1000u, 3001u, 3012u}) {
+    EXPECT_EQ(stored.at(free_byte), 0x00) << "the byte its voice ends on holds silence";
+  }
   for (const auto& [sample, base, length] :
        {std::tuple<uint8_t, uint32_t, uint32_t>{0, 0, 1000}, {1, 1001, 2000}, {2, 3002, 10}}) {
     const auto bytes = SampleBytes(length, sample);
@@ -76,11 +77,12 @@ TEST_F(ModuleLoader, LoopingSamplesEndAtTheirLoopAndMoveTheNextSample) {
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
   const SampleInfoRecord* s = shared_ds.SampleInfo;
   EXPECT_EQ(s[0].OneShot, 0);
-  EXPECT_EQ(s[0].LoopStart, 132u);
-  EXPECT_EQ(s[0].End, 1968u);
-  EXPECT_EQ(s[1].Start, 2001u + 32);
-  EXPECT_EQ(s[1].LoopStart, 2001u + 10 + 32);
-  EXPECT_EQ(s[1].End, 2001u + 500 - 32);
+  EXPECT_EQ(s[0].Start, 0u);
+  EXPECT_EQ(s[0].LoopStart, 100u);
+  EXPECT_EQ(s[0].End, 2000u);
+  EXPECT_EQ(s[1].Start, 2001u);
+  EXPECT_EQ(s[1].LoopStart, 2001u + 10);
+  EXPECT_EQ(s[1].End, 2001u + 500);
   EXPECT_EQ(s[2].Start, 2502u);
   EXPECT_EQ(s[2].End, 2502u + 40);
   EXPECT_EQ(s[3].Start, 0xFFFFFu);  // nothing to play: the silent byte
@@ -90,7 +92,10 @@ TEST_F(ModuleLoader, LoopingSamplesEndAtTheirLoopAndMoveTheNextSample) {
   EXPECT_EQ(s[4].End, 2549u);
   // The loop past the data of sample 1 plays silence, not the tail of sample 0 under it.
   const auto stored = card_test::DramWrites(log);
-  for (uint32_t a = 2001 + 100; a <= s[1].End; ++a) ASSERT_EQ(stored.at(a), 0x00) << a;
+  for (uint32_t a = 2001 + 100; a < s[1].End; ++a) ASSERT_EQ(stored.at(a), 0x00) << a;
+  // The byte at each loop's end repeats the loop's first byte, for the card's interpolation.
+  EXPECT_EQ(stored.at(s[0].End), SampleBytes(3000, 0)[100] ^ 0x80);
+  EXPECT_EQ(stored.at(s[1].End), SampleBytes(100, 1)[10] ^ 0x80);
 }
 
 TEST_F(ModuleLoader, LongSamplePassesThroughTheBufferIn50000BytePieces) {
@@ -99,14 +104,15 @@ TEST_F(ModuleLoader, LongSamplePassesThroughTheBufferIn50000BytePieces) {
   auto& log = tm_.Record();
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
   const auto stored = card_test::DramWrites(log);
-  ASSERT_EQ(stored.size(), 120000u);
+  ASSERT_EQ(stored.size(), 120001u);  // and the silent byte behind it
   const auto bytes = SampleBytes(120000, 9);
   for (uint32_t k = 0; k < 120000; ++k) ASSERT_EQ(stored.at(k), bytes[k] ^ 0x80) << k;
-  // The freed buffer still holds the last piece (20000 bytes) over the tail of the second.
+  // The freed buffer still holds the last piece (20000 bytes) over the tail of the second, but
+  // for its first byte, which then held the silence.
   uint16_t buffer;
   ASSERT_TRUE(dos::Allocate(3126, &buffer));
   const uint8_t* held = pc::Bytes({buffer, 0});
-  EXPECT_EQ(0, std::memcmp(held, &bytes[100000], 20000));
+  EXPECT_EQ(0, std::memcmp(held + 1, &bytes[100001], 19999));
   EXPECT_EQ(0, std::memcmp(held + 20000, &bytes[70000], 30000));
 }
 
@@ -180,16 +186,13 @@ TEST_F(ModuleLoader, SampleDataEndingEarlyIsFollowedBySilence) {
   b.samples = {OneShot(SampleBytes(600, 0), 1000), OneShot({}, 500)};
   auto& log = tm_.Record();
   ASSERT_TRUE(WriteAndLoad(tm_, b.Build()));
-  EXPECT_EQ(shared_ds.SampleInfo[1].Start, 1001u + 32);
-  EXPECT_EQ(shared_ds.SampleInfo[1].End, 1001u + 500 - 32);
+  EXPECT_EQ(shared_ds.SampleInfo[1].Start, 1001u);
+  EXPECT_EQ(shared_ds.SampleInfo[1].End, 1001u + 500);
   const auto stored = card_test::DramWrites(log);
   const auto bytes = SampleBytes(600, 0);
   for (uint32_t a = 0; a < 600; ++a) ASSERT_EQ(stored.at(a), bytes[a] ^ 0x80) << a;
-  for (const auto& [from, last] : {std::pair<uint32_t, uint32_t>{600, 968}, {1001, 1469}}) {
-    for (uint32_t a = from; a <= last; ++a) ASSERT_EQ(stored.at(a), 0x00) << a;
-    EXPECT_FALSE(stored.contains(last + 1));
-  }
-  EXPECT_EQ(stored.size(), 600u + 369 + 469);
+  for (uint32_t a = 600; a <= 1501; ++a) ASSERT_EQ(stored.at(a), 0x00) << a;
+  EXPECT_EQ(stored.size(), 1502u);
   EXPECT_EQ(HeldBlocks(), 1u);
 }
 
@@ -240,9 +243,9 @@ TEST_F(ModuleLoader, AHugeSampleIsPassedOverNotRead) {
                                    [](const auto& call) { return call.ax == 0x3F00; });
   EXPECT_EQ(reads, 5);  // header, two records, the pattern, the second sample's data
   EXPECT_EQ(shared_ds.SampleInfo[0].Start, 0xFFFFFu);
-  EXPECT_EQ(shared_ds.SampleInfo[1].Start, 1001u + 32);
+  EXPECT_EQ(shared_ds.SampleInfo[1].Start, 1001u);
   const auto stored = card_test::DramWrites(log);
-  ASSERT_EQ(stored.size(), 100u);
+  ASSERT_EQ(stored.size(), 101u);  // and the silent byte behind it
   for (uint32_t k = 0; k < 100; ++k) EXPECT_EQ(stored.at(1001 + k), tail[k] ^ 0x80) << k;
   FreePatterns();
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "host/menus/row_steps.h"
 #include "module_builder.h"
 #include "platform/machine_time.h"
+#include "playback/playback_tables.h"
 #include "shared/shared_data.h"
 #include "support/playback_rig.h"
 
@@ -53,20 +57,32 @@ int Swing(const gf1::MemorySink& sink, size_t from, size_t to) {
 }
 
 // One sample after a 1000-byte neighbour, so it sits at card address 1001; channel 0 plays it
-// at row 0.
-ModuleBuilder SongOf(const SampleSpec& sample) {
+// at row 0, again every 64 rows of the tempo.
+ModuleBuilder SongOf(const SampleSpec& sample, uint8_t note = kLowestNote, uint8_t tempo = 0) {
   ModuleBuilder b;
   b.samples = {OneShot(std::vector<uint8_t>(1000, 0xC0)), sample};
-  b.patterns[0].at(0, 0) = Note(kLowestNote, 1, 15);
+  b.patterns[0].at(0, 0) = Note(note, 1, 15);
+  b.tempo_list[0] = tempo;
   return b;
 }
 
-enum class Placed { kWithMargins, kWhole, kSilent };
-
-struct ShortCase {
-  const char* name;
-  SampleSpec sample;
-  Placed placed;
+// The song on a machine of its own, with AntiClick off, up to the first row step: the note of
+// row 0 starts at the sink's last frame.
+struct NotePlayed {
+  explicit NotePlayed(const ModuleBuilder& song) {
+    shared_ds.AntiClick = 0;
+    rig.card().SetSink(&sink);
+    loaded = rig.LoadSong(song.Build());
+    bool started = false;
+    const platform::Subscription row_steps =
+        host::ListenToRowSteps(rig.machine(), [&](Nanoseconds, const RowStep&) { started = true; });
+    while (loaded && !started) rig.Idle(kMillisecond);
+    note = sink.frames();
+  }
+  PlaybackRig rig;
+  gf1::MemorySink sink;
+  bool loaded = false;
+  size_t note = 0;
 };
 
 // A loop of n bytes from byte 100 of a 200-byte sample; a one-shot of n bytes.
@@ -75,57 +91,53 @@ SampleSpec LoopOf(uint32_t n) {
 }
 
 TEST(SamplePlacement, ShortSamplesAndLoopsSoundInsideTheirOwnBytes) {
-  using enum Placed;
-  const ShortCase cases[] = {
-      {"loop of 2", LoopOf(2), kWhole},
-      {"loop of 32", LoopOf(32), kWhole},
-      {"loop of 63", LoopOf(63), kWhole},
-      {"loop of 64", LoopOf(64), kWhole},
-      {"loop of 65", LoopOf(65), kWithMargins},
-      {"one-shot of 0", OneShot({}), kSilent},
-      {"one-shot of 16", OneShot(Square(16)), kWhole},
-      {"one-shot of 31", OneShot(Square(31)), kWhole},
-      {"one-shot of 32", OneShot(Square(32)), kWhole},
-      {"one-shot of 64", OneShot(Square(64)), kWhole},
-      {"one-shot of 65", OneShot(Square(65)), kWithMargins},
+  struct Case {
+    const char* name;
+    SampleSpec sample;
+  };
+  const Case cases[] = {
+      {"loop of 2", LoopOf(2)},
+      {"loop of 32", LoopOf(32)},
+      {"loop of 63", LoopOf(63)},
+      {"loop of 64", LoopOf(64)},
+      {"loop of 65", LoopOf(65)},
+      {"one-shot of 0", OneShot({})},
+      {"one-shot of 16", OneShot(Square(16))},
+      {"one-shot of 31", OneShot(Square(31))},
+      {"one-shot of 32", OneShot(Square(32))},
+      {"one-shot of 64", OneShot(Square(64))},
+      {"one-shot of 65", OneShot(Square(65))},
   };
   constexpr uint32_t a = 1001;
-  for (const ShortCase& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PlaybackRig rig;
-    shared_ds.AntiClick = 0;
-    gf1::MemorySink sink;
-    rig.card().SetSink(&sink);
-    ASSERT_TRUE(rig.LoadSong(SongOf(c.sample).Build()));
+    NotePlayed played(SongOf(c.sample));
+    ASSERT_TRUE(played.loaded);
     const SampleInfoRecord& s = shared_ds.SampleInfo[1];
     const bool one_shot = c.sample.loop_end == 0x000FFFFF;
-    const uint32_t e =
-        a + (one_shot ? static_cast<uint32_t>(c.sample.data.size()) : c.sample.loop_end);
-    if (c.placed == kSilent) {
+    const bool silent = c.sample.data.empty();
+    if (silent) {
       EXPECT_EQ(s.Start, SilentAddress());
       EXPECT_EQ(s.LoopStart, SilentAddress());
       EXPECT_EQ(s.End, SilentAddress());
     } else {
-      const uint32_t margin = c.placed == kWithMargins ? 32 : 0;
-      EXPECT_EQ(s.Start, a + margin);
-      EXPECT_EQ(s.LoopStart, a + c.sample.loop_start + margin);
-      EXPECT_EQ(s.End, e - margin);
+      EXPECT_EQ(s.Start, a);
+      EXPECT_EQ(s.LoopStart, a + c.sample.loop_start);
+      EXPECT_EQ(s.End,
+                a + (one_shot ? static_cast<uint32_t>(c.sample.data.size()) : c.sample.loop_end));
     }
 
-    bool started = false;
-    const platform::Subscription row_steps =
-        host::ListenToRowSteps(rig.machine(), [&](Nanoseconds, const RowStep&) { started = true; });
-    while (!started) rig.Idle(kMillisecond);
-    const size_t note = sink.frames();
     for (int i = 0; i < 600; ++i) {  // 150 ms
-      rig.Idle(kMillisecond / 4);
+      played.rig.Idle(kMillisecond / 4);
       const uint32_t position = VoicePosition(0);
       ASSERT_GE(position, s.Start) << i;
       ASSERT_LE(position, s.End) << i;
     }
+    const gf1::MemorySink& sink = played.sink;
+    const size_t note = played.note;
     const int start = Swing(sink, note, note + sink.rate_hz() / 20);          // the first 50 ms
     const int late = Swing(sink, note + sink.rate_hz() / 10, sink.frames());  // from 100 ms on
-    if (c.placed == kSilent) {
+    if (silent) {
       EXPECT_EQ(Swing(sink, 0, sink.frames()), 0);
     } else {
       EXPECT_GT(start, 1000) << "it sounds";
@@ -135,6 +147,96 @@ TEST(SamplePlacement, ShortSamplesAndLoopsSoundInsideTheirOwnBytes) {
         EXPECT_GT(late, 1000) << "the loop goes on";
       }
     }
+  }
+}
+
+// A sine of one period over n unsigned 8-bit bytes.
+std::vector<uint8_t> SineCycle(uint32_t n) {
+  std::vector<uint8_t> bytes(n);
+  for (uint32_t k = 0; k < n; ++k) {
+    bytes[k] =
+        static_cast<uint8_t>(128 + std::lround(100 * std::sin(2 * std::numbers::pi * k / n)));
+  }
+  return bytes;
+}
+
+// Pitch of the left output over frames [from, to), from its first and last rising zero
+// crossings (placed between frames by straight lines), in cycles a frame.
+double CyclesPerFrame(const gf1::MemorySink& sink, size_t from, size_t to) {
+  std::vector<double> rising;
+  for (size_t f = from; f + 1 < std::min(to, sink.frames()); ++f) {
+    const double x0 = sink.left(f), x1 = sink.left(f + 1);
+    if (x0 < 0 && x1 >= 0) rising.push_back(static_cast<double>(f) + x0 / (x0 - x1));
+  }
+  if (rising.size() < 10) return 0;
+  return static_cast<double>(rising.size() - 1) / (rising.back() - rising.front());
+}
+
+// A single-cycle wave looped after 16 bytes of silence, on notes whose frequency control
+// (note table value / 12) plays it at 15 Hz to 270 Hz, at the slowest tempo (the note starts
+// again after 30 s): the loop is the wave's own bytes at every length, so its pitch is the
+// frequency control's rate over the loop length. A loop of one byte holds its level.
+TEST(SamplePlacement, LoopedWavesPlayAtThePitchTheirLoopLengthGives) {
+  constexpr uint8_t kSlowestTempo = 15;
+  struct Case {
+    uint32_t bytes;
+    uint8_t note;
+  };
+  const Case cases[] = {{1, 25},   {32, 25},  {64, 25},   {65, 25},  {80, 25},
+                        {128, 37}, {256, 49}, {1024, 59}, {4096, 59}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::vector<uint8_t> bytes(16, 0x80);
+    const std::vector<uint8_t> wave =
+        c.bytes == 1 ? std::vector<uint8_t>{0xC0} : SineCycle(c.bytes);
+    bytes.insert(bytes.end(), wave.begin(), wave.end());
+    NotePlayed played(SongOf(Looped(bytes, 16, 16 + c.bytes), c.note, kSlowestTempo));
+    ASSERT_TRUE(played.loaded);
+    const Nanoseconds listen = c.bytes >= 1024 ? 2100 * kMillisecond : 1100 * kMillisecond;
+    played.rig.Idle(listen);
+    const gf1::MemorySink& sink = played.sink;
+    const size_t from = played.note + sink.rate_hz() / 10;
+    const size_t to = sink.frames();
+    if (c.bytes == 1) {
+      EXPECT_EQ(Swing(sink, from, to), 0);
+      EXPECT_GT(std::abs(int{sink.left(from)}), 1000);
+      continue;
+    }
+    const uint16_t fc = NoteFrequencies[c.note] / 12;  // the driver rounds down
+    const double expected = fc / 1024.0 / c.bytes;
+    const double heard = CyclesPerFrame(sink, from, to);
+    ASSERT_GT(heard, 0) << "no tone";
+    EXPECT_NEAR(1200 * std::log2(heard / expected), 0, 5) << "cents from the note table";
+  }
+}
+
+// One-shots of 0 to 300 bytes of one level at 50/1024 of a byte a frame: each byte lasts 20.48
+// frames, and the note sounds from its first byte until the voice comes to rest on the silent
+// byte behind its last.
+TEST(SamplePlacement, EveryOneShotSoundsAllOfItsBytes) {
+  constexpr uint32_t kFc = NoteFrequencies[kLowestNote] / 12;
+  for (uint32_t n = 0; n <= 300; ++n) {
+    SCOPED_TRACE(n);
+    NotePlayed played(SongOf(OneShot(std::vector<uint8_t>(n, 0xC0))));
+    ASSERT_TRUE(played.loaded);
+    const auto frames = static_cast<int64_t>((n * 1024 + kFc - 1) / kFc);
+    played.rig.Idle(static_cast<Nanoseconds>(frames + 200) * 1'000'000'000 / played.sink.rate_hz());
+    const gf1::MemorySink& sink = played.sink;
+    int64_t first = -1, last = -1;
+    for (size_t f = played.note; f < sink.frames(); ++f) {
+      if (sink.left(f) == 0) continue;
+      if (first < 0) first = static_cast<int64_t>(f);
+      last = static_cast<int64_t>(f);
+    }
+    if (n == 0) {
+      EXPECT_EQ(first, -1) << "silent";
+      continue;
+    }
+    ASSERT_GE(first, 0) << "silent";
+    // Within a few frames of the voice's start (the ramp up) and end: no byte is missing.
+    EXPECT_LE(first - static_cast<int64_t>(played.note), 8);
+    EXPECT_NEAR(static_cast<double>(last + 1 - static_cast<int64_t>(played.note)),
+                static_cast<double>(frames), 4.0);
   }
 }
 

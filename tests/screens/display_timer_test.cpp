@@ -80,7 +80,7 @@ TEST_F(DisplayTimer, DrawsNothingWhileHaltedOrInOtherModes) {
 }
 
 TEST_F(DisplayTimer, ScopeFrameOnEveryEleventhTick) {
-  shared_ds.DisplayMode = 2;
+  shared_ds.DisplayMode = kDisplayScope;
   shared_ds.ChannelLevels[0] = 12;
   std::vector<uint8_t> before(Page(), Page() + 4000);
   std::vector<int> frame_ticks;

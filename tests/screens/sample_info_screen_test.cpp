@@ -45,7 +45,7 @@ class SampleInfo : public ScreenTest {
     keys.push_back(kEsc);
     ASSERT_LE(keys.size(), platform::Keyboard::kCapacity);
     for (const auto& key : keys) tm_->keyboard().Push(key);
-    ShowScreen(2);
+    ShowScreen(kSampleInfoScreen);
     SampleInfoScreen();
     EXPECT_TRUE(tm_->keyboard().empty());
   }
@@ -184,7 +184,7 @@ TEST_F(SampleInfo, SampleNamesWithControlBytesStayInTheirCells) {
 
 TEST_F(SampleInfo, SampleCountBeyondTheRecordsListsOnlyTheRecords) {
   SetSamples(200);
-  ShowScreen(2);
+  ShowScreen(kSampleInfoScreen);
   screen_ds.SampleListTop = 60;
   DrawSampleList();
   EXPECT_EQ(Text(4, 63, 2), "3C");

@@ -73,8 +73,8 @@ TEST(ScreenImages, EachImageIsItsSourceCellForCell) {
 
 TEST(ScreenImages, OnlyTheMainScreenIsRawAndItIsCopiedUnchanged) {
   for (int index = 0; index < kScreenImageCount; ++index) {
-    EXPECT_EQ(ScreenImage.size[index] == kRawImageBytes, index == 1) << index;
-    if (index != 1) {
+    EXPECT_EQ(ScreenImage.size[index] == kRawImageBytes, index == kMainScreen) << index;
+    if (index != kMainScreen) {
       EXPECT_EQ(
           screen_test::CrunchedRuleBreak(std::vector<uint8_t>(
               ScreenImage.pointer[index], ScreenImage.pointer[index] + ScreenImage.size[index])),
@@ -83,14 +83,14 @@ TEST(ScreenImages, OnlyTheMainScreenIsRawAndItIsCopiedUnchanged) {
     }
   }
   TestMachine tm;
-  Show(1);
-  EXPECT_EQ(std::memcmp(Page(), ScreenImage.pointer[1], kRawImageBytes), 0);
+  Show(kMainScreen);
+  EXPECT_EQ(std::memcmp(Page(), ScreenImage.pointer[kMainScreen], kRawImageBytes), 0);
   EXPECT_EQ(Page()[4000], 0xEE);  // nothing past the page
 }
 
 TEST(ScreenImages, AnIndexPastTheTableDrawsNothing) {
   TestMachine tm;
-  Show(19);
+  Show(kScreenImageCount);
   for (int i = 0; i < 4000; ++i) ASSERT_EQ(Page()[i], 0xEE) << i;
 }
 
@@ -124,7 +124,7 @@ const std::string kShade = "\xB0";
 
 TEST(ScreenImages, MainScreenLayout) {
   TestMachine tm;
-  Show(1);
+  Show(kMainScreen);
   std::vector<Region> regions = {
       // Title and menu fields, with the shade between them.
       {0, 0, "ZUNDA Norkel V1.02 - ", 0x07},
@@ -229,7 +229,7 @@ TEST(ScreenImages, MainScreenLayout) {
 
 TEST(ScreenImages, SampleInformationLayout) {
   TestMachine tm;
-  Show(2);
+  Show(kSampleInfoScreen);
   std::vector<Region> regions = {
       {0, 0, Repeat('\xB0', 30), 0x08},
       {0, 30, "Sample And Other Info", 0x0B},
@@ -321,7 +321,7 @@ TEST(ScreenImages, InfoPagesShareTheirLook) {
     const std::string title = page.title;
     const auto length = static_cast<int>(title.size());
     TestMachine tm;
-    Show(static_cast<uint8_t>(2 + number));
+    Show(static_cast<uint8_t>(kFirstInfoPage + number - 1));
     std::vector<Region> regions = {{0, 74, page.tag, 0x18}};
     if (page.look == InfoPage::kLeft) {
       regions.push_back({0, 1, title, 0x1B});

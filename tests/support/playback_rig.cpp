@@ -22,8 +22,6 @@ namespace {
 constexpr uint8_t kCardVector = 0x70 + (PlaybackRig::kCardIrq - 8);
 constexpr char kSongName[] = "SONG.669";
 constexpr uint8_t kTimerVector = 0x08;
-constexpr uint8_t kMainScreen = 1;
-constexpr uint8_t kLiveDisplays = 1;
 }  // namespace
 
 PlaybackRig::PlaybackRig(uint32_t card_memory_kib)
@@ -54,7 +52,7 @@ void PlaybackRig::ReleaseSong() {
 }
 
 bool PlaybackRig::LoadSong(const std::vector<uint8_t>& file) {
-  shared_ds.DisplayMode = 0;
+  shared_ds.DisplayMode = kDisplayNothing;
   ReleaseSong();
   tm_.folder().WriteFile(kSongName, file);
   std::strcpy(shared_ds.SongFileName, kSongName);
@@ -65,7 +63,7 @@ bool PlaybackRig::LoadSong(const std::vector<uint8_t>& file) {
     StartPlayTimer();
     shared_ds.PlayerHalted = 0;
   }
-  shared_ds.DisplayMode = kLiveDisplays;
+  shared_ds.DisplayMode = kDisplayMainScreen;
   return loaded;
 }
 

@@ -24,14 +24,14 @@ TEST(DemoSongLoad, EverySampleGetsAPlayableStretchOfCardMemory) {
     const demo_song::Sample& sample = song.samples[i];
     const SampleInfoRecord& info = shared_ds.SampleInfo[i];
     SCOPED_TRACE(sample.name);
-    EXPECT_EQ(info.Start, base + 32);
+    EXPECT_EQ(info.Start, base);
     EXPECT_EQ(info.OneShot, sample.Loops() ? 0 : 1);
-    // The voice plays the waveform between the paddings: from its first byte to the first
-    // byte of the trailing padding, or round its loop.
-    EXPECT_EQ(info.End, base + static_cast<uint32_t>(sample.data.size()) - 32);
+    // The voice plays the whole waveform, or round its loop.
+    EXPECT_EQ(info.End, base + (sample.Loops() ? sample.loop_end
+                                               : static_cast<uint32_t>(sample.data.size())));
     EXPECT_GT(info.End, info.Start);
     if (sample.Loops()) {
-      EXPECT_EQ(info.LoopStart, base + sample.loop_start + 32);
+      EXPECT_EQ(info.LoopStart, base + sample.loop_start);
       EXPECT_GE(info.End - info.LoopStart, 256u);
     }
     base = (sample.Loops() ? base + sample.loop_end

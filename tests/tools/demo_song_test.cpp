@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "demo_song/composition.h"
@@ -96,30 +97,28 @@ TEST(DemoSong, PlaysBetweenOneAndTwoMinutesBeforeItLoops) {
   EXPECT_LE(seconds, 120.0);
 }
 
-TEST(DemoSong, SamplesCarryTheLoadersPadding) {
+// The voice plays every byte: a one-shot comes to rest on the silent byte behind it, a loop
+// wraps from its end to its start.
+TEST(DemoSong, SamplesAreLoudEndInSilenceAndLoopSeamlessly) {
   for (const SampleRecord& sample : DemoSong().samples) {
     SCOPED_TRACE(sample.name);
-    ASSERT_GE(sample.data.size(), 64u);
-    // The voice starts at byte 32: what lies before it is silence.
-    for (size_t i = 0; i < 32; ++i) EXPECT_EQ(sample.data[i], 0x80) << i;
     const auto [low, high] = std::minmax_element(sample.data.begin(), sample.data.end());
     EXPECT_GE(*high - *low, 128) << "the sample is loud enough";
     if (sample.loop_end == 0x000FFFFF) {
-      // A one-shot voice stops at length - 32 and rests on that byte: silence.
-      for (size_t i = sample.data.size() - 32; i < sample.data.size(); ++i) {
-        EXPECT_EQ(sample.data[i], 0x80) << i;
-      }
+      EXPECT_NEAR(sample.data.back(), 0x80, 1) << "it ends at silence";
       continue;
     }
-    // A loop runs from loop start + 32 to loop end - 32; behind its end the data continues
-    // the loop's beginning, so the wrap is seamless also for the interpolated byte at the end.
     ASSERT_LE(sample.loop_end, sample.length);
-    ASSERT_GE(sample.loop_end - sample.loop_start, 64u + 256u)
-        << "loop far longer than the padding";
-    for (uint32_t k = 0; k < 32; ++k) {
-      EXPECT_EQ(sample.data[sample.loop_end - 32 + k], sample.data[sample.loop_start + 32 + k])
-          << k;
+    ASSERT_GE(sample.loop_end - sample.loop_start, 256u);
+    // Across the wrap the wave moves no further than it does inside the loop.
+    const auto step = [&](uint32_t a, uint32_t b) {
+      return std::abs(int{sample.data[a]} - int{sample.data[b]});
+    };
+    int largest_step = 0;
+    for (uint32_t k = sample.loop_start + 1; k < sample.loop_end; ++k) {
+      largest_step = std::max(largest_step, step(k - 1, k));
     }
+    EXPECT_LE(step(sample.loop_end - 1, sample.loop_start), largest_step);
   }
 }
 

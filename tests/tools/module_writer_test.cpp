@@ -84,8 +84,8 @@ TEST(ModuleWriter, RefusesWhatTheFormatCannotHold) {
       {"128 orders leave no end mark", [](Module* m) { m->orders.assign(128, 0); }},
       {"line of 37 characters", [](Module* m) { m->message[2] = std::string(37, 'x'); }},
       {"sample name of 14 characters", [](Module* m) { m->samples[0].name = "fourteen chars"; }},
-      {"sample shorter than its padding", [](Module* m) { m->samples[0].data.resize(63); }},
-      {"loop shorter than its padding", [](Module* m) { m->samples[1].loop_start = 236; }},
+      {"sample without data", [](Module* m) { m->samples[0].data.clear(); }},
+      {"empty loop", [](Module* m) { m->samples[1].loop_start = 300; }},
       {"loop end behind the data", [](Module* m) { m->samples[1].loop_end = 301; }},
       {"65 samples", [](Module* m) { m->samples.resize(65, m->samples[0]); }},
   };

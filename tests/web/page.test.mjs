@@ -143,6 +143,9 @@ describe('the web page', {timeout: 180000}, () => {
          {name: '..', bytes: 10, message: /is not a \.669 song/},
          {name: 'huge.669', bytes: 64 * 1024 * 1024 + 1, message: /huge\.669 is larger than 64 MiB/},
          {name: '../../escape.669', bytes: 10, message: /^Added to drive C: escape\.669/},
+         // A name that would retitle a terminal is shown with its control characters escaped.
+         {name: 'x\x1b]2;t\x07.txt', bytes: 10,
+          message: /^x\\x1b\]2;t\\x07\.txt is not a \.669 song/},
        ];
        for (const {name, bytes, message} of cases) {
          const result = await page.evaluate(async (name, bytes, patience) => {

@@ -10,32 +10,23 @@ namespace {
 
 using Wave = std::function<int32_t(int64_t t)>;
 
-// A looping sample: the padding's silence, the waveform from t = 0 to the end of the loop
-// [loop_start, loop_start + loop_length), and the padding behind the loop end filled with the
-// waveform's continuation. The waveform must repeat with the loop length from loop_start on.
+// A looping sample: the waveform from t = 0 to the end of the loop
+// [loop_start, loop_start + loop_length). The waveform must repeat with the loop length from
+// loop_start on.
 Sample LoopedSample(const char* name, const Wave& wave, int64_t loop_start, int64_t loop_length,
                     int32_t peak) {
   std::vector<int32_t> values;
-  for (int64_t t = 0; t < loop_start + loop_length + kSamplePadding; ++t) values.push_back(wave(t));
-  Sample sample{name, std::vector<uint8_t>(kSamplePadding, kSampleMidpoint), 0, 0};
-  const std::vector<uint8_t> body = ToSampleBytes(values, peak);
-  sample.data.insert(sample.data.end(), body.begin(), body.end());
-  // The player plays the loop from loop start + 32 to loop end - 32.
-  sample.loop_start = static_cast<uint32_t>(loop_start);
-  sample.loop_end = static_cast<uint32_t>(sample.data.size());
-  return sample;
+  for (int64_t t = 0; t < loop_start + loop_length; ++t) values.push_back(wave(t));
+  return Sample{name, ToSampleBytes(values, peak), static_cast<uint32_t>(loop_start),
+                static_cast<uint32_t>(loop_start + loop_length)};
 }
 
-// A one-shot sample: the waveform between two paddings of silence. The waveform must end at
-// silence, since the voice stops at the start of the trailing padding.
+// A one-shot sample: the waveform, which must end at silence, since the voice comes to rest on
+// the silent byte after it.
 Sample OneShotSample(const char* name, const Wave& wave, int64_t length, int32_t peak) {
   std::vector<int32_t> values;
   for (int64_t t = 0; t < length; ++t) values.push_back(wave(t));
-  Sample sample{name, std::vector<uint8_t>(kSamplePadding, kSampleMidpoint), 0, kNoLoop};
-  const std::vector<uint8_t> body = ToSampleBytes(values, peak);
-  sample.data.insert(sample.data.end(), body.begin(), body.end());
-  sample.data.insert(sample.data.end(), kSamplePadding, kSampleMidpoint);
-  return sample;
+  return Sample{name, ToSampleBytes(values, peak), 0, kNoLoop};
 }
 
 // Sum of the harmonics of the note period, harmonic h + 1 at amplitudes[h] (Q15).

@@ -62,13 +62,9 @@ void CheckModule(const Module& module) {
     Require(pattern.last_row < kRowsPerPattern, "break above 63");
   }
   for (const Sample& sample : module.samples) {
-    // Shorter samples or loops put the player's end address in front of its start address.
-    Require(sample.data.size() >= 2 * kSamplePadding,
-            "sample shorter than its padding: " + sample.name);
+    Require(!sample.data.empty(), "sample without data: " + sample.name);
     if (sample.Loops()) {
-      Require(sample.loop_start < sample.loop_end &&
-                  sample.loop_end - sample.loop_start > 2 * kSamplePadding,
-              "loop shorter than its padding: " + sample.name);
+      Require(sample.loop_start < sample.loop_end, "empty loop: " + sample.name);
       Require(sample.loop_end <= sample.data.size(), "loop end behind the data: " + sample.name);
     }
   }

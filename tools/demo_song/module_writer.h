@@ -21,10 +21,6 @@ inline constexpr uint8_t kHighestVolume = 15;
 inline constexpr uint8_t kHighestTempo = 15;
 inline constexpr uint8_t kOrderEnd = 0xFF;
 inline constexpr uint32_t kNoLoop = 0x000FFFFF;
-// The player starts a voice 32 bytes into its sample and ends or loops it 32 bytes before
-// the length or loop end, so every sample carries that much padding at both ends.
-inline constexpr uint32_t kSamplePadding = 32;
-inline constexpr uint8_t kSampleMidpoint = 0x80;
 
 enum Command : uint8_t {
   kPortamentoUp = 0,

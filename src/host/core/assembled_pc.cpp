@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "host/core/shown_name.h"
+
 namespace host {
 
 namespace {
@@ -13,7 +15,7 @@ std::filesystem::path Canonical(const std::filesystem::path& path, const char* w
   std::error_code error;
   std::filesystem::path canonical = std::filesystem::canonical(path, error);
   if (error || !std::filesystem::is_directory(canonical, error)) {
-    throw AssemblyError(std::string(what) + " " + path.string() + " is not a directory");
+    throw AssemblyError(std::string(what) + " " + ShownName(path) + " is not a directory");
   }
   return canonical;
 }
@@ -32,8 +34,8 @@ platform::MachineConfig MachineConfigFor(const PcOptions& options,
   config.drive_c = Canonical(options.drive_c, "drive C:");
   config.start_directory = Canonical(current_directory, "the current directory");
   if (!LiesInside(config.start_directory, config.drive_c)) {
-    throw AssemblyError("the current directory " + config.start_directory.string() +
-                        " is not inside drive C: " + config.drive_c.string() +
+    throw AssemblyError("the current directory " + ShownName(config.start_directory) +
+                        " is not inside drive C: " + ShownName(config.drive_c) +
                         "; start zunda from a folder inside the --drive-c folder");
   }
   if (platform::DosFileSystem(config.drive_c, config.start_directory).CurrentHostDirectory() !=
@@ -42,8 +44,8 @@ platform::MachineConfig MachineConfigFor(const PcOptions& options,
     const bool hidden = std::any_of(below.begin(), below.end(), [](const auto& part) {
       return part.string().starts_with('.');
     });
-    notices << "zunda: DOS cannot reach the start folder " << config.start_directory.string()
-            << " from drive C: " << config.drive_c.string()
+    notices << "zunda: DOS cannot reach the start folder " << ShownName(config.start_directory)
+            << " from drive C: " << ShownName(config.drive_c)
             << (hidden ? " (a folder on the way begins with a point)"
                        : " (its DOS path would be longer than 63 characters)")
             << ", so drive C: is the start folder itself\n";

@@ -10,6 +10,7 @@
 #include "host/core/output_fade.h"
 #include "host/core/silence_probe.h"
 #include "host/core/status_text.h"
+#include "platform/service_functions.h"
 #include "shell/data_segment.h"
 
 namespace host {
@@ -175,7 +176,7 @@ class Session : public PlayerControls {
       services.calls().clear();
       const bool silent = pc.card() == nullptr || silence.TakeSilence();
       if (catch_up_to_) return true;
-      return silent && last_dos_function != platform::Machine::ServiceCall::kConsoleInput;
+      return silent && last_dos_function != platform::dos_function::kConsoleInput;
     };
 
     Pacer pacer(machine, std::move(hooks));

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/cp437.h"
+#include "platform/service_functions.h"
 #include "playback/row_trace.h"
 #include "screens/menu_bar.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 using ServiceCall = platform::Machine::ServiceCall;
 
-constexpr uint8_t kOpenFile = 0x3D;
 constexpr uint8_t kGraphicsMode = 0x13;
 // The song's text follows the file's two magic bytes: three lines of 36 characters.
 constexpr std::streamoff kTextOffset = 2;
@@ -58,11 +58,12 @@ SongWatch::SongWatch(platform::Machine& machine)
 
 void SongWatch::OnService(const ServiceCall& call) {
   if (call.interrupt != ServiceCall::kDos) return;
-  if (call.function() == kOpenFile && machine_.vga().mode() != kGraphicsMode) {
+  if (call.function() == platform::dos_function::kOpenFile &&
+      machine_.vga().mode() != kGraphicsMode) {
     loading_ = true;
     loaded_.reset();
     song_.reset();
-  } else if (call.function() == ServiceCall::kConsoleInput && loading_) {
+  } else if (call.function() == platform::dos_function::kConsoleInput && loading_) {
     loading_ = false;
     const std::filesystem::path& path = machine_.files().LastOpenedHostPath();
     loaded_ = SongStart{path, SongTitle(path), call.time, AntiClickShown(machine_)};

@@ -1,6 +1,5 @@
 #include "host/headless/headless_runner.h"
 
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,6 +8,8 @@
 #include "host/core/assembled_pc.h"
 #include "host/core/exit_status.h"
 #include "host/core/machine_seconds.h"
+#include "host/core/output_file.h"
+#include "host/core/shown_name.h"
 #include "host/core/text_snapshot.h"
 #include "host/headless/key_script.h"
 #include "host/headless/png_writer.h"
@@ -20,34 +21,78 @@ namespace host {
 
 namespace {
 
-// The row-step log, one line a step.
+// Runs `write`; a fault it throws is kept in `fault` (the first only). Returns whether it wrote.
+template <typename Write>
+bool Attempt(std::string& fault, const Write& write) {
+  try {
+    write();
+    return true;
+  } catch (const std::runtime_error& error) {
+    if (fault.empty()) fault = error.what();
+    return false;
+  }
+}
+
+// The row-step log, one line a step, written as it grows. A write that fails ends it.
 class EventLog {
  public:
-  explicit EventLog(const std::string& path) : file_(path, std::ios::binary) {
-    if (!file_) throw std::runtime_error("cannot write the event log " + path);
-  }
+  explicit EventLog(const std::string& path) : file_(path) {}
   void Write(platform::Nanoseconds time, uint8_t order, uint8_t row, uint8_t tempo) {
-    file_ << FormatSeconds(time) << " order " << unsigned{order} << " row " << unsigned{row}
-          << " tempo " << unsigned{tempo} << '\n';
+    if (!fault_.empty()) return;
+    text_ += FormatSeconds(time) + " order " + std::to_string(order) + " row " +
+             std::to_string(row) + " tempo " + std::to_string(tempo) + '\n';
+    if (text_.size() >= kHeldBytes) Flush();
   }
-  bool Close() {
-    file_.close();
-    return !file_.fail();
+  // Writes the rest and gives the log its name. Returns the fault that kept it from being
+  // written, or "".
+  std::string Finish() {
+    if (Flush()) Attempt(fault_, [this] { file_.Commit(); });
+    return fault_;
   }
 
  private:
-  std::ofstream file_;
+  static constexpr size_t kHeldBytes = 1 << 16;
+  bool Flush() {
+    const bool written = fault_.empty() && Attempt(fault_, [this] { file_.Write(text_); });
+    text_.clear();
+    return written;
+  }
+
+  OutputFile file_;
+  std::string text_;  // lines not yet written
+  std::string fault_;
+};
+
+// The --audio file. A write that fails ends it.
+class AudioOutput : public gf1::AudioSink {
+ public:
+  explicit AudioOutput(std::unique_ptr<SoundFileWriter> file) : file_(std::move(file)) {}
+  void WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t rate_hz) override {
+    if (file_ &&
+        !Attempt(fault_, [&] { file_->WriteFrames(interleaved_stereo, frames, rate_hz); })) {
+      file_.reset();
+    }
+  }
+  // As EventLog::Finish.
+  std::string Finish() {
+    if (file_) Attempt(fault_, [this] { file_->Finish(); });
+    file_.reset();
+    return fault_;
+  }
+
+ private:
+  std::unique_ptr<SoundFileWriter> file_;  // empty once it failed
+  std::string fault_;
 };
 
 void WriteTextFile(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary);
-  file << text;
-  file.close();
-  if (file.fail()) throw std::runtime_error("cannot write " + path);
+  OutputFile file(path);
+  file.Write(text);
+  file.Commit();
 }
 
 std::string Describe(const char* option, const TimedFile& output) {
-  return std::string(option) + " " + FormatSeconds(output.time) + "=" + output.path;
+  return std::string(option) + " " + FormatSeconds(output.time) + "=" + ShownName(output.path);
 }
 
 }  // namespace
@@ -64,9 +109,10 @@ int RunHeadless(const HostOptions& options, const platform::MachineConfig& confi
   AssembledPc pc(options.pc, config);
   platform::Machine& machine = pc.machine();
   std::vector<std::string> faults;
-  std::unique_ptr<gf1::AudioSink> audio;
+  std::unique_ptr<AudioOutput> audio;
   if (outputs.audio_path && pc.card() != nullptr) {
-    audio = OpenSoundFile(*outputs.audio_path, pc.card()->mixing_rate_hz());
+    audio = std::make_unique<AudioOutput>(
+        OpenSoundFile(*outputs.audio_path, pc.card()->mixing_rate_hz()));
     pc.SetAudioSink(audio.get());
   }
 
@@ -87,11 +133,8 @@ int RunHeadless(const HostOptions& options, const platform::MachineConfig& confi
     timeline.Add(key.time, [&machine, key] { machine.keyboard().Push(key.key); });
   }
   auto write_output = [&faults](const std::function<void()>& write) {
-    try {
-      write();
-    } catch (const std::runtime_error& error) {
-      faults.emplace_back(error.what());
-    }
+    std::string fault;
+    if (!Attempt(fault, write)) faults.push_back(fault);
   };
   for (const TimedFile& screen : outputs.screens) {
     timeline.Add(
@@ -111,14 +154,15 @@ int RunHeadless(const HostOptions& options, const platform::MachineConfig& confi
   program_stdout.flush();
   pc.FlushAudio();
   pc.SetAudioSink(nullptr);
-  audio.reset();
-
-  if (event_log && !event_log->Close()) faults.push_back("cannot write the event log");
+  for (const std::string& fault :
+       {audio ? audio->Finish() : std::string{}, event_log ? event_log->Finish() : std::string{}}) {
+    if (!fault.empty()) faults.push_back(fault);
+  }
   for (const std::string& label : timeline.Unreached()) {
     diagnostics << "zunda: " << label << " not written: the run ended at "
                 << FormatSeconds(machine.now()) << " s\n";
   }
-  for (const std::string& fault : faults) diagnostics << "zunda: " << fault << '\n';
+  for (const std::string& fault : faults) diagnostics << "zunda: " << ShownMessage(fault) << '\n';
   if (!faults.empty()) return kHostErrorStatus;
   return result.powered_off ? kPoweredOffStatus : result.exit_code;
 }

@@ -6,6 +6,7 @@
 
 #include "host/core/bios_keys.h"
 #include "host/core/machine_seconds.h"
+#include "host/core/shown_name.h"
 
 namespace host {
 
@@ -80,7 +81,7 @@ std::vector<ScriptedKey> ParseKeyScript(std::string_view text, const KeyScriptLi
 }
 
 std::vector<ScriptedKey> ReadKeyScript(const std::string& path, const KeyScriptLimits& limits) {
-  const std::string name = "key script " + path;
+  const std::string name = "key script " + ShownName(path);
   std::ifstream file(path, std::ios::binary);
   if (!file) throw KeyScriptError(name + ": cannot be read");
   std::string text;

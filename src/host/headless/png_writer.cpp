@@ -2,21 +2,33 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
+#include <cstring>
+#include <string_view>
 #include <vector>
+
+#include "host/core/output_file.h"
 
 namespace host {
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
+// The encoded file in memory, room for all of it set aside at once: no allocation happens
+// where libpng may jump.
+struct Encoded {
+  std::vector<png_byte> bytes;
+  size_t size = 0;
 };
+
+void Append(png_structp png, png_bytep data, size_t size) {
+  auto& encoded = *static_cast<Encoded*>(png_get_io_ptr(png));
+  if (size > encoded.bytes.size() - encoded.size) png_error(png, "more than a PNG of it takes");
+  std::memcpy(encoded.bytes.data() + encoded.size, data, size);
+  encoded.size += size;
+}
 
 // libpng reports errors by longjmp; the writer keeps no C++ objects with destructors alive
 // between setjmp and the calls that may jump.
-bool WriteRows(FILE* file, int width, int height, png_bytepp rows) {
+bool EncodeRows(Encoded& encoded, int width, int height, png_bytepp rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -24,7 +36,7 @@ bool WriteRows(FILE* file, int width, int height, png_bytepp rows) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &encoded, Append, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -58,12 +70,15 @@ void WritePng(const Frame& frame, const std::string& path) {
   }
   std::vector<png_bytep> rows(static_cast<size_t>(frame.height));
   for (int y = 0; y < frame.height; ++y) rows[y] = &bytes[static_cast<size_t>(y) * frame.width * 3];
-  const std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw PngError("cannot write " + path);
-  if (!WriteRows(file.get(), frame.width, frame.height, rows.data())) {
-    throw PngError("writing the PNG " + path + " failed");
+  OutputFile file(path);
+  // Deflate's stored blocks at worst, with the rows' filter bytes and the chunks around them.
+  Encoded encoded;
+  encoded.bytes.resize(bytes.size() + bytes.size() / 8 + 65536);
+  if (!EncodeRows(encoded, frame.width, frame.height, rows.data())) {
+    throw PngError("cannot write " + file.name() + ": the PNG cannot be encoded");
   }
-  if (std::fflush(file.get()) != 0) throw PngError("writing " + path + " failed");
+  file.Write(std::string_view(reinterpret_cast<const char*>(encoded.bytes.data()), encoded.size));
+  file.Commit();
 }
 
 void WriteDisplayPng(const platform::Machine& machine, const std::string& path) {

@@ -14,7 +14,8 @@ class PngError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes an 8-bit RGB PNG of the frame; throws PngError when the file cannot be written.
+// Writes an 8-bit RGB PNG of the frame as an output file (output_file.h); throws
+// std::runtime_error (OutputError, or PngError when it cannot be encoded) naming the file.
 void WritePng(const Frame& frame, const std::string& path);
 
 // What the display shows now (blinking characters in their visible phase).

@@ -2,12 +2,15 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "host/core/host_keys.h"
 #include "host/core/machine_seconds.h"
+#include "host/core/shown_name.h"
+#include "host/process/sound_formats.h"
 #include "host/sound/sound_files.h"
 
 namespace host {
@@ -313,6 +316,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   CLI::App app{kAbout, "zunda"};
   app.set_version_flag("--version", "zunda " ZUNDA_VERSION);
   app.footer(Footer());
+  // A fault quotes what was typed: shown with its control bytes escaped.
+  app.failure_message([](const CLI::App* about, const CLI::Error& error) {
+    const std::string message = CLI::FailureMessage::simple(about, error);
+    return ShownName(error.what()) + message.substr(std::strlen(error.what()));
+  });
   Arguments args;
   Flags flags;
   AddRunOptions(app, args, flags);

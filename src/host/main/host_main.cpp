@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "host/core/assembled_pc.h"
+#include "host/core/shown_name.h"
 #include "host/headless/headless_runner.h"
 #include "host/main/command_line.h"
 #include "host/main/live_session.h"
@@ -19,6 +21,9 @@
 namespace host {
 
 int HostMain(int argc, const char* const* argv, const std::function<void()>& program) {
+  // A file that grows past the size limit (ulimit -f) fails its write with EFBIG, reported and
+  // cleaned up as any failed write, instead of ending the process by SIGXFSZ.
+  std::signal(SIGXFSZ, SIG_IGN);
   const CommandLine command_line = ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (!command_line.options) return command_line.exit_status;
   const HostOptions& options = *command_line.options;
@@ -48,9 +53,10 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
           RunLive(options, config, program, *frontend,
                   plan ? plan->songs : std::vector<std::filesystem::path>{}, media_controls.get());
     }
+    if (!outcome.fault.empty()) std::cerr << "zunda: " << outcome.fault << '\n';
     return ExitStatusAfter(outcome);
   } catch (const std::exception& error) {
-    std::cerr << "zunda: " << error.what() << '\n';
+    std::cerr << "zunda: " << ShownMessage(error.what()) << '\n';
     return kHostErrorStatus;
   }
 }

@@ -6,7 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include "host/core/exit_status.h"
 #include "host/core/paced_session.h"
+#include "host/core/shown_name.h"
 #include "host/menus/card_settings_check.h"
 #include "host/menus/play_list.h"
 #include "host/menus/song_length.h"
@@ -39,7 +41,7 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
   if (options.pc.card) {
     std::ostringstream audio_fault;
     audio = LoadLiveModule().open_audio(audio_fault);
-    if (!audio) frontend.ShowNotice(Chomp(audio_fault.str()));
+    if (!audio) frontend.ShowNotice(ShownMessage(Chomp(audio_fault.str())));
     if (const auto missing = MissingInterruptLine(PlayerCardSettings(UltrasndOf(config)))) {
       frontend.ShowNotice("zunda: " + *missing + ", so songs load but never play");
       frontend.ShowNotice("zunda: the card interrupts on IRQ " + UsableIrqs(" or ") +
@@ -58,11 +60,18 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
       return std::unique_ptr<KeyDriver>(std::move(list));
     };
   }
-  const int status = RunPaced(options.pc, config, program, host);
-  return LiveOutcome{status, signals.last_signal()};
+  LiveOutcome outcome{RunPaced(options.pc, config, program, host), signals.last_signal(), {}};
+  // Where ULTRASND names a port with no card, the player says so and ends: the run failed.
+  if (outcome.stop_signal == 0 && outcome.status != kPoweredOffStatus) {
+    const std::optional<uint16_t> card_port =
+        options.pc.card ? std::optional{options.pc.card_port} : std::nullopt;
+    outcome.fault = MissingCard(PlayerCardSettings(UltrasndOf(config)), card_port).value_or("");
+  }
+  return outcome;
 }
 
 int ExitStatusAfter(const LiveOutcome& outcome) {
+  if (!outcome.fault.empty()) return kHostErrorStatus;
   if (outcome.stop_signal == 0) return outcome.status;
   if (outcome.stop_signal != SIGQUIT) {
     std::fflush(nullptr);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "host/core/host_options.h"
@@ -19,6 +20,7 @@ namespace host {
 struct LiveOutcome {
   int status = 0;       // the program's exit code, or kPoweredOffStatus when switched off
   int stop_signal = 0;  // the last signal that asked to stop, or 0
+  std::string fault;    // why the player could not play (its card not found), or ""
 };
 
 // songs: played one after the other (play_list.h), options.play.repeat cycling them; the user's
@@ -28,9 +30,9 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
                     const std::vector<std::filesystem::path>& songs = {},
                     PlayerRemote* media_controls = nullptr);
 
-// The process's exit status after a live run whose front-end is closed: the program's status,
-// or, after a stop signal, the end that signal gives (128 + the signal; the process ends by
-// the signal itself where its default action makes no core file).
+// The process's exit status after a live run whose front-end is closed: kHostErrorStatus after a
+// fault, the program's status, or, after a stop signal, the end that signal gives (128 + the
+// signal; the process ends by the signal itself where its default action makes no core file).
 int ExitStatusAfter(const LiveOutcome& outcome);
 
 }  // namespace host

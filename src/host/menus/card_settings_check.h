@@ -26,4 +26,10 @@ std::string UsableIrqs(const std::string& last_separator);
 // "the card's IRQ 9 has no interrupt line" when the player's IRQ has none; else empty.
 std::optional<std::string> MissingInterruptLine(const std::optional<UltrasndSettings>& settings);
 
+// "no card answers at port 240h, where ULTRASND says the card is: ..." and what to do, when the
+// player looks for its card where the machine has none (its card at card_port, or no card);
+// else empty.
+std::optional<std::string> MissingCard(const std::optional<UltrasndSettings>& settings,
+                                       std::optional<uint16_t> card_port);
+
 }  // namespace host

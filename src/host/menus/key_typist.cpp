@@ -1,8 +1,11 @@
 #include "host/menus/key_typist.h"
 
+#include "platform/service_functions.h"
+
 namespace host {
 
 using ServiceCall = platform::Machine::ServiceCall;
+using platform::dos_function::kConsoleInput;
 
 KeyTypist::KeyTypist(platform::Machine& machine, std::vector<platform::KeyCode> keys,
                      WaitingAgain waiting_after_last, LastKey last_key)
@@ -10,6 +13,7 @@ KeyTypist::KeyTypist(platform::Machine& machine, std::vector<platform::KeyCode> 
       keys_(std::move(keys)),
       waiting_after_last_(std::move(waiting_after_last)),
       last_key_(last_key),
+      key_times_(keys_.size(), 0),
       services_(machine) {}
 
 KeyTypist::~KeyTypist() {
@@ -18,7 +22,7 @@ KeyTypist::~KeyTypist() {
 
 void KeyTypist::Start(bool program_waits) {
   if (program_waits) {
-    last_dos_function_ = ServiceCall::kConsoleInput;
+    last_dos_function_ = kConsoleInput;
     console_reads_ = reads_needed_;
   }
   machine_.scheduler().Schedule(this, machine_.now() + kPollPeriod);
@@ -30,7 +34,7 @@ void KeyTypist::Update() {
     if (call.interrupt != ServiceCall::kDos) continue;
     const uint8_t function = call.function();
     last_dos_function_ = function;
-    if (function != ServiceCall::kConsoleInput) {
+    if (function != kConsoleInput) {
       if (typed_all()) worked_after_last_ = true;
       continue;
     }
@@ -52,10 +56,10 @@ void KeyTypist::Update() {
 void KeyTypist::Fire(platform::Nanoseconds due) {
   Update();
   if (done_) return;
-  if (!typed_all() && last_dos_function_ == ServiceCall::kConsoleInput &&
-      console_reads_ >= reads_needed_ && machine_.keyboard().empty()) {
-    if (next_ + 1 == keys_.size() && last_key_period_ > 0 && due % last_key_period_ != 0) {
-      machine_.scheduler().Schedule(this, (due / last_key_period_ + 1) * last_key_period_);
+  if (!typed_all() && last_dos_function_ == kConsoleInput && console_reads_ >= reads_needed_ &&
+      machine_.keyboard().empty()) {
+    if (due < key_times_[next_]) {
+      machine_.scheduler().Schedule(this, key_times_[next_]);
       return;
     }
     const platform::KeyCode key = keys_[next_++];

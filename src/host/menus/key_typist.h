@@ -42,10 +42,9 @@ class KeyTypist : public platform::Event {
   // Takes in the DOS calls made since the last look.
   void Update();
 
-  // The last key goes in at a multiple of `period` of machine time, at the first the program
-  // waits at: what it starts then keeps one phase against a clock of that period, however long
-  // the keys before it took.
-  void AlignLastKey(platform::Nanoseconds period) { last_key_period_ = period; }
+  // Key `index` goes in at machine time `at`, or when the program waits for it if that comes
+  // later: what it starts then begins at one moment, however long the keys before it took.
+  void TypeKeyAt(size_t index, platform::Nanoseconds at) { key_times_.at(index) = at; }
 
   bool typed_all() const { return next_ == keys_.size(); }
 
@@ -61,8 +60,8 @@ class KeyTypist : public platform::Event {
   int console_reads_ = 0;  // since the last key
   int reads_needed_ = 1;   // by the program to have taken the last key and to wait again
   bool worked_after_last_ = false;
-  bool done_ = false;                          // waiting again after the last key
-  platform::Nanoseconds last_key_period_ = 0;  // 0: the last key as soon as the others
+  bool done_ = false;                             // waiting again after the last key
+  std::vector<platform::Nanoseconds> key_times_;  // 0: as soon as the program waits
   platform::ServiceLog services_;
 };
 

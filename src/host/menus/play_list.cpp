@@ -6,6 +6,7 @@
 #include "host/core/bios_keys.h"
 #include "host/menus/row_steps.h"
 #include "host/menus/selector_route.h"
+#include "platform/service_functions.h"
 #include "screens/menu_bar.h"
 
 namespace host {
@@ -17,8 +18,9 @@ namespace {
 
 using ServiceCall = platform::Machine::ServiceCall;
 
-constexpr uint8_t kSetVideoMode = 0x00;
-constexpr uint8_t kOpenFile = 0x3D;
+using platform::bios_video_function::kSetVideoMode;
+using platform::dos_function::kConsoleInput;
+using platform::dos_function::kOpenFile;
 constexpr uint8_t kGraphicsMode = 0x13;
 
 // The keys that move the menu bar from item `from` to item `to` the short way round.
@@ -40,11 +42,12 @@ bool IsPageKey(KeyCode key) {
 }  // namespace
 
 PlayList::PlayList(platform::Machine& machine, fs::path drive_c, std::vector<fs::path> songs,
-                   bool repeat)
+                   bool repeat, AtEnd at_end)
     : machine_(machine),
       drive_c_(std::move(drive_c)),
       songs_(std::move(songs)),
       repeat_(repeat),
+      at_end_(at_end),
       video_mode_(machine.vga().mode()),
       services_(machine),
       row_steps_(ListenToRowSteps(
@@ -55,10 +58,33 @@ PlayList::~PlayList() {
   machine_.scheduler().Cancel(this);
 }
 
-void PlayList::Start() {
+void PlayList::Start(size_t first) {
   // The intro key; then FILE, the item chosen at start, as if the main menu were left on it.
   machine_.scheduler().Schedule(this, machine_.now() + kLookPeriod);
+  next_song_ = first;
   MoveOn(ShownScreen{PlayerScreen::kMainMenu, kMenuItemAtStart}, {*KeyByName("Space")});
+}
+
+void PlayList::Add(fs::path song) {
+  songs_.push_back(std::move(song));
+}
+
+void PlayList::PlayFrom(size_t index) {
+  if (index >= songs_.size()) return;
+  jump_ = index;
+  if (state_ != State::kOver) return;
+  // What the player did while the list was over is the user's.
+  ReadServices();
+  state_ = State::kPlaying;
+  machine_.scheduler().Schedule(this, machine_.now() + kLookPeriod);
+}
+
+void PlayList::Clear() {
+  songs_.clear();
+  current_.reset();
+  jump_.reset();
+  next_song_ = 0;
+  if (state_ == State::kPlaying) state_ = State::kOver;
 }
 
 void PlayList::TypeKey(KeyCode key) {
@@ -75,8 +101,8 @@ void PlayList::TypeKey(KeyCode key) {
 }
 
 std::optional<ListPlace> PlayList::place() const {
-  if (state_ == State::kOver || songs_.empty()) return std::nullopt;
-  return ListPlace{std::min(current_, songs_.size() - 1), songs_.size()};
+  if (state_ == State::kOver || !current_) return std::nullopt;
+  return ListPlace{*current_, songs_.size()};
 }
 
 void PlayList::Fire(platform::Nanoseconds due) {
@@ -92,7 +118,7 @@ void PlayList::Fire(platform::Nanoseconds due) {
       this, due + (state_ == State::kTyping ? KeyTypist::kPollPeriod : kLookPeriod));
 }
 
-void PlayList::Look() {
+bool PlayList::ReadServices() {
   bool user_load = false;
   for (const ServiceCall& call : services_.calls()) {
     const uint8_t function = call.function();
@@ -106,7 +132,11 @@ void PlayList::Look() {
     }
   }
   services_.calls().clear();
-  if (user_load) {
+  return user_load;
+}
+
+void PlayList::Look() {
+  if (ReadServices()) {
     state_ = State::kOver;
     return;
   }
@@ -123,8 +153,12 @@ void PlayList::Look() {
     skip_ = false;
     song_done_ = true;
   }
-  if (!song_done_ || last_dos_function_ != ServiceCall::kConsoleInput ||
-      !machine_.keyboard().empty()) {
+  if (jump_) {
+    next_song_ = *jump_;
+    jump_.reset();
+    song_done_ = true;
+  }
+  if (!song_done_ || last_dos_function_ != kConsoleInput || !machine_.keyboard().empty()) {
     return;
   }
   const ShownScreen shown = RecognizeScreen(machine_);
@@ -140,9 +174,7 @@ void PlayList::Type(std::vector<KeyCode> keys, Next next) {
   typist_ = std::make_unique<KeyTypist>(
       machine_, std::move(keys), [this](platform::Nanoseconds) { typed_ = true; },
       KeyTypist::LastKey::kMayMakeNone);
-  // The program waits for a key already, except at power-on.
-  typist_->Start(started_);
-  started_ = true;
+  typist_->Start(last_dos_function_ == kConsoleInput);
 }
 
 void PlayList::Typed() {
@@ -152,8 +184,7 @@ void PlayList::Typed() {
       const ShownScreen shown = RecognizeScreen(machine_);
       if (shown.screen == PlayerScreen::kFileSelector) {
         // The player refused the song: it leaves the list, and the selector is closed.
-        songs_.erase(songs_.begin() + static_cast<std::ptrdiff_t>(current_));
-        next_song_ = current_;
+        if (current_) Forget(*current_);
         Type({KeyFor(kKeyEsc)}, Next::kMoveOn);
         return;
       }
@@ -181,7 +212,7 @@ void PlayList::Typed() {
       }
       return;
     }
-    case Next::kExit:
+    case Next::kEnd:
       state_ = State::kOver;
       return;
   }
@@ -189,10 +220,8 @@ void PlayList::Typed() {
 
 void PlayList::MoveOn(const ShownScreen& shown, std::vector<KeyCode> keys) {
   uint8_t item = shown.menu_item;
-  if (shown.screen == PlayerScreen::kScope) {
-    keys.push_back(KeyFor(kKeyEsc));  // any key leaves SCOPE
-    item = kMenuScope;
-  }
+  const bool scope = shown.screen == PlayerScreen::kScope;
+  if (scope) item = kMenuScope;
   back_to_ = ShownScreen{shown.screen, item};
   while (!songs_.empty()) {
     if (next_song_ >= songs_.size()) {
@@ -203,20 +232,36 @@ void PlayList::MoveOn(const ShownScreen& shown, std::vector<KeyCode> keys) {
     const auto route = SelectorRoute(files, drive_c_, songs_[next_song_]);
     if (!route) {
       // The song is no longer where it was: it leaves the list.
-      songs_.erase(songs_.begin() + static_cast<std::ptrdiff_t>(next_song_));
+      Forget(next_song_);
       continue;
     }
     current_ = next_song_++;
+    if (scope) keys.push_back(KeyFor(kKeyEsc));  // any key leaves SCOPE
     Append(keys, MoveBar(item, kMenuFile));
     keys.push_back(KeyFor(kKeyEnter));
     Append(keys, *route);
     Type(std::move(keys), Next::kCheckLoad);
     return;
   }
-  // After the last song, EXIT.
-  Append(keys, MoveBar(item, kMenuExit));
-  keys.push_back(KeyFor(kKeyEnter));
-  Type(std::move(keys), Next::kExit);
+  if (at_end_ == AtEnd::kExit) {
+    if (scope) keys.push_back(KeyFor(kKeyEsc));
+    Append(keys, MoveBar(item, kMenuExit));
+    keys.push_back(KeyFor(kKeyEnter));
+  }
+  if (keys.empty()) {
+    state_ = State::kOver;
+    return;
+  }
+  Type(std::move(keys), Next::kEnd);
+}
+
+void PlayList::Forget(size_t index) {
+  songs_.erase(songs_.begin() + static_cast<std::ptrdiff_t>(index));
+  next_song_ = index;
+  if (current_ == index) current_.reset();
+  if (current_ > index) --*current_;
+  if (jump_ > index) --*jump_;
+  if (jump_ >= songs_.size()) jump_.reset();
 }
 
 void PlayList::OnRowStep(const RowStep& step) {

@@ -10,6 +10,9 @@
 // the user loads through FILE ends the list: the player is theirs from then on. The list sees
 // that load as the program's opening of a file while the VGA is in text mode (the backdrop is
 // opened only in mode 13h).
+//
+// A list that lives on with its player (the web page's) takes songs as they come, plays any of
+// them on request, and leaves its last song playing at the end.
 #pragma once
 
 #include <deque>
@@ -31,21 +34,36 @@ class PlayList : public platform::Event, public KeyDriver {
  public:
   static constexpr platform::Nanoseconds kLookPeriod = 5'000'000;
 
+  // After the last song: the player leaves through EXIT, or the last song plays on.
+  enum class AtEnd { kExit, kPlayOn };
+
   // songs: host paths inside drive_c, the first in the program's start directory. The list
-  // watches the row steps and the DOS calls.
+  // watches the row steps and the DOS calls. Until Start, the user's keys go to the player.
   PlayList(platform::Machine& machine, std::filesystem::path drive_c,
-           std::vector<std::filesystem::path> songs, bool repeat);
+           std::vector<std::filesystem::path> songs, bool repeat, AtEnd at_end = AtEnd::kExit);
   ~PlayList() override;
   PlayList(const PlayList&) = delete;
   PlayList& operator=(const PlayList&) = delete;
 
-  // Starts: the first song is loaded from the intro on.
-  void Start();
+  // Starts at the intro, which the list's key leaves: songs()[first] is loaded first.
+  void Start(size_t first = 0);
   void TypeKey(platform::KeyCode key) override;
   void NextSong() override { skip_ = true; }
   std::optional<ListPlace> place() const override;
   // True while the list drives the player.
   bool running() const { return state_ != State::kOver; }
+
+  // A song at the end of the list, as the constructor takes them.
+  void Add(std::filesystem::path song);
+  // After Start: songs()[index] is the next song, loaded at once from the main menu or SCOPE
+  // (once the keys the list types have gone in), or when the user is back at the main menu. A
+  // list that had ended, or that the user took over, drives the player again.
+  void PlayFrom(size_t index);
+  // Forgets every song: the one playing plays on, and the list ends.
+  void Clear();
+  const std::vector<std::filesystem::path>& songs() const { return songs_; }
+  // The song the list loaded last, while it is in songs().
+  std::optional<size_t> current() const { return current_; }
 
   void Fire(platform::Nanoseconds due) override;
 
@@ -53,17 +71,19 @@ class PlayList : public platform::Event, public KeyDriver {
   enum class State {
     kTyping,   // the list's keys go in
     kPlaying,  // a song of the list plays
-    kOver,     // after EXIT, or the user took over
+    kOver,     // not started, after the last song or EXIT, or the user took over
   };
   // What follows when the program has taken the keys.
   enum class Next {
     kCheckLoad,  // see whether the song loaded, then go back to where the user was
     kPlay,
     kMoveOn,  // load the next song
-    kExit,    // the program ends
+    kEnd,     // the list is over (the program ends after EXIT)
   };
 
-  // The DOS and BIOS calls since the last look, and what follows from them.
+  // Takes in the DOS and BIOS calls since the last look; true when the user loaded a song.
+  bool ReadServices();
+  // The calls since the last look, and what follows from them.
   void Look();
   void Type(std::vector<platform::KeyCode> keys, Next next);
   void Typed();
@@ -71,21 +91,24 @@ class PlayList : public platform::Event, public KeyDriver {
   // last.
   void MoveOn(const ShownScreen& shown, std::vector<platform::KeyCode> keys = {});
   void OnRowStep(const RowStep& step);
+  // Takes songs_[index] out of the list; the next song is the one after it.
+  void Forget(size_t index);
 
   platform::Machine& machine_;
   std::filesystem::path drive_c_;
   std::vector<std::filesystem::path> songs_;
   bool repeat_;
-  size_t current_ = 0;    // the song loaded last
-  size_t next_song_ = 0;  // the song to load next
-  State state_ = State::kTyping;
+  AtEnd at_end_;
+  std::optional<size_t> current_;  // the song loaded last
+  size_t next_song_ = 0;           // the song to load next
+  std::optional<size_t> jump_;     // PlayFrom's song, taken when the typing is done
+  State state_ = State::kOver;
   Next next_ = Next::kPlay;
   std::unique_ptr<KeyTypist> typist_;
   bool typed_ = false;      // the typist's keys are all taken
   ShownScreen back_to_;     // where the user was before the list changed the song
   bool song_done_ = false;  // played once through, or skipped
   bool skip_ = false;       // the user asked for the next song
-  bool started_ = false;    // the first keys are typed
   LoopWatch loop_;
   std::deque<platform::KeyCode> held_;
   uint8_t video_mode_;

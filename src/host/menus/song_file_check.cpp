@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "host/core/shown_name.h"
 #include "playback/module_loader.h"
 
 namespace host {
@@ -20,14 +21,14 @@ std::optional<ModuleHeaderRecord> ReadHeader(std::ifstream& file) {
 
 std::optional<std::string> SongFileProblem(const std::filesystem::path& song) {
   std::error_code error;
-  if (!std::filesystem::exists(song, error)) return song.string() + ": no such file";
-  if (!std::filesystem::is_regular_file(song, error)) return song.string() + " is not a file";
+  if (!std::filesystem::exists(song, error)) return ShownName(song) + ": no such file";
+  if (!std::filesystem::is_regular_file(song, error)) return ShownName(song) + " is not a file";
   const auto size = std::filesystem::file_size(song, error);
   std::ifstream file(song, std::ios::binary);
-  if (error || !file) return song.string() + " cannot be read";
+  if (error || !file) return ShownName(song) + " cannot be read";
   const std::optional<ModuleHeaderRecord> header = ReadHeader(file);
   if (!header || size > UINT32_MAX || !IsPlayableHeader(*header, static_cast<uint32_t>(size))) {
-    return song.string() +
+    return ShownName(song) +
            " is not a 669 module (its header does not describe a song the "
            "file holds)";
   }

@@ -4,18 +4,19 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 
-#include "gf1/audio_sink.h"
+#include "host/core/output_file.h"
+#include "host/process/sound_file_writer.h"
 
 namespace host {
 
 // What the module gives: SoundFileSink (sound_file_sink.h).
 struct SoundModule {
-  std::unique_ptr<gf1::AudioSink> (*open_sound_file)(const std::filesystem::path& path,
-                                                     uint32_t rate_hz);
+  // A writer of the format `suffix` names (lower case, no point) into `file`, which outlives it.
+  std::unique_ptr<SoundFileWriter> (*open_sound_file)(ByteOutput& file, std::string_view suffix,
+                                                      uint32_t rate_hz);
   // Whether the installed libsndfile writes the format of `suffix` (lower case, no point).
   bool (*writes)(std::string_view suffix);
 };

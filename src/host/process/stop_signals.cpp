@@ -43,8 +43,4 @@ int StopSignals::last_signal() const {
   return g_last_signal;
 }
 
-void StopSignals::RestoreDefaults() {
-  for (const int signal : kSignals) std::signal(signal, SIG_DFL);
-}
-
 }  // namespace host

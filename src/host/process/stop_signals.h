@@ -16,9 +16,6 @@ class StopSignals {
   int Take();
   // The last stop signal that arrived, 0 for none.
   int last_signal() const;
-
-  // In a child process: the signals end it again, as they would have without a StopSignals.
-  static void RestoreDefaults();
 };
 
 }  // namespace host

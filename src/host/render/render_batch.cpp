@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "host/core/exit_status.h"
+#include "host/core/output_file.h"
+#include "host/core/shown_name.h"
 #include "host/process/stop_signals.h"
 #include "host/render/render_mode.h"
 #include "host/render/render_progress.h"
@@ -44,40 +47,44 @@ struct Song {
 };
 
 // A child's whole line to the parent. The pipe takes lines of up to PIPE_BUF bytes in one piece.
-void Report(int fd, const std::string& line) {
-  const std::string text = line.substr(0, PIPE_BUF - 1) + '\n';
+// Returns false when the parent is not there to read it.
+bool Report(int fd, const std::string& line) {
+  const std::string text = ShownName(line).substr(0, PIPE_BUF - 1) + '\n';
   for (size_t done = 0; done < text.size();) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
+  return true;
 }
 
-// The child: renders one song and says how it went. Never returns.
+// The child: renders one song and says how it went. Never returns. A stop signal ends its render
+// and removes its file, and so does its parent's end: the parent's death sends it SIGTERM, and a
+// line it cannot hand on stops it as well.
 [[noreturn]] void RenderChild(const HostOptions& options, const Song& song,
-                              const std::function<void()>& program, int fd) {
-  const fs::path partial = PartialPath(song.output);
-  std::error_code error;
+                              const std::function<void()>& program, int fd, pid_t parent) {
+  StopSignals stop;
+  std::signal(SIGPIPE, SIG_IGN);
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(kHostErrorStatus);
   int status = kHostErrorStatus;
   try {
     Clock::time_point next = Clock::now();
     const auto start = Clock::now();
     const RenderResult result = RenderSong(
-        options, song.path, partial, program, [&](double fraction, platform::Nanoseconds audio) {
+        options, song.path, song.output, program,
+        [&](double fraction, platform::Nanoseconds audio) {
+          if (stop.Take() != 0) return false;
           if (Clock::now() < next) return true;
           next = Clock::now() + kReportInterval;
-          Report(fd, "progress " + std::to_string(fraction) + " " + std::to_string(audio));
-          return true;
+          return Report(fd, "progress " + std::to_string(fraction) + " " + std::to_string(audio));
         });
-    fs::rename(partial, song.output, error);
-    if (error) throw RenderFault("cannot write " + song.output.string() + ": " + error.message());
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     Report(fd, "rendered " + std::to_string(result.audio) + " " +
                    RenderSummary(song.path, song.output, result, wall));
     status = 0;
   } catch (const std::exception& fault) {
-    fs::remove(partial, error);
-    const std::string name = song.path.filename().string();
+    const std::string name = ShownName(song.path.filename());
     const std::string message = fault.what();
     Report(fd, "failed " + (message.find(name) == std::string::npos ? name + ": " : "") + message);
   }
@@ -125,6 +132,7 @@ class Batch {
       return;
     }
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
       close(fds[0]);
@@ -133,10 +141,9 @@ class Batch {
       return;
     }
     if (pid == 0) {
-      StopSignals::RestoreDefaults();
       close(fds[0]);
       for (const auto& [other, child] : children_) close(child.fd);
-      RenderChild(options_, songs_[index], program_, fds[1]);
+      RenderChild(options_, songs_[index], program_, fds[1], parent);
     }
     close(fds[1]);
     children_.emplace(pid, Child{index, fds[0], {}, false});
@@ -194,8 +201,7 @@ class Batch {
     int status = 0;
     waitpid(pid, &status, 0);
     if (child.reported) return;
-    std::error_code error;
-    fs::remove(PartialPath(songs_[child.song].output), error);
+    RemovePartials(songs_[child.song].output, pid);
     Fail(child.song, WIFSIGNALED(status)
                          ? "its render was ended by signal " + std::to_string(WTERMSIG(status))
                          : "its render ended without a word");
@@ -205,7 +211,7 @@ class Batch {
     Song& song = songs_[index];
     song.done = true;
     song.failed = true;
-    const std::string name = song.path.filename().string();
+    const std::string name = ShownName(song.path.filename());
     progress_.Print(
         "zunda: " + (message.find(name) == std::string::npos ? name + ": " : std::string{}) +
         message + '\n');
@@ -232,7 +238,7 @@ class Batch {
     std::vector<std::string> failed;
     for (const Song& song : songs_) {
       if (song.failed) {
-        failed.push_back(song.path.filename().string());
+        failed.push_back(ShownName(song.path.filename()));
       } else if (song.done) {
         ++rendered;
         audio += song.audio;
@@ -241,9 +247,9 @@ class Batch {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f s", wall);
     std::string line = "zunda: rendered " + std::to_string(rendered) + " of " +
-                       std::to_string(songs_.size()) + " songs to " + options_.render.output_dir +
-                       " in " + seconds + " (" + FormatPlayingTime(audio) + " of audio, " +
-                       RealTimeFactor(audio, wall) + ")";
+                       std::to_string(songs_.size()) + " songs to " +
+                       ShownName(options_.render.output_dir) + " in " + seconds + " (" +
+                       FormatPlayingTime(audio) + " of audio, " + RealTimeFactor(audio, wall) + ")";
     if (!failed.empty()) {
       line += "; failed:";
       for (const std::string& name : failed) line += " " + name;
@@ -278,8 +284,8 @@ int RunRenderBatch(const HostOptions& options, const std::function<void()>& prog
     fs::path output = fs::path(render.output_dir) / path.stem();
     output += "." + render.format;
     if (const auto taken = claimed.find(output); taken != claimed.end()) {
-      diagnostics << "zunda: " << taken->second.string() << " and " << path.string()
-                  << " would both be written to " << output.string() << '\n';
+      diagnostics << "zunda: " << ShownName(taken->second) << " and " << ShownName(path)
+                  << " would both be written to " << ShownName(output) << '\n';
       return kHostErrorStatus;
     }
     claimed.emplace(output, path);
@@ -288,8 +294,8 @@ int RunRenderBatch(const HostOptions& options, const std::function<void()>& prog
   std::error_code error;
   fs::create_directories(render.output_dir, error);
   if (error) {
-    diagnostics << "zunda: cannot make the folder " << render.output_dir << ": " << error.message()
-                << '\n';
+    diagnostics << "zunda: cannot make the folder " << ShownName(render.output_dir) << ": "
+                << error.message() << '\n';
     return kHostErrorStatus;
   }
   const unsigned jobs =

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "host/core/exit_status.h"
+#include "host/core/shown_name.h"
 #include "host/process/stop_signals.h"
 #include "host/render/render_batch.h"
 #include "host/render/render_progress.h"
@@ -13,11 +14,6 @@
 namespace host {
 
 namespace fs = std::filesystem;
-
-fs::path PartialPath(const fs::path& output) {
-  return output.parent_path() /
-         ("." + output.filename().string() + ".partial" + output.extension().string());
-}
 
 std::string RealTimeFactor(platform::Nanoseconds audio, double wall_seconds) {
   char text[32];
@@ -31,7 +27,7 @@ std::string RenderSummary(const fs::path& song, const fs::path& output, const Re
                           double wall_seconds) {
   char wall[32];
   std::snprintf(wall, sizeof wall, "%.2f s", wall_seconds);
-  return "rendered " + song.filename().string() + " to " + output.string() + ": " +
+  return "rendered " + ShownName(song.filename()) + " to " + ShownName(output) + ": " +
          FormatPlayingTime(result.audio) + " (" + std::to_string(result.frames) + " frames at " +
          std::to_string(result.rate_hz) + " Hz" + (result.looped ? ", once through" : "") +
          ") in " + wall + ", " + RealTimeFactor(result.audio, wall_seconds);
@@ -44,33 +40,27 @@ int RunRender(const HostOptions& options, const std::function<void()>& program,
   }
   const fs::path song = options.render.songs.front();
   const fs::path output = options.render.output;
-  const fs::path partial = PartialPath(output);
   const auto wall_start = std::chrono::steady_clock::now();
-  std::error_code error;
   StopSignals stop;
   try {
     RenderResult result;
     {
       RenderProgress progress(diagnostics, progress_bar);
-      result = RenderSong(options, song, partial, program,
+      result = RenderSong(options, song, output, program,
                           [&](double fraction, platform::Nanoseconds audio) {
                             progress.Show(fraction, FormatPlayingTime(audio));
                             return stop.Take() == 0;
                           });
     }
-    fs::rename(partial, output, error);
-    if (error) throw RenderFault("cannot write " + output.string() + ": " + error.message());
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     diagnostics << "zunda: " << RenderSummary(song, output, result, wall) << '\n';
     return 0;
   } catch (const RenderStopped&) {
-    fs::remove(partial, error);
-    diagnostics << "zunda: stopped; " << output.string() << " is not written\n";
+    diagnostics << "zunda: stopped; " << ShownName(output) << " is not written\n";
     return 128 + stop.last_signal();
   } catch (const std::exception& fault) {
-    fs::remove(partial, error);
-    diagnostics << "zunda: " << fault.what() << '\n';
+    diagnostics << "zunda: " << ShownMessage(fault.what()) << '\n';
     return kHostErrorStatus;
   }
 }

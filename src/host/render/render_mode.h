@@ -19,10 +19,6 @@ namespace host {
 int RunRender(const HostOptions& options, const std::function<void()>& program,
               std::ostream& diagnostics, bool progress_bar);
 
-// The temporary file a song's audio goes to until its render succeeds: hidden beside the
-// output, with its suffix, which chooses the format.
-std::filesystem::path PartialPath(const std::filesystem::path& output);
-
 // "rendered NAME to OUTPUT: m:ss.mmm (N frames at R Hz, once through) in W s, Fx real time",
 // where F is the audio's length over the wall time.
 std::string RenderSummary(const std::filesystem::path& song, const std::filesystem::path& output,

@@ -1,15 +1,14 @@
 #include "host/render/render_song.h"
 
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 
-#include "card/play_timer.h"
 #include "host/core/assembled_pc.h"
+#include "host/core/shown_name.h"
 #include "host/menus/card_settings_check.h"
 #include "host/menus/key_typist.h"
 #include "host/menus/loop_watch.h"
@@ -31,18 +30,13 @@ using platform::Nanoseconds;
 namespace {
 
 constexpr Nanoseconds kSecond = platform::kNanosecondsPerSecond;
-// Power-on to the song's start: the boot, one key a millisecond, the load. Far more than enough.
+// Power-on to the song's start: the boot, one key a millisecond, the Enter at kRenderLoadKeyAt,
+// the load. Far more than enough.
 constexpr Nanoseconds kSetupLimit = 120 * kSecond;
 // After the load the first row step comes within TempoTicks[Tempo] + 1 <= 48 ticks of 9.92 ms.
 constexpr Nanoseconds kFirstRowLimit = kSecond;
 // A song plays through its order list within 128 orders x 64 rows x 48 ticks (about 65 min).
 constexpr Nanoseconds kSongLimit = 70 * 60 * kSecond;
-
-std::string Hex(uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%X", unsigned{value});
-  return text;
-}
 
 // The program's last line of standard output, for a fault message.
 std::string LastLine(std::string text) {
@@ -55,15 +49,10 @@ std::string LastLine(std::string text) {
 std::string EndedEarly(const std::optional<UltrasndSettings>& settings,
                        const std::string& program_stdout, uint16_t card_port,
                        const std::string& name) {
-  if (settings && settings->base_port != card_port) {
-    return "no card answers at port " + Hex(settings->base_port) +
-           "h, where ULTRASND says the card is: the machine's card is at " + Hex(card_port) +
-           "h (set ULTRASND to " + CardUltrasnd(card_port) + ", or give --card-port " +
-           Hex(settings->base_port) + ")";
-  }
+  if (const auto missing = MissingCard(settings, card_port)) return *missing;
   const std::string said = LastLine(program_stdout);
   return "the player ended before it played " + name +
-         (said.empty() ? std::string{} : ": \"" + said + "\"");
+         (said.empty() ? std::string{} : ": \"" + ShownName(said) + "\"");
 }
 
 // The song as the player's file selector lists it, in its own folder, which becomes drive C:.
@@ -79,13 +68,14 @@ SongInFolder FindSong(const fs::path& song_path) {
   std::error_code error;
   SongInFolder song;
   song.path = fs::canonical(song_path, error);
-  if (error) throw RenderFault(song_path.string() + " cannot be read: " + error.message());
+  if (error) throw RenderFault(ShownName(song_path) + " cannot be read: " + error.message());
   song.folder = song.path.parent_path();
   song.name = song.path.filename().string();
   platform::DosFileSystem files(song.folder, song.folder);
   const std::optional<size_t> index = SelectorIndex(files, song.name);
   if (!index) {
-    throw RenderFault(song.name + " is not in the player's file selector (it lists the first " +
+    throw RenderFault(ShownName(song.name) +
+                      " is not in the player's file selector (it lists the first " +
                       std::to_string(kFileListEntries) + " directories and *.669 files)");
   }
   song.index = *index;
@@ -129,7 +119,7 @@ std::optional<int64_t> FramesAsked(const std::optional<Nanoseconds>& length, uin
   return frames;
 }
 
-std::unique_ptr<gf1::AudioSink> OpenOutput(const fs::path& output, uint32_t rate_hz) {
+std::unique_ptr<SoundFileWriter> OpenOutput(const fs::path& output, uint32_t rate_hz) {
   try {
     return OpenSoundFile(output, rate_hz);
   } catch (const std::runtime_error& fault) {
@@ -238,7 +228,7 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
 
   const uint32_t rate_hz = pc.pc.card()->mixing_rate_hz();
   const std::optional<int64_t> frames_asked = FramesAsked(options.render.length, rate_hz, output);
-  const std::unique_ptr<gf1::AudioSink> file = OpenOutput(output, rate_hz);
+  const std::unique_ptr<SoundFileWriter> file = OpenOutput(output, rate_hz);
   RenderSink audio(*file, rate_hz);
   pc.pc.SetAudioSink(&audio);
   std::string program_stdout;
@@ -246,24 +236,27 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
       machine.ListenToStdout([&](std::string_view bytes) { program_stdout.append(bytes); });
 
   SongPlay play(machine, audio, frames_asked, SongOrderCount(song.path), progress);
-  KeyTypist typist(machine, SongLoadKeys(song.index, options.render.anticlick),
-                   [&](Nanoseconds wait) { play.Start(wait); });
+  const std::vector<platform::KeyCode> keys = SongLoadKeys(song.index, options.render.anticlick);
+  KeyTypist typist(machine, keys, [&](Nanoseconds wait) { play.Start(wait); });
+  typist.TypeKeyAt(0, kRenderStartKeyAt);
+  typist.TypeKeyAt(keys.size() - 1, kRenderLoadKeyAt);
   const platform::Subscription row_steps =
       ListenToRowSteps(machine, [&](Nanoseconds now, const RowStep& step) {
         typist.Update();
         play.Step(now, step);
       });
-  // The play timer starts at one moment after power-on in every render; the Enter that loads
-  // the song, on a multiple of its tick, meets it in one phase, so the audio is the same
-  // whatever the selector lists before the song.
-  typist.AlignLastKey(kPlayTickNanoseconds);
   typist.Start();
   machine.PowerOffAt(kSetupLimit);
 
   const platform::Machine::RunResult run = machine.Run(program);
   pc.pc.FlushAudio();
   pc.pc.SetAudioSink(nullptr);
-  CheckPlayed(play, run.powered_off, pc, program_stdout, song.name);
+  CheckPlayed(play, run.powered_off, pc, program_stdout, ShownName(song.name));
+  try {
+    file->Finish();
+  } catch (const std::runtime_error& fault) {
+    throw RenderFault(fault.what());
+  }
   const int64_t frames = audio.frames_written();
   return RenderResult{frames * kSecond / audio.rate_hz(), frames, audio.rate_hz(), play.looped()};
 }

@@ -14,6 +14,16 @@
 
 namespace host {
 
+// The machine times at which a render types the key that leaves the intro and the Enter that
+// loads the song, whatever the keys between them take. The player sets every clock of the
+// machine going after the first (it resets its card, starts the card's play timer and speeds
+// up the PC timer; the card's frame cycle runs from power-on), so when the second comes they all
+// stand where they stand in any render, and the song's audio is the same bytes wherever the song
+// lies in its folder. The longest way between them, Down to the last of the 1929 entries the
+// file selector lists, takes under 2 s.
+inline constexpr platform::Nanoseconds kRenderStartKeyAt = platform::kNanosecondsPerSecond / 10;
+inline constexpr platform::Nanoseconds kRenderLoadKeyAt = 4 * platform::kNanosecondsPerSecond;
+
 // A song that does not render; what() says why, in a user's words.
 class RenderFault : public std::runtime_error {
  public:
@@ -38,8 +48,8 @@ class RenderStopped : public RenderFault {
 using RenderProgressFn = std::function<bool(double fraction, platform::Nanoseconds audio)>;
 
 // Renders song with options.pc and options.render's length and anticlick into the sound file
-// at `output` (its suffix chooses the format). Throws RenderFault (RenderStopped when the
-// progress function stopped it).
+// at `output` (its suffix chooses the format), which appears only when it is whole. Throws
+// RenderFault (RenderStopped when the progress function stopped it), leaving no file.
 RenderResult RenderSong(const HostOptions& options, const std::filesystem::path& song,
                         const std::filesystem::path& output, const std::function<void()>& program,
                         const RenderProgressFn& progress);

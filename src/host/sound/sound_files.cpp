@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "host/core/output_file.h"
 #include "host/process/sound_module.h"
 #include "host/sound/wav_file_sink.h"
 
@@ -28,9 +29,35 @@ std::string SoundFormatProblem(const std::string& suffix) {
   }
 }
 
-std::unique_ptr<gf1::AudioSink> OpenSoundFile(const std::filesystem::path& path, uint32_t rate_hz) {
-  if (LowerCaseSuffix(path) == "wav") return std::make_unique<WavFileSink>(path, rate_hz);
-  return LoadSoundModule().open_sound_file(path, rate_hz);
+namespace {
+
+// The output file and the writer of its format, which goes first.
+class SoundFile final : public SoundFileWriter {
+ public:
+  SoundFile(const std::filesystem::path& path, uint32_t rate_hz) : file_(path) {
+    const std::string suffix = LowerCaseSuffix(path);
+    writer_ = suffix == "wav" ? std::make_unique<WavFileSink>(file_, rate_hz)
+                              : LoadSoundModule().open_sound_file(file_, suffix, rate_hz);
+  }
+
+  void WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t rate_hz) override {
+    writer_->WriteFrames(interleaved_stereo, frames, rate_hz);
+  }
+  void Finish() override {
+    writer_->Finish();
+    file_.Commit();
+  }
+
+ private:
+  OutputFile file_;
+  std::unique_ptr<SoundFileWriter> writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundFileWriter> OpenSoundFile(const std::filesystem::path& path,
+                                               uint32_t rate_hz) {
+  return std::make_unique<SoundFile>(path, rate_hz);
 }
 
 }  // namespace host

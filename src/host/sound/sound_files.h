@@ -1,21 +1,17 @@
-// The sound files a run writes, in the format the file name's suffix names (any case): WAV by
-// the executable itself, the others through the sound module (sound_module.h).
+// The sound files a run writes, in the format the file name's suffix names (any case, one of
+// kSoundFileSuffixes): WAV by the executable itself, the others through the sound module
+// (sound_module.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 
-#include "gf1/audio_sink.h"
+#include "host/process/sound_file_writer.h"
+#include "host/process/sound_formats.h"
 
 namespace host {
-
-// The suffixes of the formats, in lower case without the point: WAV and what libsndfile writes.
-inline constexpr std::array<std::string_view, 5> kSoundFileSuffixes = {"wav", "flac", "ogg", "opus",
-                                                                       "mp3"};
 
 // The suffix of `path`, in lower case without the point.
 std::string LowerCaseSuffix(const std::filesystem::path& path);
@@ -24,8 +20,10 @@ std::string LowerCaseSuffix(const std::filesystem::path& path);
 // why not. Only a format other than WAV loads the sound module to ask its libsndfile.
 std::string SoundFormatProblem(const std::string& suffix);
 
+// The sound file `path` names, for frames at rate_hz. Its bytes go to a hidden file beside it,
+// which takes the name on Finish (output_file.h); destroyed without Finish, it leaves no file.
 // Throws std::runtime_error naming the file when it cannot be created, or its format cannot be
 // written.
-std::unique_ptr<gf1::AudioSink> OpenSoundFile(const std::filesystem::path& path, uint32_t rate_hz);
+std::unique_ptr<SoundFileWriter> OpenSoundFile(const std::filesystem::path& path, uint32_t rate_hz);
 
 }  // namespace host

@@ -26,30 +26,15 @@ void Put32(uint8_t* at, uint32_t value) {
 
 }  // namespace
 
-WavFileSink::WavFileSink(const std::filesystem::path& path, uint32_t rate_hz)
-    : path_(path), rate_hz_(rate_hz), file_(std::fopen(path.c_str(), "wb")) {
-  if (file_ == nullptr) {
-    throw std::runtime_error("cannot create audio file " + path.string() + ": " +
-                             std::strerror(errno));
-  }
+WavFileSink::WavFileSink(ByteOutput& file, uint32_t rate_hz) : file_(file), rate_hz_(rate_hz) {
   buffer_.reserve(kBufferBytes);
   WriteHeader();
 }
 
-WavFileSink::~WavFileSink() {
-  try {
-    Flush();
-    WriteHeader();
-  } catch (const std::runtime_error&) {
-    // The destructor cannot report it; the frames already written stay in the file.
-  }
-  std::fclose(file_);
-}
-
-void WavFileSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t) {
+void WavFileSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t rate_hz) {
+  CheckFrameRate(file_.name(), rate_hz_, rate_hz);
   if (frames > (kMostDataBytes - data_bytes_) / kBytesPerFrame) {
-    errno = EFBIG;
-    FailToWrite();
+    throw std::runtime_error("cannot write " + file_.name() + ": " + std::strerror(EFBIG));
   }
   data_bytes_ += uint64_t{frames} * kBytesPerFrame;
   size_t samples = frames * kChannels;
@@ -69,10 +54,14 @@ void WavFileSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames, 
   }
 }
 
+void WavFileSink::Finish() {
+  Flush();
+  WriteHeader();
+}
+
 void WavFileSink::Flush() {
-  if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-    FailToWrite();
-  }
+  file_.WriteAt(kHeaderBytes + flushed_bytes_, buffer_.data(), buffer_.size());
+  flushed_bytes_ += buffer_.size();
   buffer_.clear();
 }
 
@@ -92,17 +81,7 @@ void WavFileSink::WriteHeader() {
   Put16(header.data() + 34, 16);
   std::memcpy(header.data() + 36, "data", 4);
   Put32(header.data() + 40, data);
-  const long end = std::ftell(file_);
-  if (std::fseek(file_, 0, SEEK_SET) != 0 ||
-      std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
-      (end > 0 && std::fseek(file_, end, SEEK_SET) != 0) || std::fflush(file_) != 0) {
-    FailToWrite();
-  }
-}
-
-void WavFileSink::FailToWrite() const {
-  throw std::runtime_error("cannot write audio file " + path_.string() + ": " +
-                           std::strerror(errno));
+  file_.WriteAt(0, header.data(), header.size());
 }
 
 }  // namespace host

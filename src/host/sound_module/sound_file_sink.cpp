@@ -4,9 +4,13 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "host/process/sound_formats.h"
 
 namespace host {
 
@@ -19,7 +23,7 @@ constexpr int kOpusRateHz = 48000;
 // The lossy encoders take floats: libsndfile 1.2.0 writes 16-bit frames to MP3 at twice their
 // level, clipped, while its float path is right.
 struct SoundFormat {
-  const char* suffix;
+  std::string_view suffix;
   int format;
   int fixed_rate_hz;  // 0: any rate
   bool lossy;
@@ -33,6 +37,16 @@ constexpr SoundFormat kFormats[] = {
     {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0, true},
 };
 
+// The table follows the executable's list of formats, entry for entry.
+constexpr bool FollowsTheFormatList() {
+  if (std::size(kFormats) != kSoundFileSuffixes.size()) return false;
+  for (size_t i = 0; i < kSoundFileSuffixes.size(); ++i) {
+    if (kFormats[i].suffix != kSoundFileSuffixes[i]) return false;
+  }
+  return true;
+}
+static_assert(FollowsTheFormatList(), "kFormats must give each of kSoundFileSuffixes, in order");
+
 bool Writable(const SoundFormat& format) {
   SF_INFO info{};
   info.samplerate = format.fixed_rate_hz != 0 ? format.fixed_rate_hz : 44100;
@@ -41,17 +55,14 @@ bool Writable(const SoundFormat& format) {
   return sf_format_check(&info) != 0;
 }
 
-const SoundFormat& FormatForSuffix(const std::filesystem::path& path) {
-  std::string suffix = path.extension().string();
-  std::transform(suffix.begin(), suffix.end(), suffix.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+const SoundFormat& FormatForSuffix(std::string_view suffix, const std::string& name) {
   for (const SoundFormat& format : kFormats) {
-    if (suffix == std::string(".") + format.suffix && Writable(format)) return format;
+    if (suffix == format.suffix && Writable(format)) return format;
   }
   std::string known;
   for (const std::string& s : WritableSoundSuffixes()) known += (known.empty() ? "." : ", .") + s;
-  throw std::runtime_error("cannot write audio to " + path.string() +
-                           ": the file name must end in " + known);
+  throw std::runtime_error("cannot write audio to " + name + ": the file name must end in " +
+                           known);
 }
 
 }  // namespace
@@ -106,8 +117,45 @@ class SoundFileSink::Resampler {
   std::vector<float> output_;
 };
 
-SoundFileSink::SoundFileSink(const std::filesystem::path& path, uint32_t rate_hz) : path_(path) {
-  const SoundFormat& format = FormatForSuffix(path);
+// libsndfile's file: the writer's ByteOutput, a position in it and its length. The first write
+// that fails is kept, and no byte is written after it.
+struct SoundFileSink::Io {
+  explicit Io(ByteOutput& file) : output(file) {}
+  ByteOutput& output;
+  sf_count_t position = 0;
+  sf_count_t length = 0;
+  std::string fault;
+
+  static Io& Of(void* io) { return *static_cast<Io*>(io); }
+  static sf_count_t Length(void* io) { return Of(io).length; }
+  static sf_count_t Tell(void* io) { return Of(io).position; }
+  static sf_count_t Read(void*, sf_count_t, void*) { return 0; }
+  static sf_count_t Seek(sf_count_t offset, int whence, void* io) {
+    Io& self = Of(io);
+    const sf_count_t base = whence == SEEK_CUR   ? self.position
+                            : whence == SEEK_END ? self.length
+                                                 : 0;
+    if (base + offset < 0) return -1;
+    return self.position = base + offset;
+  }
+  static sf_count_t Write(const void* bytes, sf_count_t count, void* io) {
+    Io& self = Of(io);
+    if (!self.fault.empty() || count < 0) return 0;
+    try {
+      self.output.WriteAt(static_cast<uint64_t>(self.position), bytes, static_cast<size_t>(count));
+    } catch (const std::exception& fault) {
+      self.fault = fault.what();
+      return 0;
+    }
+    self.position += count;
+    self.length = std::max(self.length, self.position);
+    return count;
+  }
+};
+
+SoundFileSink::SoundFileSink(ByteOutput& file, std::string_view suffix, uint32_t rate_hz)
+    : output_(file), io_(std::make_unique<Io>(file)), rate_hz_(rate_hz) {
+  const SoundFormat& format = FormatForSuffix(suffix, file.name());
   lossy_ = format.lossy;
   SF_INFO info{};
   info.samplerate = format.fixed_rate_hz != 0 ? format.fixed_rate_hz : static_cast<int>(rate_hz);
@@ -116,24 +164,24 @@ SoundFileSink::SoundFileSink(const std::filesystem::path& path, uint32_t rate_hz
   if (info.samplerate != static_cast<int>(rate_hz)) {
     resampler_ = std::make_unique<Resampler>(rate_hz, static_cast<uint32_t>(info.samplerate));
   }
-  file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+  SF_VIRTUAL_IO io{Io::Length, Io::Seek, Io::Read, Io::Write, Io::Tell};
+  file_ = sf_open_virtual(&io, SFM_WRITE, &info, io_.get());
+  CheckWrites();
   if (file_ == nullptr) {
-    throw std::runtime_error("cannot create audio file " + path.string() + ": " +
-                             sf_strerror(nullptr));
+    throw std::runtime_error("cannot write " + file.name() + ": " + sf_strerror(nullptr));
   }
   buffer_.reserve(2 * kBufferFrames);
 }
 
 SoundFileSink::~SoundFileSink() {
-  try {
-    Flush(true);
-  } catch (const std::runtime_error&) {
-    // The destructor cannot report it; the frames already written stay in the file.
-  }
+  if (file_ == nullptr) return;
+  io_->fault = "abandoned";  // what libsndfile still writes on closing goes nowhere
   sf_close(file_);
 }
 
-void SoundFileSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t) {
+void SoundFileSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames,
+                                uint32_t rate_hz) {
+  CheckFrameRate(output_.name(), rate_hz_, rate_hz);
   while (frames > 0) {
     const size_t room = kBufferFrames - buffer_.size() / 2;
     const size_t taken = std::min(frames, room);
@@ -142,6 +190,21 @@ void SoundFileSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames
     frames -= taken;
     if (buffer_.size() / 2 == kBufferFrames) Flush(false);
   }
+}
+
+void SoundFileSink::Finish() {
+  if (file_ == nullptr) return;
+  Flush(true);
+  const int closed = sf_close(file_);
+  file_ = nullptr;
+  CheckWrites();
+  if (closed != 0) {
+    throw std::runtime_error("cannot write " + output_.name() + ": " + sf_error_number(closed));
+  }
+}
+
+void SoundFileSink::CheckWrites() const {
+  if (!io_->fault.empty()) throw std::runtime_error(io_->fault);
 }
 
 void SoundFileSink::Flush(bool last) {
@@ -161,9 +224,9 @@ void SoundFileSink::Flush(bool last) {
     written = expected > 0 ? sf_writef_float(file_, floats_.data(), expected) : 0;
   }
   buffer_.clear();
+  CheckWrites();
   if (written != expected) {
-    throw std::runtime_error("cannot write audio file " + path_.string() + ": " +
-                             sf_strerror(file_));
+    throw std::runtime_error("cannot write " + output_.name() + ": " + sf_strerror(file_));
   }
 }
 

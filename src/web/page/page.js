@@ -127,8 +127,15 @@ const ZundaPage = (() => {
     return clean === '' || clean.startsWith('.') ? null : clean;
   }
 
+  // Control characters as \xNN: a name shows what it holds, and a message stays one line.
+  function escaped(text) {
+    return text.replace(/[\x00-\x1f\x7f-\x9f]/g,
+                        (c) => '\\x' + c.charCodeAt(0).toString(16).padStart(2, '0'));
+  }
+
   function shown(name) {
-    return name.length > 60 ? name.slice(0, 57) + '...' : name;
+    const text = escaped(name);
+    return text.length > 60 ? text.slice(0, 57) + '...' : text;
   }
 
   async function addFiles(files) {
@@ -159,7 +166,7 @@ const ZundaPage = (() => {
   // ---- What the program calls ----
 
   function showMessage(text) {
-    message.textContent = text;
+    message.textContent = escaped(text);
   }
 
   function takeKey() {
