@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "host/core/bios_keys.h"
 #include "host/core/exit_status.h"
 #include "host/core/output_fade.h"
+#include "host/headless/headless_runner.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
 #include "support/temp_folder.h"
@@ -150,6 +155,7 @@ class PacedSessionTest : public testing::Test {
 };
 
 const uint32_t kRate = 44100;
+constexpr size_t kWavHeaderBytes = 44;
 int64_t Frames(Nanoseconds time) {
   return time * kRate / kSecond;
 }
@@ -158,6 +164,30 @@ int64_t Frames(Nanoseconds time) {
 std::vector<int16_t> Tail(const std::vector<int16_t>& samples, int64_t frames) {
   return std::vector<int16_t>(samples.end() - static_cast<std::ptrdiff_t>(frames * 2),
                               samples.end());
+}
+
+// The frames the device is given are the card's, untouched: the same run headless writes them.
+TEST_F(PacedSessionTest, TheDeviceGetsExactlyTheFramesTheCardMakes) {
+  const SessionRun live = Play(3 * kSecond);
+  HostOptions options;
+  options.pc.drive_c = folder_.path();
+  folder_.WriteFile("keys.txt", "0.3 Enter\n0.5 Enter\n0.7 Enter\n");
+  options.headless.keys_path = (folder_.path() / "keys.txt").string();
+  options.headless.end = 3 * kSecond;
+  options.headless.audio_path = (folder_.path() / "card.wav").string();
+  std::ostringstream out;
+  const platform::MachineConfig config =
+      MachineConfigFor(options.pc, folder_.path(), CardUltrasnd(options.pc.card_port), std::cerr);
+  ASSERT_EQ(RunHeadless(options, config, ProgramMain, out, std::cerr), kPoweredOffStatus);
+  std::ifstream wav(folder_.path() / "card.wav", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(wav)), {});
+  std::vector<int16_t> card((bytes.size() - kWavHeaderBytes) / 2);
+  std::memcpy(card.data(), bytes.data() + kWavHeaderBytes, card.size() * 2);
+  // The live run stops at its last pacing period, a few milliseconds before the end.
+  ASSERT_GT(live.samples.size(), static_cast<size_t>(Frames(2'990 * kMillisecond) * 2));
+  ASSERT_LE(live.samples.size(), card.size());
+  card.resize(live.samples.size());
+  EXPECT_TRUE(live.samples == card);
 }
 
 TEST_F(PacedSessionTest, ASeekForwardOrBackLandsOnTheFramesOfTheStraightRun) {

@@ -146,9 +146,10 @@ class Session : public PlayerControls {
         });
     const std::unique_ptr<KeyDriver> driver = host_.driver ? host_.driver(machine) : nullptr;
     SongWatch watch(machine);
-    if (pc.card() != nullptr) pc.card()->SetMutedVoices(muted_, machine.now());
     SilenceProbe silence(&fade_);
+    // The sink first: the mute renders what is due, frame 0 at power-on among it.
     pc.SetAudioSink(catch_up_to_ ? nullptr : &silence);
+    if (pc.card() != nullptr) pc.card()->SetMutedVoices(muted_, machine.now());
     MachineRun run{pc, machine, driver.get(), watch, silence};
     run_ = &run;
 
