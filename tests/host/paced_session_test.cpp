@@ -199,13 +199,26 @@ TEST_F(PacedSessionTest, ASeekForwardOrBackLandsOnTheFramesOfTheStraightRun) {
   struct Case {
     const char* name;
     Nanoseconds at, by;
+    bool paused;  // the seek is made while paused, and the player plays on a little later
   };
-  for (const Case c : {Case{"forward", 3 * kSecond, 2'500 * kMillisecond},
-                       Case{"back", 6 * kSecond, -4'000 * kMillisecond}}) {
+  for (const Case c : {Case{"forward", 3 * kSecond, 2'500 * kMillisecond, false},
+                       Case{"back", 6 * kSecond, -4'000 * kMillisecond, false},
+                       Case{"back while paused", 6 * kSecond, -4'000 * kMillisecond, true}}) {
     SCOPED_TRACE(c.name);
     ScriptedRemote remote;
-    remote.actions = {{c.at, [&](PlayerControls& controls) { controls.SeekBy(c.by); }}};
+    int paused_periods = 0;
+    if (c.paused) {
+      remote.actions = {{c.at, [](PlayerControls& controls) { controls.Pause(); }}};
+      remote.every_period = [&](PlayerControls& controls) {
+        if (controls.status().playback != Playback::kPaused) return;
+        if (++paused_periods == 5) controls.SeekBy(c.by);
+        if (paused_periods == 10) controls.Play();
+      };
+    } else {
+      remote.actions = {{c.at, [&](PlayerControls& controls) { controls.SeekBy(c.by); }}};
+    }
     const SessionRun sought = Play(end, remote);
+    EXPECT_GE(paused_periods, c.paused ? 10 : 0);
     EXPECT_EQ(sought.machines, c.by < 0 ? 2 : 1);
     // The frames skipped or heard again.
     const auto frames_of = [](const SessionRun& run) {

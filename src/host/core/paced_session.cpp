@@ -37,11 +37,12 @@ struct Input {
   platform::KeyCode key{};
 };
 
-// A command that waits until the output has faded out.
+// What waits until the output has faded out: a seek to a machine time, then a pause (a stop).
 struct Pending {
-  enum class Kind : uint8_t { kPause, kStop, kSeek };
-  Kind kind;
-  Nanoseconds target = 0;  // a seek's machine time
+  std::optional<Nanoseconds> seek_to;
+  bool pause = false;
+  bool stop = false;
+  bool any() const { return seek_to || pause; }
 };
 
 class Session : public PlayerControls {
@@ -62,22 +63,20 @@ class Session : public PlayerControls {
 
   void Play() override {
     acted_ = true;
-    if (pending_ && pending_->kind != Pending::Kind::kSeek) pending_.reset();
-    stopped_ = false;
-    if (paused_ || !pending_) fade_.FadeIn();
-    paused_ = false;
+    pending_.pause = pending_.stop = false;
+    if (!pending_.seek_to) fade_.FadeIn();
+    paused_ = stopped_ = false;
   }
 
   void Pause() override {
     acted_ = true;
     if (paused_) return;
-    pending_ = Pending{Pending::Kind::kPause};
+    pending_.pause = true;
     fade_.FadeOut();
   }
 
   void TogglePause() override {
-    const bool pausing = pending_ && pending_->kind != Pending::Kind::kSeek;
-    if (paused_ || pausing) {
+    if (paused_ || pending_.pause) {
       Play();
     } else {
       Pause();
@@ -86,17 +85,13 @@ class Session : public PlayerControls {
 
   void Stop() override {
     acted_ = true;
-    if (!run_->watch.song()) {
-      paused_ = stopped_ = true;
-      return;
-    }
-    pending_ = Pending{Pending::Kind::kStop, run_->watch.song()->time};
+    if (const auto& song = run_->watch.song()) pending_.seek_to = song->time;
+    pending_.pause = pending_.stop = true;
     fade_.FadeOut();
   }
 
   void SeekBy(Nanoseconds offset) override {
-    const bool seeking = pending_ && pending_->kind == Pending::Kind::kSeek;
-    const Nanoseconds from = seeking ? pending_->target : run_->machine.now();
+    const Nanoseconds from = pending_.seek_to.value_or(run_->machine.now());
     if (const auto& song = run_->watch.song()) SeekTo(from - song->time + offset);
   }
 
@@ -104,7 +99,7 @@ class Session : public PlayerControls {
     acted_ = true;
     const auto& song = run_->watch.song();
     if (!song) return;
-    pending_ = Pending{Pending::Kind::kSeek, song->time + std::max<Nanoseconds>(position, 0)};
+    pending_.seek_to = song->time + std::max<Nanoseconds>(position, 0);
     fade_.FadeOut();
   }
 
@@ -245,8 +240,8 @@ class Session : public PlayerControls {
       break_pending_ = false;
       inputs_.push_back(Input{machine.now(), Input::Kind::kBreak});
     }
-    if (pending_ && (fade_.silent() || run_->pc.card() == nullptr)) {
-      Carry(*std::exchange(pending_, std::nullopt));
+    if (pending_.any() && (fade_.silent() || run_->pc.card() == nullptr)) {
+      Carry(std::exchange(pending_, Pending{}));
     }
     UpdateStatus();
     return any || std::exchange(acted_, false);
@@ -312,20 +307,11 @@ class Session : public PlayerControls {
     }
   }
 
-  // A command whose fade is over.
+  // What waited for the fade. A pause first: a seek made while paused stays silent.
   void Carry(const Pending& pending) {
-    switch (pending.kind) {
-      case Pending::Kind::kPause:
-        paused_ = true;
-        break;
-      case Pending::Kind::kStop:
-        paused_ = stopped_ = true;
-        SeekToTime(pending.target);
-        break;
-      case Pending::Kind::kSeek:
-        SeekToTime(pending.target);
-        break;
-    }
+    if (pending.pause) paused_ = true;
+    if (pending.stop) stopped_ = true;
+    if (pending.seek_to) SeekToTime(*pending.seek_to);
   }
 
   // Seeks are made at the first pacing period at or after `target`: the machine runs there
@@ -427,7 +413,7 @@ class Session : public PlayerControls {
 
   bool paused_ = false;
   bool stopped_ = false;
-  std::optional<Pending> pending_;
+  Pending pending_;
   // The machine runs unheard at full speed to this time; replaying: on a fresh machine, whose
   // output up to there was shown before.
   std::optional<Nanoseconds> catch_up_to_;
