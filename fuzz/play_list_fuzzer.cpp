@@ -2,7 +2,8 @@
 // format (.pls when set) and whose bits 1 to 3 the most entries (1 to 8), then the list's text.
 // Each line gives at most one entry or one refusal (and the list one more when it is cut);
 // entries are within the bound, hold no zero byte and lie in the list's folder unless absolute;
-// a refusal is one printable line that begins with the list's name; parsing is the same twice.
+// a refusal is one printable line that begins with the list's name and its line, in the order
+// of the lines; parsing is the same twice.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(entry.path.is_absolute() || path.starts_with("songs/"));
     FUZZ_CHECK(entry.source.starts_with("songs/list.m3u:"));
   }
-  for (const std::string& refusal : contents.refusals) {
-    FUZZ_CHECK(refusal.starts_with("songs/list.m3u:") && IsPrintable(refusal));
+  for (size_t i = 0; i < contents.refusals.size(); ++i) {
+    const host::PlayListRefusal& refusal = contents.refusals[i];
+    FUZZ_CHECK(refusal.line >= 1 && refusal.line <= lines);
+    FUZZ_CHECK(i == 0 || contents.refusals[i - 1].line <= refusal.line);
+    FUZZ_CHECK(
+        refusal.message.starts_with("songs/list.m3u:" + std::to_string(refusal.line) + ": "));
+    FUZZ_CHECK(IsPrintable(refusal.message));
   }
   const host::PlayListContents again = host::ParsePlayList(text, format, list, limits);
   FUZZ_CHECK(again.entries.size() == contents.entries.size() &&

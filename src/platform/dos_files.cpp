@@ -405,10 +405,20 @@ fs::path DosFileSystem::CurrentHostDirectory() const {
 }
 
 std::string DosFileSystem::DosNameOf(std::string_view host_name) const {
-  for (const DosEntry& e : impl_->List(impl_->HostDirectory(), impl_->current_host.empty())) {
-    if (e.host_name == host_name && e.name != "." && e.name != "..") return e.name;
+  for (auto& [host, dos] : ListedNames()) {
+    if (host == host_name) return std::move(dos);
   }
   return {};
+}
+
+std::vector<std::pair<std::string, std::string>> DosFileSystem::ListedNames() const {
+  std::vector<std::pair<std::string, std::string>> names;
+  for (DosEntry& e : impl_->List(impl_->HostDirectory(), impl_->current_host.empty())) {
+    if (e.name != "." && e.name != "..") {
+      names.emplace_back(std::move(e.host_name), std::move(e.name));
+    }
+  }
+  return names;
 }
 
 }  // namespace platform

@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/pc.h"
 
@@ -75,6 +77,9 @@ class DosFileSystem {
   // The DOS name under which the host entry host_name of the current directory is listed;
   // empty when it is not listed (a dot name, neither file nor directory, a link leading out).
   std::string DosNameOf(std::string_view host_name) const;
+  // Every entry of the current directory that is listed, "." and ".." left out, in DOS order:
+  // its host name, then its DOS name. One read of the directory.
+  std::vector<std::pair<std::string, std::string>> ListedNames() const;
 
  private:
   struct Impl;

@@ -3,7 +3,8 @@
 # with no key pressed (the second after the skip key n, each loaded through FILE; SINFO names
 # it), and the player leaves through EXIT after the last with status 0; a folder is where the
 # player starts (FILE lists it); a player that finds no card where ULTRASND says ends with
-# status 1; a path it cannot play is refused in one line, status 1.
+# status 1; a path it cannot play is refused in one line, status 1; a play list's bad entries
+# get a line each before and after the full screen, the rest play, q leaves.
 #
 #   paths_e2e.sh ZUNDA SONG.669      (exit 77: skipped)
 . "$(dirname "$0")/tmux_pane.sh"
@@ -65,13 +66,33 @@ pane | grep -qF "zunda: no card answers at port 240h" || fail "not the host's li
 pane | grep -qF "exit status 1" || fail "exit status is not 1 when no card answers"
 ultrasnd="ULTRASND=220,1,1,11,7"
 
-# Paths it cannot play stop it before it starts.
+# Paths it cannot play stop it before it starts, when nothing is left to play.
 printf 'not a module' >"$work/one/TEXT.669"
-for bad in one/MISSING.669 one/TEXT.669 "one/FIRST.669 two"; do
+for bad in one/MISSING.669 one/TEXT.669; do
   start $bad
   wait_for "exit status 1"
   pane | grep -qF "Welcome" && fail "the player started for $bad"
   [ "$(pane | grep -c 'zunda: ')" -eq 1 ] || fail "not one line for $bad"
+done
+
+# A play list with a song that is no module and a URL in the middle: one line each before the
+# full screen and again after it; the others play (n), q leaves through the player's shutdown,
+# and the exit status says that songs were left out.
+printf '#EXTM3U\none/FIRST.669\n#EXTINF:1,Bad\none/TEXT.669\nhttp://example.com/x.669\n%s\n' \
+  two/deeper/SECOND.669 >"$work/list.m3u"
+start list.m3u
+wait_for "Nos:"
+wait_change 8,25 "the first song does not play"
+keys n
+wait_for "$second_text"
+keys q
+wait_for "exit status 1"
+pane | grep -qF "See ya!." || fail "q did not leave through the player's shutdown"
+after=$(pane | sed -n '/See ya!/,$p')
+for refused in "list.m3u:4: one/TEXT.669 is not a 669 module" \
+    "list.m3u:5: http://example.com/x.669 is a URL"; do
+  [ "$(pane | grep -cF "zunda: $refused")" -eq 2 ] || fail "not a line before and after: $refused"
+  echo "$after" | grep -qF "$refused" || fail "not shown after the full screen: $refused"
 done
 echo "passed"
 exit 0

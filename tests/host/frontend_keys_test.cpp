@@ -61,6 +61,8 @@ const std::vector<std::pair<char, Outcome>> kHostCharacters = {
     {'8', Host(HostCommand::kToggleMute, 8)}, {'0', Host(HostCommand::kHearAll)},
     {'s', Host(HostCommand::kSoloNext)},      {'S', Host(HostCommand::kSoloNext)},
     {'n', Host(HostCommand::kNext)},          {'N', Host(HostCommand::kNext)},
+    {'p', Host(HostCommand::kPrevious)},      {'q', Host(HostCommand::kQuit)},
+    {'Q', Host(HostCommand::kQuit)},
 };
 
 TEST(HostKeysTest, TheTablesHereHoldEveryHostKey) {
@@ -123,7 +125,7 @@ TEST(FrontendKeysTest, Terminal) {
       {false, '\n', Program("\r")},
       {false, 0x1B, Program("\x1B")},
       {false, 'a', Program("a")},
-      {false, 'Q', Program("Q")},
+      {false, 'Z', Program("Z")},
       {false, 0x03, kStop},
   };
   for (const auto& [character, outcome] : kHostCharacters) {

@@ -93,8 +93,10 @@ TEST(PlayListFileTest, EntriesTitlesAndRefusalsOfEachFormat) {
     EXPECT_THAT(Seen(contents), testing::Pointwise(SameEntry(), c.entries));
     ASSERT_EQ(contents.refusals.size(), c.refusals.size());
     for (size_t i = 0; i < c.refusals.size(); ++i) {
-      EXPECT_THAT(contents.refusals[i], HasSubstr(c.refusals[i]));
-      EXPECT_EQ(contents.refusals[i].find_first_of("\n\r\x1b"s), std::string::npos);
+      const std::string& message = contents.refusals[i].message;
+      EXPECT_THAT(message, HasSubstr(c.refusals[i]));
+      EXPECT_THAT(message, HasSubstr(":" + std::to_string(contents.refusals[i].line) + ": "));
+      EXPECT_EQ(message.find_first_of("\n\r\x1b"s), std::string::npos);
     }
   }
 }
@@ -103,8 +105,10 @@ TEST(PlayListFileTest, AListPastItsLimitsIsCut) {
   const PlayListContents many =
       ParsePlayList("a.669\nb.669\nc.669\n", PlayListFormat::kM3u, "x.m3u", {1024, 2});
   EXPECT_EQ(many.entries.size(), 2u);
-  EXPECT_THAT(many.refusals, ElementsAreArray({"x.m3u:3: more than 2 entries; the rest are left "
-                                               "out"}));
+  EXPECT_THAT(many.refusals,
+              ElementsAreArray({PlayListRefusal{3,
+                                                "x.m3u:3: more than 2 entries; the rest are "
+                                                "left out"}}));
 
   test_support::TempFolder folder;
   folder.WriteFile("big.pls", std::string(2000, '\n') + "File1=a.669\n");
@@ -112,7 +116,7 @@ TEST(PlayListFileTest, AListPastItsLimitsIsCut) {
   folder.MakeDirectory("folder.m3u");
   const auto refusal = [](const PlayListContents& contents) {
     EXPECT_TRUE(contents.entries.empty());
-    return contents.refusals.size() == 1 ? contents.refusals[0] : std::string();
+    return contents.refusals.size() == 1 ? contents.refusals[0].message : std::string();
   };
   EXPECT_THAT(refusal(ReadPlayListFile(folder.path() / "big.pls", {1024, 10})),
               HasSubstr("big.pls is larger than 1024 bytes"));

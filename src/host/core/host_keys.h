@@ -1,6 +1,6 @@
 // The keys the host takes for itself in a live run: they work the player around the machine
-// (pause, seek, mute and solo, the play list) and never reach the program. Every front-end turns
-// its input into BIOS keys first (bios_keys.h); this one table then decides for the terminal,
+// (pause, seek, mute and solo, the play list, the end) and never reach the program. Every front-end
+// turns its input into BIOS keys first (bios_keys.h); this one table then decides for the terminal,
 // the window and the web page alike. A host key is one printable character (a letter in either
 // case); solo is `s` followed by the channel's digit.
 //
@@ -25,6 +25,8 @@ enum class HostCommand : uint8_t {
   kSolo,        // only channel `value` heard; again: every channel
   kSoloNext,    // the next key, a channel's digit, is a solo
   kNext,        // the play list's next song
+  kPrevious,    // and the one before
+  kQuit,        // the end of the player, through its own shutdown
 };
 
 struct HostAction {
@@ -38,7 +40,7 @@ struct HostKey {
   HostAction action;
 };
 
-inline constexpr std::array<HostKey, 16> kHostKeys = {{
+inline constexpr std::array<HostKey, 18> kHostKeys = {{
     {' ', {HostCommand::kPlayPause}},
     {',', {HostCommand::kSeek, -10}},
     {'.', {HostCommand::kSeek, 10}},
@@ -55,6 +57,8 @@ inline constexpr std::array<HostKey, 16> kHostKeys = {{
     {'0', {HostCommand::kHearAll}},
     {'s', {HostCommand::kSoloNext}},
     {'n', {HostCommand::kNext}},
+    {'p', {HostCommand::kPrevious}},
+    {'q', {HostCommand::kQuit}},
 }};
 
 // A line of the host keys' help: the keys, then what they do.
@@ -63,7 +67,7 @@ struct HostKeyHelpLine {
   std::string_view does;
 };
 
-inline constexpr std::array<HostKeyHelpLine, 7> kHostKeyHelp = {{
+inline constexpr std::array<HostKeyHelpLine, 9> kHostKeyHelp = {{
     {"Space", "pause; again: play on from where it stopped"},
     {", .", "back, forward 10 seconds in the song"},
     {"< >", "back, forward 1 minute"},
@@ -71,6 +75,8 @@ inline constexpr std::array<HostKeyHelpLine, 7> kHostKeyHelp = {{
     {"s 1 to s 8", "solo that channel (only it is heard); again: hear all"},
     {"0", "hear every channel"},
     {"n", "the next song of the list"},
+    {"p", "the song before (on the first, that one again)"},
+    {"q", "leave through the player's own shutdown, as EXIT does"},
 }};
 
 // Reads the user's keys one by one, keeping a solo's first key for its digit.

@@ -1,6 +1,6 @@
 // What drives the player besides the user during a live run (a play list): the keys the user
 // types go to it rather than into the keyboard buffer, and the host's list commands (the next
-// or the previous song) too.
+// or the previous song, the end) too.
 #pragma once
 
 #include <optional>
@@ -15,9 +15,11 @@ class KeyDriver {
   virtual ~KeyDriver() = default;
   // A key the user typed.
   virtual void TypeKey(platform::KeyCode key) = 0;
-  // The next and the previous song of the list.
+  // The next and the previous song of the list, and the end of the player through its own
+  // shutdown (the driver's way of it).
   virtual void NextSong() {}
   virtual void PreviousSong() {}
+  virtual void Quit() {}
   // Where the list is while it drives the player; empty when it has nothing to go on with.
   virtual std::optional<ListPlace> place() const { return std::nullopt; }
   virtual bool can_go_previous() const { return false; }

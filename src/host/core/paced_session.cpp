@@ -31,6 +31,7 @@ struct Input {
     kBreak,     // Ctrl-Break, taken by the keyboard buffer
     kNext,      // the driver's next song
     kPrevious,  // and previous
+    kQuit,      // the driver's end of the player
   };
   Nanoseconds time;
   Kind kind;
@@ -112,9 +113,15 @@ class Session : public PlayerControls {
   void Next() override { GiveListCommand(Input::Kind::kNext); }
   void Previous() override { GiveListCommand(Input::Kind::kPrevious); }
 
+  // Through the driver's own way when there is one (a list ends first), else as a stop request.
   void Quit() override {
     acted_ = true;
-    ++quit_requests_;
+    if (run_->driver != nullptr) {
+      GiveListCommand(Input::Kind::kQuit);
+    } else {
+      ++quit_requests_;
+      Play();
+    }
   }
 
   const PlayerStatus& status() const override { return status_; }
@@ -269,6 +276,12 @@ class Session : public PlayerControls {
       case HostCommand::kNext:
         Next();
         break;
+      case HostCommand::kPrevious:
+        Previous();
+        break;
+      case HostCommand::kQuit:
+        Quit();
+        break;
     }
   }
 
@@ -303,6 +316,9 @@ class Session : public PlayerControls {
         break;
       case Input::Kind::kPrevious:
         if (driver != nullptr) driver->PreviousSong();
+        break;
+      case Input::Kind::kQuit:
+        if (driver != nullptr) driver->Quit();
         break;
     }
   }

@@ -41,8 +41,8 @@ struct PacedHost {
   std::function<std::unique_ptr<KeyDriver>(platform::Machine&)> driver;
   // Also asked for the player's requests and told what plays, every period.
   std::vector<PlayerRemote*> remotes;
-  // How long a song plays once through (song_length.h), asked once a song and setting; may be
-  // empty (no length is shown).
+  // How long a song plays once through, asked once a song and setting, in the middle of the
+  // run (the live player's loads it on a machine of its own); may be empty (no length is shown).
   std::function<std::optional<platform::Nanoseconds>(const SongStart&)> song_length;
 };
 

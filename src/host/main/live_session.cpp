@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -11,9 +13,10 @@
 #include "host/core/shown_name.h"
 #include "host/menus/card_settings_check.h"
 #include "host/menus/play_list.h"
-#include "host/menus/song_length.h"
 #include "host/process/live_module.h"
 #include "host/process/stop_signals.h"
+#include "host/render/render_song.h"
+#include "shell/data_segment.h"
 
 namespace host {
 
@@ -35,7 +38,7 @@ std::optional<std::string> UltrasndOf(const platform::MachineConfig& config) {
 
 LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
                     const std::function<void()>& program, LiveFrontend& frontend,
-                    const std::vector<std::filesystem::path>& songs, PlayerRemote* media_controls) {
+                    const StartPlan* plan, PlayerRemote* media_controls) {
   StopSignals signals;
   std::unique_ptr<LiveAudioSink> audio;
   if (options.pc.card) {
@@ -48,19 +51,42 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
                           " (ULTRASND's fourth field)");
     }
   }
+  bool refused = false;
+  // Once each: a seek back replays the list on a fresh machine, refusals and all.
+  std::set<std::string> refusals;
+  const auto refuse = [&](const std::string& line) {
+    if (refusals.insert(line).second) frontend.ShowNotice("zunda: " + line);
+    refused = true;
+  };
+  if (plan != nullptr) {
+    for (const std::string& line : plan->refusals) refuse(line);
+  }
   PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}, {}, {}, {}};
   if (media_controls != nullptr) host.remotes.push_back(media_controls);
-  host.song_length = [&](const SongStart& song) {
-    return OnceThroughLength(options.pc, song.path, song.anticlick, program);
+  // In the middle of the live run: the program's data segment is put aside meanwhile.
+  host.song_length = [&](const SongStart& song) -> std::optional<platform::Nanoseconds> {
+    const SavedDataSegment saved;
+    ResetDataSegment();
+    try {
+      return SongLength(options, song.path, song.anticlick, program);
+    } catch (const RenderFault&) {
+      return std::nullopt;  // no length to show
+    }
   };
-  if (!songs.empty()) {
-    host.driver = [&](platform::Machine& machine) {
-      auto list = std::make_unique<PlayList>(machine, config.drive_c, songs, options.play.repeat);
+  if (plan != nullptr && !plan->songs.empty()) {
+    // One order for every machine of the run: a seek back replays the same list.
+    const unsigned shuffle_seed = std::random_device{}();
+    host.driver = [&, shuffle_seed](platform::Machine& machine) {
+      auto list =
+          std::make_unique<PlayList>(machine, config.drive_c, plan->songs, options.play.repeat);
+      if (options.play.shuffle) list->Shuffle(shuffle_seed);
+      list->OnRefusal(refuse);
       list->Start();
       return std::unique_ptr<KeyDriver>(std::move(list));
     };
   }
-  LiveOutcome outcome{RunPaced(options.pc, config, program, host), signals.last_signal(), {}};
+  LiveOutcome outcome{
+      RunPaced(options.pc, config, program, host), signals.last_signal(), {}, refused};
   // Where ULTRASND names a port with no card, the player says so and ends: the run failed.
   if (outcome.stop_signal == 0 && outcome.status != kPoweredOffStatus) {
     const std::optional<uint16_t> card_port =
@@ -72,7 +98,9 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
 
 int ExitStatusAfter(const LiveOutcome& outcome) {
   if (!outcome.fault.empty()) return kHostErrorStatus;
-  if (outcome.stop_signal == 0) return outcome.status;
+  if (outcome.stop_signal == 0) {
+    return outcome.status == 0 && outcome.refused ? kHostErrorStatus : outcome.status;
+  }
   if (outcome.stop_signal != SIGQUIT) {
     std::fflush(nullptr);
     std::signal(outcome.stop_signal, SIG_DFL);

@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "host/core/bios_keys.h"
+#include "host/core/shown_name.h"
 #include "host/menus/row_steps.h"
 #include "host/menus/selector_route.h"
 #include "platform/service_functions.h"
 #include "screens/menu_bar.h"
+#include "shared/shared_data.h"
 
 namespace host {
 
@@ -18,10 +20,7 @@ namespace {
 
 using ServiceCall = platform::Machine::ServiceCall;
 
-using platform::bios_video_function::kSetVideoMode;
 using platform::dos_function::kConsoleInput;
-using platform::dos_function::kOpenFile;
-constexpr uint8_t kGraphicsMode = 0x13;
 
 // The keys that move the menu bar from item `from` to item `to` the short way round.
 std::vector<KeyCode> MoveBar(uint8_t from, uint8_t to) {
@@ -48,14 +47,29 @@ PlayList::PlayList(platform::Machine& machine, fs::path drive_c, std::vector<fs:
       songs_(std::move(songs)),
       repeat_(repeat),
       at_end_(at_end),
-      video_mode_(machine.vga().mode()),
       services_(machine),
+      selector_watch_(
+          machine.ListenToServices([this](const ServiceCall& call) { OnService(call); })),
       row_steps_(ListenToRowSteps(
           machine, [this](platform::Nanoseconds, const RowStep& step) { OnRowStep(step); })) {}
 
 PlayList::~PlayList() {
   typist_.reset();
   machine_.scheduler().Cancel(this);
+}
+
+void PlayList::Shuffle(uint64_t seed) {
+  shuffle_.emplace(seed);
+  Reorder();
+}
+
+void PlayList::Reorder() {
+  const std::optional<fs::path> last =
+      current_ ? std::optional<fs::path>(songs_[*current_]) : std::nullopt;
+  std::shuffle(songs_.begin(), songs_.end(), *shuffle_);
+  current_.reset();
+  // A new round does not begin with the song that ended the one before.
+  if (songs_.size() > 1 && songs_.front() == last) std::swap(songs_.front(), songs_.back());
 }
 
 void PlayList::Start(size_t first) {
@@ -75,7 +89,8 @@ void PlayList::PlayFrom(size_t index) {
   if (state_ != State::kOver) return;
   // What the player did while the list was over is the user's.
   ReadServices();
-  state_ = State::kPlaying;
+  user_load_ = false;
+  Play();
   machine_.scheduler().Schedule(this, machine_.now() + kLookPeriod);
 }
 
@@ -118,25 +133,17 @@ void PlayList::Fire(platform::Nanoseconds due) {
       this, due + (state_ == State::kTyping ? KeyTypist::kPollPeriod : kLookPeriod));
 }
 
-bool PlayList::ReadServices() {
-  bool user_load = false;
+void PlayList::ReadServices() {
   for (const ServiceCall& call : services_.calls()) {
-    const uint8_t function = call.function();
-    if (call.interrupt == ServiceCall::kBiosVideo && function == kSetVideoMode) {
-      video_mode_ = static_cast<uint8_t>(call.ax & 0x7F);
-    } else if (call.interrupt == ServiceCall::kDos) {
-      last_dos_function_ = function;
-      if (function == kOpenFile && video_mode_ != kGraphicsMode && state_ == State::kPlaying) {
-        user_load = true;
-      }
-    }
+    if (call.interrupt == ServiceCall::kDos) last_dos_function_ = call.function();
   }
   services_.calls().clear();
-  return user_load;
 }
 
 void PlayList::Look() {
-  if (ReadServices()) {
+  ReadServices();
+  if (state_ == State::kOver) return;
+  if (user_load_) {
     state_ = State::kOver;
     return;
   }
@@ -149,10 +156,7 @@ void PlayList::Look() {
     held_.pop_front();
     TypeKey(key);
   }
-  if (skip_) {
-    skip_ = false;
-    song_done_ = true;
-  }
+  TakeMoves();
   if (jump_) {
     next_song_ = *jump_;
     jump_.reset();
@@ -165,6 +169,32 @@ void PlayList::Look() {
   if (shown.screen == PlayerScreen::kMainMenu || shown.screen == PlayerScreen::kScope) {
     MoveOn(shown);
   }
+}
+
+void PlayList::TakeMoves() {
+  if (moves_ == 0 || state_ != State::kPlaying) return;
+  // Without a song loaded last (it was left out), from between the one before and the next.
+  const std::ptrdiff_t from = current_ ? static_cast<std::ptrdiff_t>(*current_)
+                                       : static_cast<std::ptrdiff_t>(next_song_) - 1;
+  next_song_ = static_cast<size_t>(
+      std::clamp<std::ptrdiff_t>(from + moves_, 0, static_cast<std::ptrdiff_t>(songs_.size())));
+  moves_ = 0;
+  song_done_ = true;
+}
+
+void PlayList::NextSong() {
+  if (state_ != State::kOver) ++moves_;
+}
+
+void PlayList::PreviousSong() {
+  if (state_ != State::kOver) --moves_;
+}
+
+void PlayList::Quit() {
+  typist_.reset();
+  held_.clear();
+  state_ = State::kOver;
+  machine_.keyboard().Push(platform::kCtrlBreak);
 }
 
 void PlayList::Type(std::vector<KeyCode> keys, Next next) {
@@ -181,10 +211,12 @@ void PlayList::Typed() {
   typist_.reset();
   switch (next_) {
     case Next::kCheckLoad: {
-      const ShownScreen shown = RecognizeScreen(machine_);
-      if (shown.screen == PlayerScreen::kFileSelector) {
+      if (shared_ds.SongLoaded == 0) {
         // The player refused the song: it leaves the list, and the selector is closed.
-        if (current_) Forget(*current_);
+        if (current_) {
+          refused_(ShownName(songs_[*current_]) + ": the player's file selector did not load it");
+          Forget(*current_);
+        }
         Type({KeyFor(kKeyEsc)}, Next::kMoveOn);
         return;
       }
@@ -196,18 +228,18 @@ void PlayList::Typed() {
         Type(std::move(keys), Next::kPlay);
         return;
       }
-      state_ = State::kPlaying;
+      Play();
       return;
     }
     case Next::kPlay:
-      state_ = State::kPlaying;
+      Play();
       return;
     case Next::kMoveOn: {
       const ShownScreen shown = RecognizeScreen(machine_);
       if (shown.screen == PlayerScreen::kMainMenu || shown.screen == PlayerScreen::kScope) {
         MoveOn(shown);
       } else {
-        state_ = State::kPlaying;  // moves on when the player is back at its main menu
+        Play();  // moves on when the player is back at its main menu
         song_done_ = true;
       }
       return;
@@ -226,12 +258,17 @@ void PlayList::MoveOn(const ShownScreen& shown, std::vector<KeyCode> keys) {
   while (!songs_.empty()) {
     if (next_song_ >= songs_.size()) {
       if (!repeat_) break;
+      if (shuffle_) Reorder();
       next_song_ = 0;
     }
-    platform::DosFileSystem files(drive_c_, machine_.files().CurrentHostDirectory());
-    const auto route = SelectorRoute(files, drive_c_, songs_[next_song_]);
+    const fs::path& song = songs_[next_song_];
+    std::string problem;
+    const auto route =
+        SelectorRoutes(drive_c_).Route(machine_.files().CurrentHostDirectory(), song, &problem);
     if (!route) {
       // The song is no longer where it was: it leaves the list.
+      refused_(ShownName(song) +
+               " cannot be loaded through the player's file selector now: " + problem);
       Forget(next_song_);
       continue;
     }
@@ -262,6 +299,20 @@ void PlayList::Forget(size_t index) {
   if (current_ > index) --*current_;
   if (jump_ > index) --*jump_;
   if (jump_ >= songs_.size()) jump_.reset();
+}
+
+void PlayList::Play() {
+  state_ = State::kPlaying;
+  song_held_ = shared_ds.SongLoaded;
+}
+
+void PlayList::OnService(const ServiceCall& call) {
+  // Only the file selector's Enter on a file changes the program's flag of a held song while
+  // the list plays: the user's load, whether it then succeeds or not.
+  if (state_ == State::kPlaying && call.interrupt == ServiceCall::kDos &&
+      shared_ds.SongLoaded != song_held_) {
+    user_load_ = true;
+  }
 }
 
 void PlayList::OnRowStep(const RowStep& step) {

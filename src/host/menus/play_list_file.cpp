@@ -111,12 +111,12 @@ class ContentsBuilder {
   bool Add(std::string_view value, std::string title, size_t line) {
     const std::string source = list_ + ":" + std::to_string(line);
     if (contents_.entries.size() == limits_.entries) {
-      contents_.refusals.push_back(source + ": more than " + std::to_string(limits_.entries) +
-                                   " entries; the rest are left out");
+      Refuse(line,
+             "more than " + std::to_string(limits_.entries) + " entries; the rest are left out");
       return false;
     }
     const auto refuse = [&](std::string_view why) {
-      contents_.refusals.push_back(source + ": " + ShownName(value) + std::string(why));
+      Refuse(line, ShownName(value) + std::string(why));
       return true;
     };
     std::string path(value);
@@ -131,16 +131,24 @@ class ContentsBuilder {
     }
     if (path.find('\0') != std::string::npos) return refuse(" holds a zero byte");
     const fs::path named(path);
-    contents_.entries.push_back(
-        PlayListEntry{named.is_absolute() ? named : folder_ / named, std::move(title), source});
+    contents_.entries.push_back(PlayListEntry{named.is_absolute() ? named : folder_ / named,
+                                              std::move(title), source, line});
     return true;
   }
 
   void Refuse(size_t line, std::string_view why) {
-    contents_.refusals.push_back(list_ + ":" + std::to_string(line) + ": " + std::string(why));
+    contents_.refusals.push_back(
+        PlayListRefusal{line, list_ + ":" + std::to_string(line) + ": " + std::string(why)});
   }
 
-  PlayListContents Take() { return std::move(contents_); }
+  // The refusals in the order of their lines (a .pls list's are made in the order of its
+  // numbers).
+  PlayListContents Take() {
+    std::stable_sort(
+        contents_.refusals.begin(), contents_.refusals.end(),
+        [](const PlayListRefusal& a, const PlayListRefusal& b) { return a.line < b.line; });
+    return std::move(contents_);
+  }
 
  private:
   std::string list_;
@@ -241,7 +249,7 @@ PlayListContents ParsePlayList(std::string_view text, PlayListFormat format, con
 PlayListContents ReadPlayListFile(const fs::path& path, const PlayListLimits& limits) {
   const auto refused = [&](std::string_view why) {
     PlayListContents contents;
-    contents.refusals.push_back(ShownName(path) + std::string(why));
+    contents.refusals.push_back(PlayListRefusal{0, ShownName(path) + std::string(why)});
     return contents;
   };
   std::error_code error;

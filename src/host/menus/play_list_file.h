@@ -27,13 +27,20 @@ struct PlayListEntry {
   std::filesystem::path path;  // the list's folder joined with the entry, unless it is absolute
   std::string title;           // from #EXTINF or TitleN; empty when the list gives none
   std::string source;          // "LIST:LINE", where the list names it, to begin a message with
+  size_t line = 0;
+};
+
+struct PlayListRefusal {
+  size_t line = 0;  // 0: the list as a whole
+  // One line, without a line break: "LIST:LINE: ENTRY is a URL, not a file on this computer".
+  // Names from the list are shown as ShownName shows them.
+  std::string message;
+  bool operator==(const PlayListRefusal&) const = default;
 };
 
 struct PlayListContents {
-  std::vector<PlayListEntry> entries;  // in play order
-  // One line each, without a line break: "LIST:LINE: ENTRY is a URL, not a file on this
-  // computer". Control characters of the list are shown as '?'.
-  std::vector<std::string> refusals;
+  std::vector<PlayListEntry> entries;     // in play order
+  std::vector<PlayListRefusal> refusals;  // in the order of their lines
 };
 
 // What a list may hold: far beyond any real list, small enough that a file that is no list (a

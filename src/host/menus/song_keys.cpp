@@ -9,17 +9,24 @@
 
 namespace host {
 
-std::optional<size_t> SelectorEntryIndex(platform::DosFileSystem& files, std::string_view dos_name,
-                                         bool directory) {
-  size_t index = 0;
+std::vector<SelectorEntry> SelectorEntries(platform::DosFileSystem& files) {
+  std::vector<SelectorEntry> entries;
   dos::FindRecord record{};
   for (const FileListSearch& search : kFileListSearches) {
     for (bool found = files.FindFirst(search.pattern, search.attributes, &record);
-         found && index < kFileListEntries; found = files.FindNext(&record)) {
+         found && entries.size() < kFileListEntries; found = files.FindNext(&record)) {
       if (search.directories != ((record.attribute & dos::kAttrDirectory) != 0)) continue;
-      if (search.directories == directory && dos_name == record.name) return index;
-      ++index;
+      entries.push_back(SelectorEntry{record.name, search.directories});
     }
+  }
+  return entries;
+}
+
+std::optional<size_t> SelectorEntryIndex(platform::DosFileSystem& files, std::string_view dos_name,
+                                         bool directory) {
+  const std::vector<SelectorEntry> entries = SelectorEntries(files);
+  for (size_t index = 0; index < entries.size(); ++index) {
+    if (entries[index].directory == directory && entries[index].dos_name == dos_name) return index;
   }
   return std::nullopt;
 }

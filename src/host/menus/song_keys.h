@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,14 @@
 #include "platform/keyboard.h"
 
 namespace host {
+
+struct SelectorEntry {
+  std::string dos_name;  // "..", "SONGS", "SONG.669"
+  bool directory;
+};
+// The list the file selector builds in the current directory of `files`, by its own searches
+// (kFileListSearches), in its order: at most kFileListEntries entries.
+std::vector<SelectorEntry> SelectorEntries(platform::DosFileSystem& files);
 
 // Index of the entry named dos_name ("..", "SONGS", "SONG.669") in the list the file selector
 // builds in the current directory, by its own searches (kFileListSearches); `directory` tells
