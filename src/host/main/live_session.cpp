@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <random>
 #include <set>
@@ -69,8 +70,8 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
     ResetDataSegment();
     try {
       return SongLength(options, song.path, song.anticlick, program);
-    } catch (const RenderFault&) {
-      return std::nullopt;  // no length to show
+    } catch (const std::exception&) {
+      return std::nullopt;  // a song that does not play through, a folder gone: no length shown
     }
   };
   if (plan != nullptr && !plan->songs.empty()) {
