@@ -2,7 +2,7 @@
 """What the built zunda's renders hold, read back by other programs: the tags of each format
 (ffprobe, python3-mutagen, metaflac, soxi), as a table; what --info says of the songs of the
 corpus, as text and as JSON parsed back, against their renders; and the ReplayGain tags and
---normalize against ffmpeg's own EBU R128 measurement.
+--normalize against ffmpeg's own EBU R128 measurement; and -o - through a pipe.
 
     render_files_e2e.py ZUNDA SONG.669 CORPUS      (exit 77: skipped; ZUNDA_CORPUS_DIR wins)
 """
@@ -189,6 +189,31 @@ def test_loudness(work):
             check(abs(lufs - target) <= 0.5, f"normalize {target}: {lufs} LUFS")
 
 
+def test_pipe(work):
+    """-o - sends the render down a pipe, messages on standard error: the same frames a file
+    gets, read by sox as they come; a format that must go back to its start is refused."""
+    zunda("--render", SONG, "-o", work / "file.wav", "--seconds", "2")
+    for suffix in ("wav", "ogg"):
+        render = subprocess.Popen([ZUNDA, "--render", str(SONG), "-o", "-", "--format", suffix,
+                                   "--seconds", "2"], stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE)
+        decoded = subprocess.run(["sox", "-t", suffix, "-", "-t", "raw", "-"], stdin=render.stdout,
+                                 capture_output=True)
+        render.stdout.close()
+        said = render.stderr.read().decode()
+        check(render.wait() == 0 and decoded.returncode == 0, f"pipe {suffix}: {said}")
+        check("to standard output: 0:02.000" in said, f"pipe {suffix}: {said!r}")
+        check(len(decoded.stdout) == 2 * 44100 * 4, f"pipe {suffix}: {len(decoded.stdout)} bytes")
+        if suffix == "wav":
+            whole = subprocess.run(["sox", str(work / "file.wav"), "-t", "raw", "-"],
+                                   capture_output=True).stdout
+            check(decoded.stdout == whole, "pipe: not the file's frames")
+    refused = subprocess.run(f"'{ZUNDA}' --render '{SONG}' -o - --format flac | cat", shell=True,
+                             capture_output=True)
+    check(b"cannot go down a pipe" in refused.stderr and refused.stdout == b"",
+          f"pipe flac: {refused.stderr!r}")
+
+
 def header_bytes(wav):
     """Where a WAV file's frames begin."""
     data = wav.read_bytes()[:65536]
@@ -207,7 +232,8 @@ def main():
         test_tags(Path(folder))
         test_info(Path(folder))
         test_loudness(Path(folder))
-    print(f"{3 - min(3, len(FAILURES))} passed, {len(FAILURES)} failed")
+        test_pipe(Path(folder))
+    print(f"{4 - min(4, len(FAILURES))} passed, {len(FAILURES)} failed")
     return 1 if FAILURES else 0
 
 

@@ -119,6 +119,7 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--mute", "1"}, "--render"},
       {{"--render", "a.669", "--stems", "--stems-only"}, "excludes"},
       {{"--info"}, "name the songs to describe"},
+      {{"--render", "a.669", "-o", "-", "--stems"}, "give -o NAME, not -o -"},
       {{"--json", "a.669"}, "--info"},
       {{"--info", "--render", "a.669"}, "excludes"},
   };
@@ -183,6 +184,11 @@ TEST(CommandLineTest, ReadsARender) {
   EXPECT_EQ(here.command_line.options->render.format, "ogg");
   EXPECT_EQ(Parse({"--render", "a.669", "-o", "a.flac"}).command_line.options->render.output,
             "a.flac");
+  // Standard output, in the format asked for.
+  const Parsed piped = Parse({"--render", "a.669", "-o", "-", "--format", "ogg"});
+  ASSERT_TRUE(piped.command_line.options) << piped.err;
+  EXPECT_EQ(piped.command_line.options->render.output, "-");
+  EXPECT_EQ(piped.command_line.options->render.format, "ogg");
 }
 
 TEST(CommandLineTest, ReadsInfo) {

@@ -53,9 +53,18 @@ int OpenInPlace(const fs::path& path) {
 }  // namespace
 
 OutputFile::OutputFile(const fs::path& path) : path_(path), name_(ShownName(path)) {
-  if (path.filename().empty()) Fail("cannot create", EISDIR);
-  fd_ = OpenInPlace(path);
-  if (fd_ >= 0) return;
+  if (path == "-") {
+    name_ = "standard output";
+    fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) Fail("cannot write", errno);
+  } else {
+    if (path.filename().empty()) Fail("cannot create", EISDIR);
+    fd_ = OpenInPlace(path);
+  }
+  if (fd_ >= 0) {
+    seekable_ = lseek(fd_, 0, SEEK_CUR) == 0;  // a file from its start, not a pipe or appended to
+    return;
+  }
   std::error_code error;
   if (fs::is_directory(path, error)) Fail("cannot create", EISDIR);
   std::random_device random;

@@ -79,7 +79,7 @@ const CLI::Validator kSeconds(
 
 const CLI::Validator kAudioFile(
     [](std::string& text) {
-      return IsSoundSuffix(LowerCaseSuffix(text))
+      return text == "-" || IsSoundSuffix(LowerCaseSuffix(text))
                  ? std::string{}
                  : "\"" + text + "\" must end in one of " + SoundSuffixList();
     },
@@ -172,6 +172,7 @@ struct Arguments {
   bool headless = false;
   bool window = false;
   bool render = false;
+  bool format_given = false;
   bool info = false;
   bool no_card = false;
   std::string card_port = "220";
@@ -292,10 +293,9 @@ void AddRenderOptions(CLI::App& app, Arguments& args, const Flags& flags) {
       ->needs(render_flag)
       ->excludes(output_option);
   app.add_option("--format", render.format,
-                 "Without --output: " + SoundSuffixList() + " (default wav)")
+                 "Without --output, or with -o -: " + SoundSuffixList() + " (default wav)")
       ->check(kAudioFormat)
-      ->needs(render_flag)
-      ->excludes(output_option);
+      ->needs(render_flag);
   app.add_option("-j,--jobs", render.jobs,
                  "Without --output: songs rendered at once (default: one a core)")
       ->check(CLI::Range(1, 1024))
@@ -373,8 +373,15 @@ void CheckCombinations(const Arguments& args) {
   if (args.info && args.paths.empty()) {
     throw CLI::ValidationError("--info", "name the songs to describe");
   }
-  if (!args.options.render.output.empty() && args.paths.size() > 1) {
+  const RenderOptions& render = args.options.render;
+  if (!render.output.empty() && args.paths.size() > 1) {
     throw CLI::ValidationError("--output", "takes one song; give --output-dir DIR for several");
+  }
+  if (!render.output.empty() && render.output != "-" && args.format_given) {
+    throw CLI::ValidationError("--output excludes --format: the name's suffix gives the format");
+  }
+  if (render.output == "-" && (render.stems || render.stems_only)) {
+    throw CLI::ValidationError("--stems", "are files of their own: give -o NAME, not -o -");
   }
   if (args.headless && !args.paths.empty()) {
     throw CLI::ValidationError("--headless",
@@ -444,6 +451,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   AddInfoOptions(app, args, flags);
   try {
     app.parse(argc, argv);
+    args.format_given = app.count("--format") > 0;
     CheckCombinations(args);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);

@@ -16,8 +16,8 @@ fs::path StemPath(const fs::path& output, int channel) {
 }
 
 RenderFiles::RenderFiles(const fs::path& output, bool mix, bool stems, uint32_t rate_hz,
-                         const SoundTags& tags) {
-  if (mix) mix_ = OpenSoundFile(output, rate_hz, tags);
+                         const SoundTags& tags, const std::string& format) {
+  if (mix) mix_ = OpenSoundFile(output, rate_hz, tags, output == "-" ? format : std::string{});
   for (int channel = 1; stems && channel <= kStemChannels; ++channel) {
     SoundTags stem = tags;
     stem.title += " (channel " + std::to_string(channel) + ")";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gf1/audio_sink.h"
@@ -22,8 +23,9 @@ class RenderFiles {
  public:
   // Opens the mix (unless `mix` is false) and the eight stems (when `stems`), with `tags` (a
   // stem's title says its channel). Throws std::runtime_error naming a file that cannot be made.
+  // An output of "-" is standard output, in `format`.
   RenderFiles(const std::filesystem::path& output, bool mix, bool stems, uint32_t rate_hz,
-              const SoundTags& tags);
+              const SoundTags& tags, const std::string& format);
 
   // The files in the order of a render's streams: the mix (nullptr when it is not written),
   // then the stems.

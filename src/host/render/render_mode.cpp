@@ -1,5 +1,7 @@
 #include "host/render/render_mode.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -36,10 +38,11 @@ std::string TimesThrough(int loops) {
 // "OUT", "OUT and its stems OUT.1 .. OUT.8" or "the stems OUT.1 .. OUT.8".
 std::string WrittenFiles(const fs::path& output, const RenderResult& result) {
   const std::string stems = result.stems == 0 ? std::string{}
-                                              : StemPath(output, 1).string() + " .. " +
-                                                    StemPath(output, result.stems).string();
+                                              : ShownName(StemPath(output, 1)) + " .. " +
+                                                    ShownName(StemPath(output, result.stems));
   if (!result.mix) return "the stems " + stems;
-  return output.string() + (stems.empty() ? "" : " and its stems " + stems);
+  if (output == "-") return "standard output";
+  return ShownName(output) + (stems.empty() ? "" : " and its stems " + stems);
 }
 
 // ", L LUFS" and, normalized, the gain and whether the true peak held it back.
@@ -81,6 +84,19 @@ int RunRender(const HostOptions& options, const std::function<void()>& program,
   }
   const fs::path song = options.render.songs.front();
   const fs::path output = options.render.output;
+  if (output == "-" && isatty(STDOUT_FILENO) != 0) {
+    diagnostics << "zunda: standard output is a terminal: send it on (| aplay), or give -o FILE\n";
+    return kHostErrorStatus;
+  }
+  // libsndfile goes back to the start of these to complete them, which a pipe cannot do.
+  const std::string& format = options.render.format;
+  if (output == "-" && (format == "flac" || format == "mp3") &&
+      lseek(STDOUT_FILENO, 0, SEEK_CUR) < 0) {
+    diagnostics << "zunda: " << format
+                << " cannot go down a pipe (it is completed at its start): give --format wav, ogg "
+                   "or opus, or -o FILE\n";
+    return kHostErrorStatus;
+  }
   const auto wall_start = std::chrono::steady_clock::now();
   StopSignals stop;
   try {

@@ -34,9 +34,10 @@ namespace {
 // The output file and the writer of its format, which goes first.
 class SoundFile final : public SoundFileWriter {
  public:
-  SoundFile(const std::filesystem::path& path, uint32_t rate_hz, const SoundTags& tags)
+  SoundFile(const std::filesystem::path& path, uint32_t rate_hz, const SoundTags& tags,
+            const std::string& format)
       : file_(path) {
-    const std::string suffix = LowerCaseSuffix(path);
+    const std::string suffix = format.empty() ? LowerCaseSuffix(path) : format;
     writer_ = suffix == "wav" ? std::make_unique<WavFileSink>(file_, rate_hz, tags)
                               : LoadSoundModule().open_sound_file(file_, suffix, rate_hz, tags);
   }
@@ -57,8 +58,8 @@ class SoundFile final : public SoundFileWriter {
 }  // namespace
 
 std::unique_ptr<SoundFileWriter> OpenSoundFile(const std::filesystem::path& path, uint32_t rate_hz,
-                                               const SoundTags& tags) {
-  return std::make_unique<SoundFile>(path, rate_hz, tags);
+                                               const SoundTags& tags, const std::string& format) {
+  return std::make_unique<SoundFile>(path, rate_hz, tags, format);
 }
 
 }  // namespace host

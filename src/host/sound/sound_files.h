@@ -25,7 +25,9 @@ std::string SoundFormatProblem(const std::string& suffix);
 // file beside it, which takes the name on Finish (output_file.h); destroyed without Finish, it
 // leaves no file. Throws std::runtime_error naming the file when it cannot be created, or its
 // format cannot be written.
+// `format` (a suffix) stands for the path's own suffix when given, as for "-".
 std::unique_ptr<SoundFileWriter> OpenSoundFile(const std::filesystem::path& path, uint32_t rate_hz,
-                                               const SoundTags& tags = {});
+                                               const SoundTags& tags = {},
+                                               const std::string& format = {});
 
 }  // namespace host
