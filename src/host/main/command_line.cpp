@@ -9,6 +9,7 @@
 
 #include "host/core/machine_seconds.h"
 #include "host/core/shown_name.h"
+#include "host/menus/play_list_file.h"
 #include "host/process/sound_formats.h"
 #include "host/sound/sound_files.h"
 
@@ -130,6 +131,14 @@ const CLI::Validator kChannelList(
                  : "\"" + text + "\" is not a list of channels 1 to 8, such as 1,3 or 2-4";
     },
     "LIST");
+
+const CLI::Validator kM3uFile(
+    [](std::string& text) {
+      return PlayListFormatOf(text) == PlayListFormat::kM3u
+                 ? std::string{}
+                 : "\"" + text + "\" must end in .m3u or .m3u8";
+    },
+    "NAME.m3u");
 
 const CLI::Validator kPlayingTime(
     [](std::string& text) {
@@ -301,6 +310,10 @@ void AddRenderOptions(CLI::App& app, Arguments& args, const Flags& flags) {
       ->check(CLI::Range(1, 1024))
       ->needs(render_flag)
       ->excludes(output_option);
+  app.add_option("--playlist-out", render.playlist_out,
+                 "Also write an M3U play list of the files written, in the order of the songs")
+      ->check(kM3uFile)
+      ->needs(render_flag);
   app.add_option("--seconds", args.render_seconds,
                  "Render this many seconds of each song instead of once through")
       ->check(kSeconds)
