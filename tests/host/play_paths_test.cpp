@@ -33,6 +33,7 @@ class PlayPathsTest : public testing::Test {
     folder_.WriteFile("c/.hidden/h.669", song);
     folder_.WriteFile("c" / DeepFolder(8) / "deep.669", song);  // C:\ and 71 characters
     folder_.WriteFile("outside.669", song);
+    folder_.WriteFile("c/songs/empty.m3u", "#EXTM3U\n# nothing yet\n");
   }
   fs::path Path(const std::string& relative) const { return folder_.path() / relative; }
   fs::path Canonical(const std::string& relative) const { return fs::canonical(Path(relative)); }
@@ -69,6 +70,7 @@ TEST_F(PlayPathsTest, ASongThePlayerCannotPlayIsLeftOutInOneLineAndTheOthersPlay
       {{"c/songs/a.669", "c/more"}, "more is a folder: name one folder to start in"},
       {{"c/songs/song.bin"}, "song.bin cannot be loaded through the player's file selector"},
       {{"c/songs/a.669", "c/songs/text.669", "c/more/b.669"}, "text.669 is not a 669 module"},
+      {{"c/songs/empty.m3u"}, "empty.m3u names no songs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.paths.back());

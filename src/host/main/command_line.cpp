@@ -152,7 +152,7 @@ const char kAbout[] =
     "ZUNDA Norkel: a 669 module player on an emulated PC with a GF1 sound card.\n"
     "Plays live in the terminal (default) or a window, or runs headless for tests "
     "and batch rendering.\n\n"
-    "  zunda [--window] [options] [FOLDER | SONG.669...]\n"
+    "  zunda [--window] [options] [FOLDER | SONG.669|LIST.m3u...]\n"
     "  zunda --render SONG.669 --output FILE [render options]\n"
     "  zunda --render SONG.669... [--output-dir DIR] [--format F] [-j N] [render options]\n"
     "  zunda --info [--json] SONG.669...\n"
@@ -160,13 +160,20 @@ const char kAbout[] =
     "A FOLDER is where the player starts (FILE lists it; its first BMP is the SCOPE "
     "backdrop). SONG.669 files play one after the other, each once through to its loop "
     "point, loaded through the player's own menus; then the player leaves through EXIT. "
-    "Press n to skip to the next song; loading a song through FILE ends the list. "
-    "Any key leaves SCOPE.";
+    "Play-list files (.m3u, .m3u8, .pls) among them play their entries. A song the player "
+    "cannot play is left out with one line, and the exit status is then 1; the others play. "
+    "The player starts in the first song's folder; drive C: is the deepest folder that holds "
+    "the songs when DOS cannot reach them from --drive-c's (a folder of theirs whose name "
+    "begins with a point, or a DOS path over 63 characters). Press n for the next song, p for "
+    "the one before, q to leave; loading a song through FILE ends the list. Any key leaves "
+    "SCOPE.";
 
 const char kFooter[] =
     "Keys: Left, Right and Enter run the menu bar (FILE, SINFO, SCOPE, REMOVE DERUVEZERO, INFO, "
-    "EXIT); PgUp and PgDn move the song; n skips to the next song of a list; any key leaves "
-    "SCOPE; Ctrl-C leaves through the player's shutdown (exit status 128 + the signal).\n"
+    "EXIT); PgUp and PgDn move the song; any key leaves SCOPE; Ctrl-C leaves through the "
+    "player's shutdown (exit status 128 + the signal). In a play list the host takes n (the "
+    "next song), p (the one before) and q (leave through the player's shutdown, as EXIT does); "
+    "they never reach the player.\n"
     "SCOPE draws over the first *.BMP of the start folder if it is 320x200, 256 colours, "
     "uncompressed; otherwise over black, in white.\n"
     "The terminal shows 24-bit colour when COLORTERM is truecolor or 24bit, else 256 colours.\n"
@@ -211,8 +218,8 @@ struct Flags {
 // The songs or folder, and how the player runs: live in the terminal or a window, or headless.
 void AddRunOptions(CLI::App& app, Arguments& args, Flags& flags) {
   app.add_option("FOLDER|SONG.669", args.paths,
-                 "A folder to start in, or songs to play one after the other (with --render: "
-                 "the songs to render)");
+                 "A folder to start in, or songs and play lists (.m3u, .m3u8, .pls) to play one "
+                 "after the other (with --render: the songs to render)");
   flags.headless =
       app.add_flag("--headless", args.headless, "Run without display, keyboard or pacing");
   flags.window = app.add_flag("--window", args.window, "Play in a window instead of the terminal")
@@ -292,12 +299,13 @@ void AddRenderOptions(CLI::App& app, Arguments& args, const Flags& flags) {
       flags);
   CLI::Option* output_option =
       app.add_option("-o,--output", render.output,
-                     "One song's audio, in the format the suffix names (" + SoundSuffixList() + ")")
+                     "One song's audio, in the format the suffix names (" + SoundSuffixList() +
+                         "); a file of that name is replaced once the render has succeeded")
           ->check(kAudioFile)
           ->needs(render_flag);
   app.add_option("--output-dir", render.output_dir,
                  "Each song's audio to DIR/NAME.FORMAT, DIR made if missing (default: the "
-                 "current folder)")
+                 "current folder); files of those names are replaced")
       ->check(kFolderOrNothing)
       ->needs(render_flag)
       ->excludes(output_option);

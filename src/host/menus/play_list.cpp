@@ -113,8 +113,12 @@ void PlayList::TypeKey(KeyCode key) {
     Quit();
     return;
   }
-  if (IsLetterKey(key, kSkipKey) || IsLetterKey(key, kPreviousKey)) {
-    if (state_ != State::kOver) moves_ += IsLetterKey(key, kSkipKey) ? 1 : -1;
+  if (IsLetterKey(key, kSkipKey)) {
+    NextSong();
+    return;
+  }
+  if (IsLetterKey(key, kPreviousKey)) {
+    PreviousSong();
     return;
   }
   if (state_ == State::kOver) {
@@ -189,6 +193,14 @@ void PlayList::TakeMoves() {
       std::clamp<std::ptrdiff_t>(from + moves_, 0, static_cast<std::ptrdiff_t>(songs_.size())));
   moves_ = 0;
   song_done_ = true;
+}
+
+void PlayList::NextSong() {
+  if (state_ != State::kOver) ++moves_;
+}
+
+void PlayList::PreviousSong() {
+  if (state_ != State::kOver) --moves_;
 }
 
 void PlayList::Quit() {

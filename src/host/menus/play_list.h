@@ -69,6 +69,13 @@ class PlayList : public platform::Event, public KeyDriver {
   // Starts at the intro, which the list's key leaves: songs()[first] is loaded first.
   void Start(size_t first = 0);
   void TypeKey(platform::KeyCode key) override;
+  // What the host's keys n, p and q do: the next song of the list, after the last EXIT (or the
+  // first again when it repeats); the song before, on the first that one again from its start;
+  // the end of the player through its own shutdown. Several of n and p before the list has
+  // taken them move on or back by that many songs.
+  void NextSong();
+  void PreviousSong();
+  void Quit();
   // True while the list drives the player.
   bool running() const { return state_ != State::kOver; }
 
@@ -113,7 +120,6 @@ class PlayList : public platform::Event, public KeyDriver {
   void MoveOn(const ShownScreen& shown, std::vector<platform::KeyCode> keys = {});
   // The song the user's n and p lead to, from the one loaded last.
   void TakeMoves();
-  void Quit();
   // The songs in a new random order that does not begin with the one loaded last.
   void Reorder();
   void OnRowStep(const RowStep& step);
