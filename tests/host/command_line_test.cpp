@@ -120,6 +120,8 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--render", "a.669", "--stems", "--stems-only"}, "excludes"},
       {{"--info"}, "name the songs to describe"},
       {{"--render", "a.669", "-o", "-", "--stems"}, "give -o NAME, not -o -"},
+      {{"--render", "a.669", "-o", "-", "--playlist-out", "a.m3u"}, "lists files"},
+      {{"--render", "a.669", "--playlist-out", "a.pls"}, "must end in .m3u"},
       {{"--json", "a.669"}, "--info"},
       {{"--info", "--render", "a.669"}, "excludes"},
   };

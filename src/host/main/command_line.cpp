@@ -403,6 +403,9 @@ void CheckCombinations(const Arguments& args) {
   if (!render.output.empty() && render.output != "-" && args.format_given) {
     throw CLI::ValidationError("--output excludes --format: the name's suffix gives the format");
   }
+  if (render.output == "-" && !render.playlist_out.empty()) {
+    throw CLI::ValidationError("--playlist-out", "lists files: give -o NAME, not -o -");
+  }
   if (render.output == "-" && (render.stems || render.stems_only)) {
     throw CLI::ValidationError("--stems", "are files of their own: give -o NAME, not -o -");
   }
