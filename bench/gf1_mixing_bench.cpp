@@ -44,7 +44,9 @@ class Bench {
 
   // Voices 0..count-1 loop over their own 8 KiB of noise, by default at different pitches
   // over 7.5 KiB loops; `frequency` and `loop_bytes` give them all one pitch and loop length.
-  void StartVoices(int count, uint16_t frequency = 0, uint32_t loop_bytes = 0x1E00) {
+  // With `from_loop_start` they start at the loop's start instead of 256 bytes before it.
+  void StartVoices(int count, uint16_t frequency = 0, uint32_t loop_bytes = 0x1E00,
+                   bool from_loop_start = false) {
     uint32_t noise = 12345;
     for (uint32_t a = 0; a < 0x20000; ++a) {
       noise = noise * 1103515245 + 12345;
@@ -59,7 +61,7 @@ class Bench {
       Write16(0x01, frequency != 0 ? frequency : static_cast<uint16_t>(0x0100 + v * 0x0123));
       Write16(0x09, 0xC000);
       Write8(0x0C, static_cast<uint8_t>(v));
-      WriteAddress(0x0A, start);
+      WriteAddress(0x0A, from_loop_start ? start + 0x100 : start);
       WriteAddress(0x02, start + 0x100);
       WriteAddress(0x04, start + 0x100 + loop_bytes);
       Write8(0x00, 0x08);
@@ -159,6 +161,20 @@ void BM_Gf1LoopLength(benchmark::State& state) {
 BENCHMARK(BM_Gf1LoopLength)
     ->ArgNames({"loop_bytes", "fc"})
     ->ArgsProduct({{32, 256, 0x1E00}, {0x0400, 0x1800}});
+
+// 14 voices, each on a loop of `loop_bytes` from its start: 8 KiB, or none at all (loop start =
+// loop end), where a voice waits once its sample has played. Host time per voice-frame.
+void BM_Gf1ParkedVoices(benchmark::State& state) {
+  constexpr int kVoices = 14;
+  Bench bench;
+  bench.StartVoices(kVoices, 0x0400, static_cast<uint32_t>(state.range(0)), true);
+  const size_t first = bench.frames();
+  for (auto _ : state) bench.RenderChunk();
+  const auto voice_frames = static_cast<double>(bench.frames() - first) * kVoices;
+  state.counters["ns_per_voice_frame"] =
+      benchmark::Counter(voice_frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Gf1ParkedVoices)->ArgName("loop_bytes")->Arg(0x2000)->Arg(0);
 
 }  // namespace
 

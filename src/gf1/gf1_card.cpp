@@ -73,6 +73,14 @@ Gf1Card::Gf1Card(platform::PortBus& bus, platform::Scheduler& scheduler, platfor
   bus.Claim(at(port::kDramData), this,
             {.read_byte = ByteRead<&Gf1Card::ReadDramData>,
              .write_byte = ByteWrite<&Gf1Card::WriteDramData>});
+  // What these writes do reaches nothing outside the card but its output, which is rendered
+  // at each write's own time, and its interrupt line, which they can only lower, and its timer
+  // events, which they can only cancel.
+  const platform::PortBus::PostedPort posted[] = {
+      {at(port::kVoiceSelect), 8}, {at(port::kRegisterSelect), 8}, {at(port::kDataLow), 16},
+      {at(port::kDataHigh), 8},    {at(port::kDramData), 8},
+  };
+  bus.AllowPosting(this, posted);
 }
 
 Gf1Card::~Gf1Card() {
@@ -209,6 +217,77 @@ void Gf1Card::WriteWord(uint16_t port, uint16_t value, platform::Nanoseconds now
   WriteDataWord(value, now);
 }
 
+// The writes of one sample upload byte: select 44h, its byte, select 43h, its word, and the
+// byte into card memory.
+constexpr size_t kUploadByteWrites = 5;
+
+size_t Gf1Card::UploadBytes(std::span<const platform::PostedWrite> writes) const {
+  using platform::MakePostedWrite;
+  using platform::PostedPort;
+  const auto at = [this](uint16_t offset) { return static_cast<uint16_t>(base_ + offset); };
+  const platform::PostedWrite select_high =
+      MakePostedWrite(at(port::kRegisterSelect), reg::kDramAddressHigh);
+  const platform::PostedWrite select_low =
+      MakePostedWrite(at(port::kRegisterSelect), reg::kDramAddressLow);
+  size_t bytes = 0;
+  for (const platform::PostedWrite* w = writes.data();
+       writes.size() - bytes * kUploadByteWrites >= kUploadByteWrites;
+       w += kUploadByteWrites, ++bytes) {
+    if (w[0] != select_high || PostedPort(w[1]) != at(port::kDataHigh) || w[2] != select_low ||
+        PostedPort(w[3]) != at(port::kDataLow) || PostedPort(w[4]) != at(port::kDramData)) {
+      break;
+    }
+  }
+  return bytes;
+}
+
+// A run of upload bytes leaves the registers as its last byte's writes leave them; the bytes
+// before it need only their stores into card memory, each at its own time.
+void Gf1Card::WritePosted(std::span<const platform::PostedWrite> writes,
+                          platform::Nanoseconds first, platform::Nanoseconds spacing) {
+  using platform::PostedValue;
+  platform::Nanoseconds now = first;
+  while (!writes.empty()) {
+    if (const size_t bytes = UploadBytes(writes); bytes > 0) {
+      const platform::Nanoseconds step = kUploadByteWrites * spacing;
+      for (size_t k = 0; k + 1 < bytes; ++k, now += step) {
+        const platform::PostedWrite* w = writes.data() + k * kUploadByteWrites;
+        const DramAddress address{PostedValue(w[3]), static_cast<uint8_t>(PostedValue(w[1]))};
+        StoreDram(address.address(), static_cast<uint8_t>(PostedValue(w[4])), now + 4 * spacing);
+      }
+      writes = writes.subspan((bytes - 1) * kUploadByteWrites);
+      WriteRegisterSelect(reg::kDramAddressHigh, now);
+      WriteDataHigh(static_cast<uint8_t>(PostedValue(writes[1])), now + spacing);
+      WriteRegisterSelect(reg::kDramAddressLow, now + 2 * spacing);
+      WriteDataWord(PostedValue(writes[3]), now + 3 * spacing);
+      WriteDramData(static_cast<uint8_t>(PostedValue(writes[4])), now + 4 * spacing);
+      writes = writes.subspan(kUploadByteWrites);
+      now += step;
+      continue;
+    }
+    const uint16_t value = PostedValue(writes.front());
+    switch (static_cast<uint16_t>(platform::PostedPort(writes.front()) - base_)) {
+      case port::kVoiceSelect:
+        WriteVoiceSelect(static_cast<uint8_t>(value), now);
+        break;
+      case port::kRegisterSelect:
+        WriteRegisterSelect(static_cast<uint8_t>(value), now);
+        break;
+      case port::kDataHigh:
+        WriteDataHigh(static_cast<uint8_t>(value), now);
+        break;
+      case port::kDataLow:
+        WriteDataWord(value, now);
+        break;
+      default:  // port::kDramData
+        WriteDramData(static_cast<uint8_t>(value), now);
+        break;
+    }
+    writes = writes.subspan(1);
+    now += spacing;
+  }
+}
+
 void Gf1Card::WriteVoiceSelect(uint8_t value, platform::Nanoseconds) {
   irq_latch_armed_ = false;
   voice_select_ = value;
@@ -219,19 +298,26 @@ void Gf1Card::WriteRegisterSelect(uint8_t value, platform::Nanoseconds) {
   register_select_ = value;
 }
 
-void Gf1Card::WriteDataHigh(uint8_t value, platform::Nanoseconds now) {
+[[gnu::always_inline]] inline void Gf1Card::WriteDataHigh(uint8_t value,
+                                                          platform::Nanoseconds now) {
   WriteRegister(static_cast<uint16_t>(data_low_ | (value << 8)), now);
 }
 
-void Gf1Card::WriteDataWord(uint16_t value, platform::Nanoseconds now) {
+[[gnu::always_inline]] inline void Gf1Card::WriteDataWord(uint16_t value,
+                                                          platform::Nanoseconds now) {
   data_low_ = static_cast<uint8_t>(value);
   WriteRegister(value, now);
 }
 
 // An upload mostly stores outside what the output may read.
-void Gf1Card::WriteDramData(uint8_t value, platform::Nanoseconds now) {
+[[gnu::always_inline]] inline void Gf1Card::WriteDramData(uint8_t value,
+                                                          platform::Nanoseconds now) {
   irq_latch_armed_ = false;
-  const uint32_t address = dram_address_.address();
+  StoreDram(dram_address_.address(), value, now);
+}
+
+[[gnu::always_inline]] inline void Gf1Card::StoreDram(uint32_t address, uint8_t value,
+                                                      platform::Nanoseconds now) {
   if (address >= memory_reads_low_ && address <= memory_reads_high_ &&
       OutputMayReadInSpan(address)) {
     RenderUpTo(now);
@@ -320,7 +406,8 @@ platform::Nanoseconds Gf1Card::RoundsQuietUntil(const platform::PollRound& round
 }
 
 // The other global registers neither change nor see the output, so their writes render nothing.
-void Gf1Card::WriteRegister(uint16_t data, platform::Nanoseconds now) {
+[[gnu::always_inline]] inline void Gf1Card::WriteRegister(uint16_t data,
+                                                          platform::Nanoseconds now) {
   irq_latch_armed_ = false;
   const uint8_t number = register_select_;
   if (kRegisterChangesOutput[number]) {
@@ -349,7 +436,7 @@ void Gf1Card::WriteOutputRegister(uint16_t data, platform::Nanoseconds now) {
   }
 }
 
-void Gf1Card::WriteQuietGlobal(uint8_t number, uint16_t value) {
+[[gnu::always_inline]] inline void Gf1Card::WriteQuietGlobal(uint8_t number, uint16_t value) {
   const auto byte = static_cast<uint8_t>(value);
   switch (number) {
     case reg::kDmaControl:

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -88,6 +89,12 @@ class Gf1Card : public platform::PortDevice {
   // same byte until the frame that ends its ramp is due.
   platform::Nanoseconds RoundsQuietUntil(const platform::PollRound& round,
                                          platform::Nanoseconds now) override;
+  // The bus holds back the writes to the voice and register selects, the data ports (words at
+  // data low) and card memory, and hands them over here, each with its time. A sample upload's
+  // writes (for each byte: select 44h, its byte, select 43h, its word, the byte into memory)
+  // are taken as a run.
+  void WritePosted(std::span<const platform::PostedWrite> writes, platform::Nanoseconds first,
+                   platform::Nanoseconds spacing) override;
 
  private:
   // The ports that register writes and sample uploads use most, which the bus calls directly:
@@ -98,6 +105,11 @@ class Gf1Card : public platform::PortDevice {
   void WriteDataWord(uint16_t value, platform::Nanoseconds now);
   void WriteDramData(uint8_t value, platform::Nanoseconds now);
   uint8_t ReadDramData(platform::Nanoseconds now);
+
+  // How many sample upload bytes the writes start with.
+  size_t UploadBytes(std::span<const platform::PostedWrite> writes) const;
+  // A byte into card memory at `now`, after the frames due that may read it.
+  void StoreDram(uint32_t address, uint8_t value, platform::Nanoseconds now);
 
   Voice& selected_voice() { return voices_[voice_select_ % kVoices]; }
   // Renders what a read of the selected register needs rendered first.

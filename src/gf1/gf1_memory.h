@@ -25,10 +25,18 @@ class CardMemory {
     if (address >= installed_bytes_) return;
     bytes_[address] = value;
     if (address == 0) bytes_[kAddressSpace] = value;
-    ++generation_;
+    stored_ = true;
   }
-  // Changes with every byte stored, so a copy of some bytes can tell whether it still holds.
-  uint32_t generation() const { return generation_; }
+  // Differs from what it was last time whenever a byte has been stored since, so that a copy of
+  // some bytes can tell whether it still holds. (Counted when asked, not at each store: an
+  // upload stores bytes one after another.)
+  uint32_t generation() const {
+    if (stored_) {
+      ++generation_;
+      stored_ = false;
+    }
+    return generation_;
+  }
 
   // The whole 1 MiB address space (zero above the installed memory), for the mixer, followed by
   // a copy of byte 0, so the byte after any address is bytes()[address + 1], and by zeros, so
@@ -37,7 +45,8 @@ class CardMemory {
 
  private:
   uint32_t installed_bytes_;
-  uint32_t generation_ = 0;
+  mutable uint32_t generation_ = 0;
+  mutable bool stored_ = false;
   platform::ZeroedBytes bytes_;
 };
 

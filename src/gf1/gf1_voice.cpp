@@ -108,7 +108,9 @@ uint16_t Voice::Read(uint8_t number) const {
 }
 
 bool Voice::position_held() const {
-  return control_.stopped() || (frequency_ >> 1 == 0 && position_ < end_.position());
+  const uint32_t end = end_.position();
+  return control_.stopped() || (frequency_ >> 1 == 0 && position_ < end) ||
+         (control_.looping() && position_ == loop_start_.position() && position_ >= end);
 }
 
 uint32_t Voice::FramesToEnd(uint32_t frames) const {
@@ -253,8 +255,6 @@ void Voice::AdvancePosition(uint64_t frames) {
         position_ = loop_start + static_cast<uint32_t>(travelled % (end - loop_start));
         return;
       }
-    } else if (control_.looping() && loop_start >= end && position_ == loop_start) {
-      return;  // every frame passes End and restarts at LoopStart
     }
     const uint32_t to_end =
         FramesToEnd(static_cast<uint32_t>(std::min<uint64_t>(frames, UINT32_MAX)));

@@ -100,7 +100,9 @@ class Voice {
  private:
   static constexpr uint32_t kNoEnd = UINT32_MAX;
 
-  // True while the position stands still: the voice is stopped, or its step is 0 short of End.
+  // True while the position stands still: the voice is stopped, its step is 0 short of End, or
+  // it waits at the LoopStart of an empty or inverted loop, where every frame passes End and
+  // starts again at LoopStart.
   bool position_held() const;
   // For a moving voice: the frames until the position reaches End (the boundary is handled
   // after the last of them), or kNoEnd when that is more than `frames` away.

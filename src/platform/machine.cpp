@@ -157,6 +157,7 @@ Machine::RunResult Machine::Run(const std::function<void()>& program_main) {
   MachineBinding binding(*this);
   try {
     program_main();
+    CompletePostedWrites();
   } catch (const ProgramExitSignal& exit) {
     return RunResult{false, exit.exit_code};
   } catch (const PowerOffSignal&) {
@@ -171,9 +172,50 @@ void Machine::PowerOffAt(Nanoseconds when) {
 
 void Machine::WaitForEvent() {
   constexpr Nanoseconds kIdleStep = 1'000'000;
+  CompletePostedWrites();
   const Nanoseconds next = scheduler_.NextDue();
   scheduler_.RunUntil(next == kNever ? scheduler_.Now() + kIdleStep : next);
   DeliverInterrupts();
+  // A host that waits for events looks at the devices between waits.
+  CompletePostedWrites();
+}
+
+void Machine::OutByteNotHeld(uint16_t port, uint8_t value) {
+  if (PostWithRoom(port, value, 8) || !RunBusCycle()) return;
+  bus_.WriteByte(port, value, scheduler_.Now());
+  EndAccess();
+}
+
+void Machine::OutWordNotHeld(uint16_t port, uint16_t value) {
+  if (PostWithRoom(port, value, 16) || !RunBusCycle()) return;
+  bus_.WriteWord(port, value, scheduler_.Now());
+  EndAccess();
+}
+
+bool Machine::PostWithRoom(uint16_t port, uint16_t value, uint8_t width) {
+  CompletePostedWrites();
+  if (!bus_.MayPost(port, width) || !config_.post_writes || powered_off_ || pic_.HasDeliverable()) {
+    return false;
+  }
+  // Write k from now is seen at now + k x cost, which must come before the next event.
+  const Nanoseconds now = scheduler_.Now();
+  const Nanoseconds next = scheduler_.NextDue();
+  const Nanoseconds cost = config_.port_cost_ns;
+  uint64_t room = PortBus::kPostedCapacity;
+  if (next != kNever && cost > 0) {
+    room =
+        next > now ? std::min<uint64_t>(room, static_cast<uint64_t>((next - 1 - now) / cost)) : 0;
+  }
+  bus_.OpenPosting(static_cast<size_t>(room));
+  posting_since_ = now;
+  return bus_.Post(port, value, width);
+}
+
+void Machine::TakePostedWrites() {
+  const Nanoseconds cost = config_.port_cost_ns;
+  const auto count = static_cast<Nanoseconds>(bus_.posted_count());
+  bus_.TakePosted(posting_since_ + cost, cost);
+  scheduler_.RunUntil(posting_since_ + count * cost);
 }
 
 bool Machine::RunBusCycleFiring() {
@@ -187,6 +229,7 @@ void Machine::EndAccessBusPoint() {
 }
 
 uint64_t Machine::PassQuietRounds(const PollRound& round, uint8_t value, uint64_t max_rounds) {
+  CompletePostedWrites();
   if (!config_.pass_quiet_rounds) return 0;
   const Nanoseconds start = scheduler_.Now();
   const Nanoseconds quiet = std::min(bus_.RoundsQuietUntil(round, start), scheduler_.NextDue());

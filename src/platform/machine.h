@@ -38,6 +38,9 @@ struct MachineConfig {
   // Busy waits pass over the rounds that cannot read differently in one step (off: every
   // round is made, access by access; the outcome is the same).
   bool pass_quiet_rounds = true;
+  // Writes that a device lets the bus hold back reach it in batches (off: each one as it is
+  // made; the outcome is the same).
+  bool post_writes = true;
   // Host folder served as drive C:, and the host directory current when the program starts
   // (empty: the root of drive C).
   std::filesystem::path drive_c = "/";
@@ -111,7 +114,10 @@ class Machine {
   uint8_t* memory() { return memory_.data(); }
   const uint8_t* memory() const { return memory_.data(); }
   Scheduler& scheduler() { return scheduler_; }
-  Nanoseconds now() const { return scheduler_.Now(); }
+  // The machine time, the bus cycles of writes still held back included.
+  Nanoseconds now() const {
+    return scheduler_.Now() + static_cast<Nanoseconds>(bus_.posted_count()) * config_.port_cost_ns;
+  }
   PortBus& bus() { return bus_; }
   PicPair& pic() { return pic_; }
   Pit& pit() { return pit_; }
@@ -131,35 +137,58 @@ class Machine {
   // device sees the access at the cycle's end, and then comes a bus point. A machine that is off
   // floats its ports and ignores writes. Taken by every port access: inline, a few compares and
   // the device's handler when nothing falls due and nothing is requested.
+  //
+  // A write the bus may hold back (port_bus.h) is held while no event falls due and no
+  // interrupt can be delivered before it: its bus cycle passes with the writes held, and every
+  // other access, bus point and service call first hands them over, at their own times.
   uint8_t InByte(uint16_t port) {
+    CompletePostedWrites();
     if (!RunBusCycle()) return 0xFF;
     const uint8_t value = bus_.ReadByte(port, scheduler_.Now());
     EndAccess();
     return value;
   }
   uint16_t InWord(uint16_t port) {
+    CompletePostedWrites();
     if (!RunBusCycle()) return 0xFFFF;
     const uint16_t value = bus_.ReadWord(port, scheduler_.Now());
     EndAccess();
     return value;
   }
   void OutByte(uint16_t port, uint8_t value) {
-    if (!RunBusCycle()) return;
-    bus_.WriteByte(port, value, scheduler_.Now());
-    EndAccess();
+    if (bus_.Post(port, value, 8)) [[likely]] {
+      return;
+    }
+    OutByteNotHeld(port, value);
   }
   void OutWord(uint16_t port, uint16_t value) {
-    if (!RunBusCycle()) return;
-    bus_.WriteWord(port, value, scheduler_.Now());
-    EndAccess();
+    if (bus_.Post(port, value, 16)) [[likely]] {
+      return;
+    }
+    OutWordNotHeld(port, value);
+  }
+  // The writes held back reach their devices, and the clock passes their bus cycles. (Every
+  // access and service does this first; a test that looks at a device straight after program
+  // code calls it.)
+  void CompletePostedWrites() {
+    if (bus_.posting_open()) [[unlikely]] {
+      TakePostedWrites();
+    }
   }
   // Lets the clock run by `cost` and then delivers pending interrupts if the flag allows.
+  // Hands over what is held back first, and what the handlers held back after them, so that a
+  // host calling it looks at devices that have seen every write.
   void BusPoint(Nanoseconds cost) {
+    CompletePostedWrites();
     if (powered_off_) return;
     scheduler_.RunUntil(scheduler_.Now() + cost);
-    if (interrupt_flag_ && pic_.HasRequests()) DeliverInterrupts();
+    if (interrupt_flag_ && pic_.HasRequests()) {
+      DeliverInterrupts();
+      CompletePostedWrites();
+    }
   }
-  // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait).
+  // Runs the clock to the next scheduled event and delivers interrupts (a blocking wait), and
+  // returns with nothing held back.
   void WaitForEvent();
   // Right after a busy wait's `round` read `value`: passes over as many of the next rounds, at
   // most max_rounds, as the device vouches read `value` again and come before the next
@@ -182,10 +211,12 @@ class Machine {
 
   // ---- DOS and BIOS state, used by the services ----
   void RecordService(uint8_t interrupt, uint16_t ax) {
+    CompletePostedWrites();
     if (!service_listeners_.empty()) service_listeners_.Notify(ServiceCall{now(), interrupt, ax});
   }
   void WriteStdout(std::string_view bytes);
   void DebugRecord(std::span<const uint8_t> record) {
+    CompletePostedWrites();
     debug_listeners_.Notify(scheduler_.Now(), record);
   }
   pc::FarPtr environment_block() const { return pc::FarPtr{kEnvironmentSegment, 0}; }
@@ -204,6 +235,13 @@ class Machine {
 
  private:
   class PowerOffEvent;
+  // A write the bus did not hold: held once posting is opened, or made now, after the writes
+  // held before it.
+  [[gnu::noinline]] void OutByteNotHeld(uint16_t port, uint8_t value);
+  [[gnu::noinline]] void OutWordNotHeld(uint16_t port, uint16_t value);
+  // Opens posting as far as the next event allows and holds the write; false if it is not.
+  bool PostWithRoom(uint16_t port, uint16_t value, uint8_t width);
+  [[gnu::noinline]] void TakePostedWrites();
   // One port access's bus cycle; false when the machine is off.
   bool RunBusCycle() {
     if (!powered_off_ && scheduler_.AdvanceIfQuiet(scheduler_.Now() + config_.port_cost_ns))
@@ -240,6 +278,8 @@ class Machine {
   std::unique_ptr<DosFileSystem> files_;
   std::unique_ptr<PowerOffEvent> power_off_;
   bool powered_off_ = false;
+  // The machine time when posting was last opened: the held writes' bus cycles follow it.
+  Nanoseconds posting_since_ = 0;
   bool interrupt_flag_ = true;
   std::array<pc::InterruptHandler, 256> vectors_{};
   dos::FindRecord* transfer_area_ = nullptr;

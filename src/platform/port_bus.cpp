@@ -20,6 +20,10 @@ Nanoseconds PortDevice::RoundsQuietUntil(const PollRound&, Nanoseconds now) {
   return now;
 }
 
+void PortDevice::WritePosted(std::span<const PostedWrite>, Nanoseconds, Nanoseconds) {
+  throw std::logic_error("a port device holds writes back but does not take them");
+}
+
 namespace {
 
 // Unclaimed ports: reads float high, writes are lost.
@@ -95,7 +99,17 @@ void PortBus::Own(uint32_t port, uint8_t index) {
   claimed_last_ = std::max(claimed_last_, port);
 }
 
+void PortBus::AllowPosting(PortDevice* device, std::span<const PostedPort> ports) {
+  if (posting_device_ != nullptr && posting_device_ != device) return;
+  posting_device_ = device;
+  for (const PostedPort& p : ports) post_rules_[p.port] = p.width == 8 ? kHoldBytes : kHoldWords;
+}
+
 void PortBus::Release(PortDevice* device) {
+  if (device == posting_device_) {
+    posting_device_ = nullptr;
+    post_rules_.fill(0);
+  }
   std::array<uint8_t, 256> kept;
   for (size_t i = 0; i < kept.size(); ++i) kept[i] = static_cast<uint8_t>(i);
   bool claimed = false;

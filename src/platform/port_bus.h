@@ -1,14 +1,22 @@
 // The ISA I/O port bus. Devices claim port ranges when the machine is assembled; unclaimed ports
 // read FFh and ignore writes. An optional recorder logs every access for tests.
 //
+// Posted writes: one device may let the bus hold back some of the writes to its ports (the ones
+// that only latch a value or store into its own memory) and take them later in a batch, in
+// order, each with the time it was made; the machine hands them over before any other access,
+// event, interrupt or service reaches the machine, so nothing can tell them from writes taken
+// one by one. A sample upload is such a run of writes.
+//
 // Busy waits poll in rounds: a select value written to one port, then a byte read at another.
 // A device that knows its state may vouch that further rounds read the same byte and change
 // nothing until a given machine time, so the machine can pass over them in one step.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/machine_time.h"
@@ -22,6 +30,20 @@ struct PollRound {
   uint16_t data_port;
 };
 
+// A write held back by the bus: the port in the low half, the value in the high half. Each
+// port is held back for one width only (PortBus::AllowPosting), so the width goes without
+// saying.
+using PostedWrite = uint32_t;
+constexpr PostedWrite MakePostedWrite(uint16_t port, uint16_t value) {
+  return port | (uint32_t{value} << 16);
+}
+constexpr uint16_t PostedPort(PostedWrite write) {
+  return static_cast<uint16_t>(write);
+}
+constexpr uint16_t PostedValue(PostedWrite write) {
+  return static_cast<uint16_t>(write >> 16);
+}
+
 class PortDevice {
  public:
   virtual ~PortDevice() = default;
@@ -34,6 +56,10 @@ class PortDevice {
   // machine time before which every further round, with no other access in between, reads the
   // byte this one read and leaves the device as it is. `now` makes no promise.
   virtual Nanoseconds RoundsQuietUntil(const PollRound& round, Nanoseconds now);
+  // Writes the bus held back for this device (PortBus::AllowPosting), in the order they were
+  // made, write i at first + i x spacing. A device that lets the bus hold writes takes them here.
+  virtual void WritePosted(std::span<const PostedWrite> writes, Nanoseconds first,
+                           Nanoseconds spacing);
 };
 
 // Direct handlers for one port of a device, so that a hot port needs neither a virtual call
@@ -60,6 +86,9 @@ struct PortAccess {
 
 class PortBus {
  public:
+  // The most writes held back at once.
+  static constexpr uint32_t kPostedCapacity = 1024;
+
   PortBus();
   // Claims ports first .. first + count - 1 for device (a later claim replaces an earlier one).
   void Claim(uint16_t first, uint16_t count, PortDevice* device);
@@ -97,6 +126,54 @@ class PortBus {
     h.write_word(*h.device, port, value, now);
   }
 
+  // Lets `device`, which owns them, have writes to `ports` held back: writes that raise no
+  // interrupt request, schedule no event and change nothing that another device, or the
+  // device's own reads before it takes them, could see. (A write that only lowers the device's
+  // interrupt line or cancels its events may be held: nothing can tell before the next access
+  // or event, and the writes are taken before either.) One device on a bus: another device's
+  // writes are made one by one.
+  struct PostedPort {
+    uint16_t port;
+    uint8_t width;  // 8 or 16: the one width held back at this port
+  };
+  void AllowPosting(PortDevice* device, std::span<const PostedPort> ports);
+
+  // Holds a write back when its port allows it and the machine has room open; else leaves it
+  // to the caller to make. Taken by every port write: inline.
+  bool Post(uint16_t port, uint16_t value, uint8_t width) {
+    if ((post_rules_[port] & (width == 8 ? kHoldBytes : kHoldWords)) == 0 ||
+        posted_count_ == posted_room_) {
+      return false;
+    }
+    posted_[posted_count_++] = MakePostedWrite(port, value);
+    return true;
+  }
+  size_t posted_count() const { return posted_count_; }
+  // True from OpenPosting until the writes are taken.
+  bool posting_open() const { return posted_room_ != 0; }
+  // Whether Post would hold the write with room open.
+  bool MayPost(uint16_t port, uint8_t width) const {
+    return (post_rules_[port] & (width == 8 ? kHoldBytes : kHoldWords)) != 0;
+  }
+  // Lets up to `room` writes (at most kPostedCapacity) be held back; not while a recorder is
+  // set or writes are held.
+  void OpenPosting(size_t room) {
+    if (recorder_ == nullptr && posted_count_ == 0) {
+      posted_room_ = std::min<size_t>(kPostedCapacity, room);
+    }
+  }
+  // Hands the writes held back to the device, the first made at `first` and each next one
+  // `spacing` later, and holds nothing more back until posting is opened again.
+  void TakePosted(Nanoseconds first, Nanoseconds spacing) {
+    const size_t count = posted_count_;
+    posted_count_ = 0;
+    posted_room_ = 0;
+    if (count != 0) {
+      posting_device_->WritePosted(std::span<const PostedWrite>(posted_.data(), count), first,
+                                   spacing);
+    }
+  }
+
   // PortDevice::RoundsQuietUntil of the device that owns both ports of `round`; `now` when
   // they belong to different devices or to none.
   Nanoseconds RoundsQuietUntil(const PollRound& round, Nanoseconds now);
@@ -132,6 +209,16 @@ class PortBus {
   uint32_t claimed_first_ = 65535;      // every port ever claimed lies in this span
   uint32_t claimed_last_ = 0;
   std::vector<PortAccess>* recorder_ = nullptr;
+  // Posting: writes are held while posted_count_ is below posted_room_.
+  static constexpr uint8_t kHoldBytes = 1;
+  static constexpr uint8_t kHoldWords = 2;
+  PortDevice* posting_device_ = nullptr;
+  // Counted in a type other than PostedWrite's, so that storing a write does not make the
+  // compiler load them again.
+  size_t posted_count_ = 0;
+  size_t posted_room_ = 0;
+  std::array<uint8_t, 65536> post_rules_{};  // per port
+  std::array<PostedWrite, kPostedCapacity> posted_;
 };
 
 }  // namespace platform

@@ -9,10 +9,12 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/headless/headless_runner.h"
 #include "host/main/command_line.h"
+#include "host/render/render_files.h"
 #include "host/render/render_mode.h"
 #include "host/render/render_song.h"
 #include "host/sound/sound_files.h"
@@ -54,7 +56,8 @@ double SongSeconds(int patterns, int rows) {
 
 class RenderTest : public testing::Test {
  protected:
-  // extra: --seconds in milliseconds, --anticlick on|off.
+  // extra: --seconds, --start and --fade in milliseconds, --anticlick on|off, --loops N,
+  // --mute MASK (bit c for channel c + 1).
   int Render(const std::filesystem::path& song, const std::string& output,
              const std::vector<const char*>& extra = {}, bool progress = false) {
     host::HostOptions options = Options(extra);
@@ -70,6 +73,10 @@ class RenderTest : public testing::Test {
       const std::string option = extra[i];
       if (option == "--seconds") options.render.length = std::stoll(extra[i + 1]) * 1'000'000;
       if (option == "--anticlick") options.render.anticlick = std::string(extra[i + 1]) == "on";
+      if (option == "--start") options.render.start = std::stoll(extra[i + 1]) * 1'000'000;
+      if (option == "--fade") options.render.fade = std::stoll(extra[i + 1]) * 1'000'000;
+      if (option == "--loops") options.render.loops = std::stoi(extra[i + 1]);
+      if (option == "--mute") options.render.muted_channels = std::stoul(extra[i + 1]);
     }
     return options;
   }
@@ -234,6 +241,159 @@ TEST_F(RenderTest, SecondsGiveExactlyThatMuchAudioAndPlayOnPastTheLoop) {
   }
 }
 
+// A render from a time into the song holds, byte for byte, the whole render's frames from there.
+TEST_F(RenderTest, AStartGivesTheWholeRendersFramesFromThere) {
+  folder_.WriteFile("s.669", Song(2, 8));
+  for (const char* anticlick : {"on", "off"}) {
+    SCOPED_TRACE(anticlick);
+    ASSERT_EQ(Render(Path("s.669"), "whole.wav", {"--anticlick", anticlick}), 0);
+    const std::vector<int16_t> whole = e2e::ReadSoundFile(Path("whole.wav")).samples;
+    for (const auto& [start, frame] : {std::pair{"1", 44}, {"333", 14685}, {"900", 39690}}) {
+      ASSERT_EQ(Render(Path("s.669"), "part.wav", {"--anticlick", anticlick, "--start", start}), 0)
+          << diagnostics_.str();
+      const std::vector<int16_t> part = e2e::ReadSoundFile(Path("part.wav")).samples;
+      ASSERT_EQ(part.size(), whole.size() - 2 * frame) << start;
+      EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + 2 * frame)) << start;
+    }
+    ASSERT_EQ(Render(Path("s.669"), "part.wav",
+                     {"--anticlick", anticlick, "--seconds", "500", "--start", "333"}),
+              0);
+    const std::vector<int16_t> part = e2e::ReadSoundFile(Path("part.wav")).samples;
+    ASSERT_EQ(part.size(), 2u * 22050);
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + 2 * 14685));
+  }
+  EXPECT_EQ(Render(Path("s.669"), "late.wav", {"--start", "60000"}), host::kHostErrorStatus);
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("--start lies past the end of s.669"));
+}
+
+// N times through: each pass after the first adds the same length, the loop's, and the earlier
+// passes are the shorter render's frames. The summary's length is the file's.
+TEST_F(RenderTest, LoopsPlayTheSongThatManyTimesThrough) {
+  folder_.WriteFile("s.669", Song(2, 8));
+  std::vector<std::vector<int16_t>> renders;
+  for (const char* loops : {"1", "2", "3"}) {
+    ASSERT_EQ(Render(Path("s.669"), "s.wav", {"--anticlick", "off", "--loops", loops}), 0);
+    renders.push_back(e2e::ReadSoundFile(Path("s.wav")).samples);
+    const size_t frames = renders.back().size() / 2;
+    EXPECT_THAT(diagnostics_.str(), HasSubstr("(" + std::to_string(frames) + " frames"));
+  }
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("3 times through"));
+  const auto frames = [&](size_t i) { return renders[i].size() / 2.0; };
+  EXPECT_NEAR(frames(2) - frames(1), 2 * 8 * 6 * kTickSeconds * kRate, 1);
+  EXPECT_NEAR(frames(1) - frames(0), frames(2) - frames(1), 1);
+  EXPECT_TRUE(std::equal(renders[1].begin(), renders[1].end(), renders[2].begin()));
+}
+
+// The fade-out scales the render's last frames from full level down to nothing, in a straight
+// line, and leaves its length and every frame before it as they were.
+TEST_F(RenderTest, AFadeScalesTheLastSecondsDownToSilence) {
+  folder_.WriteFile("s.669", Song(2, 8));
+  for (const std::vector<const char*>& length :
+       {std::vector<const char*>{"--loops", "2"}, std::vector<const char*>{"--seconds", "1500"}}) {
+    SCOPED_TRACE(length[0]);
+    ASSERT_EQ(Render(Path("s.669"), "plain.wav", length), 0);
+    std::vector<const char*> faded = length;
+    faded.insert(faded.end(), {"--fade", "500"});
+    ASSERT_EQ(Render(Path("s.669"), "faded.wav", faded), 0);
+    const std::vector<int16_t> plain = e2e::ReadSoundFile(Path("plain.wav")).samples;
+    const std::vector<int16_t> fade = e2e::ReadSoundFile(Path("faded.wav")).samples;
+    ASSERT_EQ(fade.size(), plain.size());
+    const size_t fade_frames = kRate / 2;
+    const size_t first = plain.size() / 2 - fade_frames;
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 2 * first, fade.begin()));
+    for (size_t k = 0; k < fade_frames; ++k) {
+      const double level = static_cast<double>(fade_frames - k) / fade_frames;
+      for (size_t side = 0; side < 2; ++side) {
+        const size_t at = 2 * (first + k) + side;
+        ASSERT_EQ(fade[at], std::lround(plain[at] * level)) << "fade frame " << k;
+      }
+    }
+  }
+}
+
+// Channel 1 alone plays the song (its other channels are silent); without it, nothing sounds.
+TEST_F(RenderTest, MutedChannelsAreLeftOutOfTheMix) {
+  folder_.WriteFile("s.669", Song(1, 8));
+  ASSERT_EQ(Render(Path("s.669"), "all.wav"), 0);
+  ASSERT_EQ(Render(Path("s.669"), "others.wav", {"--mute", "254"}), 0);
+  ASSERT_EQ(Render(Path("s.669"), "none.wav", {"--mute", "1"}), 0);
+  const std::vector<int16_t> all = e2e::ReadSoundFile(Path("all.wav")).samples;
+  EXPECT_EQ(e2e::ReadSoundFile(Path("others.wav")).samples, all);
+  const std::vector<int16_t> none = e2e::ReadSoundFile(Path("none.wav")).samples;
+  EXPECT_EQ(none.size(), all.size());
+  EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](int16_t s) { return s == 0; }));
+  EXPECT_FALSE(std::all_of(all.begin(), all.end(), [](int16_t s) { return s == 0; }));
+}
+
+// `channels` channels playing notes of a looped sample at `volume`; `square` makes it a full-
+// scale square wave.
+std::vector<uint8_t> ChannelsSong(int channels, uint8_t volume, bool square) {
+  ModuleBuilder b;
+  std::vector<uint8_t> data = playback_test::SampleBytes(2000, 5);
+  for (size_t i = 0; square && i < data.size(); ++i) data[i] = i % 64 < 32 ? 0xFF : 0x00;
+  b.samples.push_back(playback_test::Looped(data, 100, 1900));
+  b.tempo_list[0] = 2;
+  b.break_list[0] = 15;
+  for (int r = 0; r < 16; ++r) {
+    for (int c = 0; c < channels; ++c) {
+      b.patterns[0].at(r, c) = Note(static_cast<uint8_t>(20 + (r * 5 + c * 7) % 24), 0, volume);
+    }
+  }
+  return b.Build();
+}
+
+// The eight stems, each as long as the mix, add up to it sample for sample wherever the mix
+// does not saturate; where it does, the summary counts the frames.
+TEST_F(RenderTest, StemsAddUpToTheMixWhereItDoesNotSaturate) {
+  folder_.WriteFile("quiet.669", ChannelsSong(6, 9, false));
+  folder_.WriteFile("loud.669", ChannelsSong(8, 15, true));
+  for (const char* name : {"quiet", "loud"}) {
+    SCOPED_TRACE(name);
+    host::HostOptions options = Options({});
+    options.render.songs = {Path((std::string(name) + ".669").c_str())};
+    options.render.output = Path((std::string(name) + ".wav").c_str()).string();
+    options.render.stems = true;
+    diagnostics_.str("");
+    ASSERT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), 0) << diagnostics_.str();
+    const std::vector<int16_t> mix = e2e::ReadSoundFile(options.render.output).samples;
+    std::vector<int32_t> sum(mix.size());
+    for (int channel = 1; channel <= 8; ++channel) {
+      const std::vector<int16_t> stem =
+          e2e::ReadSoundFile(host::StemPath(options.render.output, channel)).samples;
+      ASSERT_EQ(stem.size(), mix.size()) << channel;
+      for (size_t i = 0; i < sum.size(); ++i) sum[i] += stem[i];
+    }
+    size_t saturated = 0;
+    for (size_t frame = 0; frame < mix.size() / 2; ++frame) {
+      bool differs = false;
+      for (size_t at = 2 * frame; at < 2 * frame + 2; ++at) {
+        if (sum[at] == mix[at]) continue;
+        differs = true;
+        ASSERT_EQ(mix[at], sum[at] > 0 ? 32767 : -32768) << "at " << at;
+      }
+      saturated += differs ? 1 : 0;
+    }
+    if (std::string(name) == "quiet") {
+      EXPECT_EQ(saturated, 0u);
+      EXPECT_THAT(diagnostics_.str(), testing::Not(HasSubstr("saturates")));
+    } else {
+      EXPECT_GT(saturated, 1000u);
+      EXPECT_THAT(diagnostics_.str(),
+                  HasSubstr("the mix saturates in " + std::to_string(saturated) + " frames"));
+    }
+  }
+  // Only the stems: the same stems, and no mix.
+  host::HostOptions options = Options({});
+  options.render.songs = {Path("quiet.669")};
+  options.render.output = Path("only.wav").string();
+  options.render.stems_only = true;
+  ASSERT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), 0);
+  EXPECT_FALSE(std::filesystem::exists(Path("only.wav")));
+  EXPECT_EQ(e2e::ReadSoundFile(Path("only.3.wav")).samples,
+            e2e::ReadSoundFile(Path("quiet.3.wav")).samples);
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("to the stems " + Path("only.1.wav").string()));
+}
+
 TEST_F(RenderTest, TheSpeedIsTheAudioOverTheWallTime) {
   folder_.WriteFile("s.669", Song(1, 2));
   ASSERT_EQ(Render(Path("s.669"), "s.wav", {"--seconds", "20000"}), 0) << diagnostics_.str();
@@ -298,7 +458,7 @@ TEST_F(RenderTest, SongsThatDoNotRenderLeaveNoFileAndSayWhy) {
       {"ok.669",
        "out.wav",
        nullptr,
-       "a WAV file holds at most 405:47.886 of audio at 44100 Hz: give fewer --seconds, or write "
+       "a WAV file holds at most 405:47.840 of audio at 44100 Hz: give fewer --seconds, or write "
        "FLAC",
        {"--seconds", "24347892"}},
   };

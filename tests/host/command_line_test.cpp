@@ -108,6 +108,19 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--headless", "a.669"}, "takes no folders or songs"},
       {{"--repeat"}, "needs the songs"},
       {{"--render", "a.669", "--output", "a.wav", "--repeat"}, "--repeat"},
+      {{"--render", "a.669", "--loops", "0"}, "--loops"},
+      {{"--render", "a.669", "--loops", "2", "--seconds", "5"}, "--seconds excludes --loops"},
+      {{"--render", "a.669", "--start", "1:75"}, "not a time into the song"},
+      {{"--render", "a.669", "--fade", "-1"}, "not a time in seconds"},
+      {{"--render", "a.669", "--mute", "9"}, "not a list of channels 1 to 8"},
+      {{"--render", "a.669", "--mute", "3-1"}, "not a list of channels 1 to 8"},
+      {{"--render", "a.669", "--solo", "1,"}, "not a list of channels 1 to 8"},
+      {{"--render", "a.669", "--mute", "1", "--solo", "2"}, "excludes"},
+      {{"--mute", "1"}, "--render"},
+      {{"--render", "a.669", "--stems", "--stems-only"}, "excludes"},
+      {{"--info"}, "name the songs to describe"},
+      {{"--json", "a.669"}, "--info"},
+      {{"--info", "--render", "a.669"}, "excludes"},
   };
   for (const auto& c : cases) {
     const Parsed parsed = Parse(c.args);
@@ -135,6 +148,24 @@ TEST(CommandLineTest, ReadsARender) {
   EXPECT_FALSE(options.render.anticlick);
   EXPECT_EQ(options.pc.card_port, 0x240);
 
+  EXPECT_EQ(options.render.loops, 1);
+  EXPECT_EQ(options.render.muted_channels, 0u);
+
+  const Parsed part = Parse({"--render", "a.669", "--loops", "3", "--start", "1:02.5", "--fade",
+                             "4.25", "--mute", "1,3-5,8"});
+  ASSERT_TRUE(part.command_line.options) << part.err;
+  const RenderOptions& kept = part.command_line.options->render;
+  EXPECT_EQ(kept.loops, 3);
+  EXPECT_EQ(kept.start, 62'500'000'000);
+  EXPECT_EQ(kept.fade, 4'250'000'000);
+  EXPECT_EQ(kept.muted_channels, 0b1001'1101u);
+  EXPECT_FALSE(kept.stems);
+  EXPECT_TRUE(Parse({"--render", "a.669", "--stems"}).command_line.options->render.stems);
+  EXPECT_TRUE(Parse({"--render", "a.669", "--stems-only"}).command_line.options->render.stems_only);
+  EXPECT_EQ(
+      Parse({"--render", "a.669", "--solo", "2,7"}).command_line.options->render.muted_channels,
+      0b1011'1101u);
+
   const Parsed batch =
       Parse({"--render", "a.669", "b.669", "--output-dir", "/", "--format", "flac", "-j", "3"});
   ASSERT_TRUE(batch.command_line.options) << batch.err;
@@ -152,6 +183,16 @@ TEST(CommandLineTest, ReadsARender) {
   EXPECT_EQ(here.command_line.options->render.format, "ogg");
   EXPECT_EQ(Parse({"--render", "a.669", "-o", "a.flac"}).command_line.options->render.output,
             "a.flac");
+}
+
+TEST(CommandLineTest, ReadsInfo) {
+  const Parsed info = Parse({"--info", "a.669", "b.669", "--json"});
+  ASSERT_TRUE(info.command_line.options) << info.err;
+  EXPECT_EQ(info.command_line.options->frontend, Frontend::kInfo);
+  EXPECT_EQ(info.command_line.options->info.songs,
+            (std::vector<std::filesystem::path>{"a.669", "b.669"}));
+  EXPECT_TRUE(info.command_line.options->info.json);
+  EXPECT_FALSE(Parse({"--info", "a.669"}).command_line.options->info.json);
 }
 
 TEST(CommandLineTest, PathsAreForTheLivePlayer) {

@@ -38,6 +38,19 @@ TEST(MachineSecondsTest, ParsesDecimalSecondsExactly) {
   for (const auto& c : cases) EXPECT_EQ(ParseSeconds(c.text), c.time) << c.text;
 }
 
+TEST(MachineSecondsTest, PlayingTimesInSecondsOrMinutesAndSeconds) {
+  const struct {
+    const char* text;
+    std::optional<platform::Nanoseconds> time;
+  } cases[] = {
+      {"75.5", 75'500'000'000},       {"1:15.5", 75'500'000'000}, {"0:00", 0},
+      {"12:03.004", 723'004'000'000}, {"1:5", std::nullopt},      {"1:60", std::nullopt},
+      {":05", std::nullopt},          {"1:05:", std::nullopt},    {"1.5:00", std::nullopt},
+      {"1:05x", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParsePlayingTime(c.text), c.time) << c.text;
+}
+
 TEST(MachineSecondsTest, FormatsSixDecimalsRoundedDown) {
   EXPECT_EQ(FormatSeconds(0), "0.000000");
   EXPECT_EQ(FormatSeconds(1'500'000'999), "1.500000");

@@ -27,7 +27,8 @@ std::vector<int> LeftSamples(const gf1::MemorySink& sink) {
 
 TEST(RenderSinkTest, KeepsTheFramesDueAfterTheStartAndByTheEnd) {
   gf1::MemorySink output;
-  RenderSink sink(output, kRate);
+  RenderOutput kept({&output}, nullptr, kRate, {});
+  RenderSink sink(kept, kRate);
   // Frame 10 is due at 226757 ns, frame 20 at 453514 ns, frame 30 at 680272 ns.
   const std::vector<int16_t> early = Frames(0, 25);
   sink.WriteFrames(early.data(), 25, kRate);
@@ -43,7 +44,8 @@ TEST(RenderSinkTest, KeepsTheFramesDueAfterTheStartAndByTheEnd) {
 
 TEST(RenderSinkTest, AStartAfterEveryHeldFrameWritesNothingYet) {
   gf1::MemorySink output;
-  RenderSink sink(output, kRate);
+  RenderOutput kept({&output}, nullptr, kRate, {});
+  RenderSink sink(kept, kRate);
   const std::vector<int16_t> frames = Frames(0, 5);
   sink.WriteFrames(frames.data(), 5, kRate);
   sink.StartAt(1'000'000);  // frame 44 is the last due
@@ -55,9 +57,38 @@ TEST(RenderSinkTest, AStartAfterEveryHeldFrameWritesNothingYet) {
 
 TEST(RenderSinkTest, AnotherRateIsAFault) {
   gf1::MemorySink output;
-  RenderSink sink(output, kRate);
+  RenderOutput kept({&output}, nullptr, kRate, {});
+  RenderSink sink(kept, kRate);
   const std::vector<int16_t> frames = Frames(0, 1);
   EXPECT_THROW(sink.WriteFrames(frames.data(), 1, 19293), std::runtime_error);
+}
+
+// The card's stems come after each block's mix; the window cuts every stream alike.
+TEST(RenderSinkTest, GathersTheStemsOfEachBlockWithItsMix) {
+  gf1::MemorySink mix;
+  gf1::MemorySink first;
+  gf1::MemorySink second;
+  RenderOutput kept({&mix, &first, &second}, nullptr, kRate, {});
+  RenderSink sink(kept, kRate);
+  ASSERT_EQ(sink.stem_inputs().size(), 2u);
+  const auto block = [&](int from) {
+    const std::vector<int16_t> a = Frames(from, 10);
+    std::vector<int16_t> b = Frames(from, 10);
+    for (int16_t& sample : b) sample = static_cast<int16_t>(sample * 2);
+    std::vector<int16_t> sum = a;
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] = static_cast<int16_t>(a[i] + b[i]);
+    sink.WriteFrames(sum.data(), 10, kRate);
+    sink.stem_inputs()[0]->WriteFrames(a.data(), 10, kRate);
+    sink.stem_inputs()[1]->WriteFrames(b.data(), 10, kRate);
+  };
+  block(0);
+  sink.StartAt(0, 5);  // frame 0 is due at 0; then 5 more
+  block(10);
+  EXPECT_EQ(LeftSamples(first),
+            (std::vector<int>{6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+  EXPECT_EQ(LeftSamples(second).front(), 12);
+  EXPECT_EQ(LeftSamples(mix).back(), 57);
+  EXPECT_EQ(sink.frames_written(), 14);
 }
 
 }  // namespace

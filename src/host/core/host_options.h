@@ -37,6 +37,12 @@ struct HeadlessOptions {
   std::optional<std::string> events_path;
 };
 
+// A loudness measured before a render: integrated (LUFS) and the true peak (linear).
+struct MeasuredLoudness {
+  double lufs = -70;
+  double true_peak = 0;
+};
+
 // A batch render: each song loaded through the player's menus on its own PC, its audio written
 // to a file.
 struct RenderOptions {
@@ -45,8 +51,26 @@ struct RenderOptions {
   std::string output_dir;  // or each song to DIR/NAME.format (the parser defaults it to ".")
   std::string format = "wav";
   unsigned jobs = 0;                            // songs rendered at once; 0: one a core
-  std::optional<platform::Nanoseconds> length;  // empty: once through the order list
-  bool anticlick = true;                        // REMOVE DERUVEZERO as the player starts
+  std::optional<platform::Nanoseconds> length;  // empty: through the order list `loops` times
+  int loops = 1;
+  platform::Nanoseconds fade = 0;        // a fade-out over the render's last seconds
+  platform::Nanoseconds start = 0;       // the time into the song at which the render begins
+  uint32_t muted_channels = 0;           // bit c: channel c + 1 is left out (--mute, --solo)
+  bool stems = false;                    // each channel to a file of its own beside the mix
+  bool stems_only = false;               // the stems without the mix
+  bool replaygain = false;               // REPLAYGAIN_* tags
+  std::optional<double> normalize_lufs;  // each song scaled to this integrated loudness
+  // What a collection's measuring pass found, for the pass that writes: the song's loudness as
+  // the card plays it, and the whole collection's as written.
+  std::optional<MeasuredLoudness> track;
+  std::optional<MeasuredLoudness> album;
+  bool anticlick = true;  // REMOVE DERUVEZERO as the player starts
+};
+
+// zunda --info: the songs to describe, as text or JSON.
+struct InfoOptions {
+  std::vector<std::filesystem::path> songs;
+  bool json = false;
 };
 
 // What the live player starts with: the paths named on the command line, a folder to start in
@@ -57,13 +81,14 @@ struct PlayOptions {
   bool shuffle = false;  // each round of the list in a random order
 };
 
-enum class Frontend { kTerminal, kWindow, kHeadless, kRender };
+enum class Frontend { kTerminal, kWindow, kHeadless, kRender, kInfo };
 
 struct HostOptions {
   Frontend frontend = Frontend::kTerminal;
   PcOptions pc;
   HeadlessOptions headless;
   RenderOptions render;
+  InfoOptions info;
   PlayOptions play;
 };
 

@@ -28,6 +28,24 @@ std::optional<Nanoseconds> ParseSeconds(std::string_view text) {
   return seconds * platform::kNanosecondsPerSecond + nanoseconds;
 }
 
+std::optional<Nanoseconds> ParsePlayingTime(std::string_view text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return ParseSeconds(text);
+  const std::string_view minutes = text.substr(0, colon);
+  const std::string_view seconds = text.substr(colon + 1);
+  if (minutes.empty() || minutes.find('.') != std::string_view::npos || seconds.size() < 2 ||
+      seconds[0] < '0' || seconds[0] > '5' || (seconds.size() > 2 && seconds[2] != '.')) {
+    return std::nullopt;
+  }
+  const auto whole_minutes = ParseSeconds(minutes);
+  const auto rest = ParseSeconds(seconds);
+  if (!whole_minutes || !rest ||
+      *whole_minutes > kMaxSeconds * platform::kNanosecondsPerSecond / 60) {
+    return std::nullopt;
+  }
+  return *whole_minutes * 60 + *rest;
+}
+
 std::string FormatSeconds(Nanoseconds time) {
   char text[32];
   std::snprintf(text, sizeof text, "%lld.%06lld",

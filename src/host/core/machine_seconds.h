@@ -15,6 +15,10 @@ namespace host {
 // (no sign, no exponent, no spaces); at most kMaxSeconds.
 std::optional<platform::Nanoseconds> ParseSeconds(std::string_view text);
 
+// A time into a song: seconds as ParseSeconds reads them, or minutes and seconds, "1:05.250"
+// (two digits of seconds below 60, then an optional fraction).
+std::optional<platform::Nanoseconds> ParsePlayingTime(std::string_view text);
+
 // Seconds with six decimals, the fraction rounded down: 1'500'000'999 -> "1.500000".
 std::string FormatSeconds(platform::Nanoseconds time);
 

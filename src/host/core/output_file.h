@@ -32,6 +32,9 @@ class ByteOutput {
   virtual void WriteAt(uint64_t offset, const void* bytes, size_t size) = 0;
   // The output's name as messages show it (shown_name.h).
   virtual const std::string& name() const = 0;
+  // The file being written, for a library that edits a finished file by its path before it
+  // takes the output's name; empty when there is none (an output written in place).
+  virtual std::filesystem::path editable_path() const { return {}; }
 };
 
 class OutputFile final : public ByteOutput {
@@ -46,6 +49,7 @@ class OutputFile final : public ByteOutput {
   // Writes after everything written so far.
   void Write(std::string_view bytes) { WriteAt(end_, bytes.data(), bytes.size()); }
   const std::string& name() const override { return name_; }
+  std::filesystem::path editable_path() const override { return partial_; }
 
   // Closes the file, its errors checked, and gives it the output's name. Throws OutputError.
   void Commit();

@@ -101,6 +101,44 @@ const CLI::Validator kAudioFormat(
     },
     "FORMAT");
 
+constexpr int kChannels = 8;
+
+// "1,3,5" or "2-4" or both, channels 1 to 8: bit c - 1 set for channel c.
+std::optional<uint32_t> ParseChannelList(std::string_view text) {
+  uint32_t channels = 0;
+  while (true) {
+    const size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    const size_t dash = item.find('-');
+    const auto channel = [](std::string_view digits) -> std::optional<int> {
+      if (digits.size() != 1 || digits[0] < '1' || digits[0] > '0' + kChannels) return {};
+      return digits[0] - '0';
+    };
+    const auto first = channel(item.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : channel(item.substr(dash + 1));
+    if (!first || !last || *last < *first) return std::nullopt;
+    for (int c = *first; c <= *last; ++c) channels |= 1u << (c - 1);
+    if (comma == std::string_view::npos) return channels;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+const CLI::Validator kChannelList(
+    [](std::string& text) {
+      return ParseChannelList(text)
+                 ? std::string{}
+                 : "\"" + text + "\" is not a list of channels 1 to 8, such as 1,3 or 2-4";
+    },
+    "LIST");
+
+const CLI::Validator kPlayingTime(
+    [](std::string& text) {
+      return ParsePlayingTime(text)
+                 ? std::string{}
+                 : "\"" + text + "\" is not a time into the song, such as 75.5 or 1:15.500";
+    },
+    "TIME");
+
 const char kAbout[] =
     "ZUNDA Norkel: a 669 module player on an emulated PC with a GF1 sound card.\n"
     "Plays live in the terminal (default) or a window, or runs headless for tests "
@@ -108,6 +146,7 @@ const char kAbout[] =
     "  zunda [--window] [options] [FOLDER | SONG.669|LIST.m3u...]\n"
     "  zunda --render SONG.669 --output FILE [render options]\n"
     "  zunda --render SONG.669... [--output-dir DIR] [--format F] [-j N] [render options]\n"
+    "  zunda --info [--json] SONG.669...\n"
     "  zunda --headless [options] [headless outputs]\n\n"
     "A FOLDER is where the player starts (FILE lists it; its first BMP is the SCOPE "
     "backdrop). SONG.669 files play one after the other, each once through to its loop "
@@ -140,6 +179,7 @@ struct Arguments {
   bool headless = false;
   bool window = false;
   bool render = false;
+  bool info = false;
   bool no_card = false;
   std::string card_port = "220";
   std::string keys;
@@ -150,6 +190,10 @@ struct Arguments {
   std::string events;
   std::string render_seconds;
   std::string anticlick = "on";
+  std::string start;
+  std::string fade;
+  std::string mute;
+  std::string solo;
 };
 
 // The flags that other options need or exclude.
@@ -224,27 +268,34 @@ void AddHeadlessOutputs(CLI::App& app, Arguments& args, const Flags& flags) {
   headless_option(app.add_option("--events", args.events, "Log of the row steps"));
 }
 
+// A way to run that plays no live or headless machine of the options' own: it takes no other
+// way, no --repeat, and no machine's drive C: or card choice.
+CLI::Option* ExcludeOtherRuns(CLI::Option* option, const Flags& flags) {
+  return option->excludes(flags.headless)
+      ->excludes(flags.window)
+      ->excludes(flags.repeat)
+      ->excludes(flags.shuffle)
+      ->excludes("--drive-c")
+      ->excludes(flags.no_card);
+}
+
 // --render and what it writes; each of these needs it.
 void AddRenderOptions(CLI::App& app, Arguments& args, const Flags& flags) {
   RenderOptions& render = args.options.render;
-  CLI::Option* render_flag =
+  CLI::Option* render_flag = ExcludeOtherRuns(
       app.add_flag("--render", args.render,
                    "Render the songs to sound files: each loaded through the player's file "
-                   "selector on its own machine, from its start until it loops")
-          ->excludes(flags.headless)
-          ->excludes(flags.window)
-          ->excludes(flags.repeat)
-          ->excludes(flags.shuffle)
-          ->excludes("--drive-c")
-          ->excludes(flags.no_card);
+                   "selector on its own machine, from its start until it loops"),
+      flags);
   CLI::Option* output_option =
       app.add_option("-o,--output", render.output,
-                     "One song's audio, in the format the suffix names (" + SoundSuffixList() + ")")
+                     "One song's audio, in the format the suffix names (" + SoundSuffixList() +
+                         "); a file of that name is replaced once the render has succeeded")
           ->check(kAudioFile)
           ->needs(render_flag);
   app.add_option("--output-dir", render.output_dir,
                  "Each song's audio to DIR/NAME.FORMAT, DIR made if missing (default: the "
-                 "current folder)")
+                 "current folder); files of those names are replaced")
       ->check(kFolderOrNothing)
       ->needs(render_flag)
       ->excludes(output_option);
@@ -268,10 +319,67 @@ void AddRenderOptions(CLI::App& app, Arguments& args, const Flags& flags) {
       ->needs(render_flag);
 }
 
+// --info and its form.
+void AddInfoOptions(CLI::App& app, Arguments& args, const Flags& flags) {
+  CLI::Option* info = ExcludeOtherRuns(
+      app.add_flag("--info", args.info,
+                   "Print what each song holds (its text, kind, samples, patterns, order, tempo "
+                   "and break lists, and its length once through) without playing it")
+          ->excludes("--render"),
+      flags);
+  app.add_flag("--json", args.options.info.json, "With --info: one JSON object a song")
+      ->needs(info);
+}
+
+// Which part of each song a render keeps, and which of its channels; each needs --render.
+void AddRenderPartOptions(CLI::App& app, Arguments& args) {
+  CLI::Option* render_flag = app.get_option("--render");
+  app.add_option("--loops", args.options.render.loops,
+                 "Render each song this many times through, to where it loops (default 1)")
+      ->check(CLI::Range(1, 1000))
+      ->needs(render_flag)
+      ->excludes("--seconds");
+  app.add_option("--start", args.start,
+                 "Begin the render at this time into the song (seconds, or m:ss.mmm): the same "
+                 "frames as the whole render's from there on")
+      ->check(kPlayingTime)
+      ->needs(render_flag);
+  app.add_option("--fade", args.fade, "Fade out over the render's last SECONDS")
+      ->check(kSeconds)
+      ->needs(render_flag);
+  CLI::Option* mute = app.add_option("--mute", args.mute, "Leave out these channels (1 to 8)")
+                          ->check(kChannelList)
+                          ->needs(render_flag);
+  app.add_option("--solo", args.solo, "Keep only these channels (1 to 8)")
+      ->check(kChannelList)
+      ->needs(render_flag)
+      ->excludes(mute);
+  CLI::Option* stems =
+      app.add_flag("--stems", args.options.render.stems,
+                   "Also write each channel alone, NAME.1.EXT to NAME.8.EXT beside the mix: "
+                   "the same length, and adding up to the mix wherever it does not saturate")
+          ->needs(render_flag);
+  app.add_flag("--replaygain", args.options.render.replaygain,
+               "Tag each file with its ReplayGain (EBU R128 loudness; the album's too for a "
+               "collection)")
+      ->needs(render_flag);
+  app.add_option("--normalize", args.options.render.normalize_lufs,
+                 "Scale each song to this integrated loudness in LUFS (such as -16), as far as "
+                 "its true peak allows")
+      ->check(CLI::Range(-70.0, 0.0))
+      ->needs(render_flag);
+  app.add_flag("--stems-only", args.options.render.stems_only, "Write the stems and not the mix")
+      ->needs(render_flag)
+      ->excludes(stems);
+}
+
 // The faults of options that each pass their own checks but not together.
 void CheckCombinations(const Arguments& args) {
   if (args.render && args.paths.empty()) {
     throw CLI::ValidationError("--render", "name the songs to render");
+  }
+  if (args.info && args.paths.empty()) {
+    throw CLI::ValidationError("--info", "name the songs to describe");
   }
   if (!args.options.render.output.empty() && args.paths.size() > 1) {
     throw CLI::ValidationError("--output", "takes one song; give --output-dir DIR for several");
@@ -295,6 +403,7 @@ HostOptions ToHostOptions(Arguments args) {
   options.frontend = args.headless ? Frontend::kHeadless
                      : args.window ? Frontend::kWindow
                      : args.render ? Frontend::kRender
+                     : args.info   ? Frontend::kInfo
                                    : Frontend::kTerminal;
   options.pc.card = !args.no_card;
   options.pc.card_port = *ParseCardPort(args.card_port);
@@ -307,10 +416,17 @@ HostOptions ToHostOptions(Arguments args) {
   if (!args.events.empty()) outputs.events_path = args.events;
   RenderOptions& render = options.render;
   if (args.render && render.output.empty() && render.output_dir.empty()) render.output_dir = ".";
-  std::vector<std::filesystem::path>& named = args.render ? render.songs : options.play.paths;
+  std::vector<std::filesystem::path>& named = args.render ? render.songs
+                                              : args.info ? options.info.songs
+                                                          : options.play.paths;
   named.assign(args.paths.begin(), args.paths.end());
   if (!args.render_seconds.empty()) render.length = ParseSeconds(args.render_seconds);
   render.anticlick = args.anticlick == "on";
+  if (!args.start.empty()) render.start = *ParsePlayingTime(args.start);
+  if (!args.fade.empty()) render.fade = *ParseSeconds(args.fade);
+  const uint32_t all_channels = (1u << kChannels) - 1;
+  if (!args.mute.empty()) render.muted_channels = *ParseChannelList(args.mute);
+  if (!args.solo.empty()) render.muted_channels = all_channels & ~*ParseChannelList(args.solo);
   return options;
 }
 
@@ -332,6 +448,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   AddMachineOptions(app, args, flags);
   AddHeadlessOutputs(app, args, flags);
   AddRenderOptions(app, args, flags);
+  AddRenderPartOptions(app, args);
+  AddInfoOptions(app, args, flags);
   try {
     app.parse(argc, argv);
     CheckCombinations(args);

@@ -18,6 +18,7 @@
 #include "host/menus/play_paths.h"
 #include "host/process/live_module.h"
 #include "host/render/render_mode.h"
+#include "host/render/song_info.h"
 
 namespace host {
 
@@ -31,6 +32,7 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
   if (options.frontend == Frontend::kRender) {
     return RunRender(options, program, std::cerr, isatty(STDERR_FILENO) != 0);
   }
+  if (options.frontend == Frontend::kInfo) return RunInfo(options, program, std::cout, std::cerr);
   try {
     std::optional<StartPlan> plan;
     if (!options.play.paths.empty()) {

@@ -8,15 +8,17 @@
 #include <string_view>
 
 #include "host/core/output_file.h"
+#include "host/core/sound_tags.h"
 #include "host/process/sound_file_writer.h"
 
 namespace host {
 
 // What the module gives: SoundFileSink (sound_file_sink.h).
 struct SoundModule {
-  // A writer of the format `suffix` names (lower case, no point) into `file`, which outlives it.
+  // A writer of the format `suffix` names (lower case, no point) into `file`, which outlives it,
+  // with `tags`.
   std::unique_ptr<SoundFileWriter> (*open_sound_file)(ByteOutput& file, std::string_view suffix,
-                                                      uint32_t rate_hz);
+                                                      uint32_t rate_hz, const SoundTags& tags);
   // Whether the installed libsndfile writes the format of `suffix` (lower case, no point).
   bool (*writes)(std::string_view suffix);
 };

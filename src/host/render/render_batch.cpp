@@ -6,13 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,7 +27,10 @@
 #include "host/core/output_file.h"
 #include "host/core/shown_name.h"
 #include "host/process/stop_signals.h"
+#include "host/render/loudness_meter.h"
+#include "host/render/render_files.h"
 #include "host/render/render_mode.h"
+#include "host/render/render_plan.h"
 #include "host/render/render_progress.h"
 #include "host/sound/sound_files.h"
 
@@ -44,7 +50,12 @@ struct Song {
   platform::Nanoseconds audio = 0;
   bool done = false;
   bool failed = false;
+  std::optional<MeasuredLoudness> loudness;  // what the measuring pass found
+  std::vector<double> blocks;                // its gating blocks' loudness
 };
+
+// Gating blocks a line of the measuring pass carries, well inside PIPE_BUF.
+constexpr size_t kBlocksALine = 200;
 
 // A child's whole line to the parent. The pipe takes lines of up to PIPE_BUF bytes in one piece.
 // Returns false when the parent is not there to read it.
@@ -59,11 +70,12 @@ bool Report(int fd, const std::string& line) {
   return true;
 }
 
-// The child: renders one song and says how it went. Never returns. A stop signal ends its render
-// and removes its file, and so does its parent's end: the parent's death sends it SIGTERM, and a
-// line it cannot hand on stops it as well.
+// The child: renders one song (or, measuring, only measures its loudness) and says how it went.
+// Never returns. A stop signal ends its render and removes its file, and so does its parent's end:
+// the parent's death sends it SIGTERM, and a line it cannot hand on stops it as well.
 [[noreturn]] void RenderChild(const HostOptions& options, const Song& song,
-                              const std::function<void()>& program, int fd, pid_t parent) {
+                              const std::function<void()>& program, int fd, pid_t parent,
+                              bool measuring) {
   StopSignals stop;
   std::signal(SIGPIPE, SIG_IGN);
   if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(kHostErrorStatus);
@@ -71,14 +83,30 @@ bool Report(int fd, const std::string& line) {
   try {
     Clock::time_point next = Clock::now();
     const auto start = Clock::now();
-    const RenderResult result = RenderSong(
-        options, song.path, song.output, program,
-        [&](double fraction, platform::Nanoseconds audio) {
-          if (stop.Take() != 0) return false;
-          if (Clock::now() < next) return true;
-          next = Clock::now() + kReportInterval;
-          return Report(fd, "progress " + std::to_string(fraction) + " " + std::to_string(audio));
-        });
+    const RenderProgressFn progress = [&](double fraction, platform::Nanoseconds audio) {
+      if (stop.Take() != 0) return false;
+      if (Clock::now() < next) return true;
+      next = Clock::now() + kReportInterval;
+      return Report(fd, "progress " + std::to_string(fraction) + " " + std::to_string(audio));
+    };
+    if (measuring) {
+      std::vector<double> blocks;
+      const MeasuredLoudness loudness = MeasureSong(options, song.path, program, progress, &blocks);
+      for (size_t first = 0; first < blocks.size(); first += kBlocksALine) {
+        std::string line = "blocks";
+        for (size_t i = first; i < std::min(blocks.size(), first + kBlocksALine); ++i) {
+          char number[32];
+          std::snprintf(number, sizeof number, " %.6f", blocks[i]);
+          line += number;
+        }
+        if (!Report(fd, line)) _exit(status);
+      }
+      char line[96];
+      std::snprintf(line, sizeof line, "measured %.9f %.9f", loudness.lufs, loudness.true_peak);
+      Report(fd, line);
+      _exit(0);
+    }
+    const RenderResult result = RenderSong(options, song.path, song.output, program, progress);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     Report(fd, "rendered " + std::to_string(result.audio) + " " +
                    RenderSummary(song.path, song.output, result, wall));
@@ -107,6 +135,26 @@ class Batch {
   int Run(std::vector<Song> songs, unsigned jobs) {
     songs_ = std::move(songs);
     const auto start = Clock::now();
+    const RenderOptions& render = options_.render;
+    if (render.replaygain || render.normalize_lufs) {
+      // Each song's loudness first, and the collection's from them, so that each file is
+      // written with its tags and level from the start.
+      RunPass(jobs, true);
+      album_ = AlbumLoudness();
+      for (Song& song : songs_) {
+        song.done = song.failed;
+        song.fraction = 0;
+      }
+    }
+    RunPass(jobs, false);
+    progress_.Clear();
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    return Summarise(wall);
+  }
+
+ private:
+  void RunPass(unsigned jobs, bool measuring) {
+    measuring_ = measuring;
     size_t next = 0;
     bool stopping = false;
     while (next < songs_.size() || !children_.empty()) {
@@ -114,14 +162,35 @@ class Batch {
         stopping = true;
         for (const auto& [pid, child] : children_) kill(pid, SIGTERM);
       }
-      while (!stopping && next < songs_.size() && children_.size() < jobs) Spawn(next++);
+      for (; !stopping && next < songs_.size() && children_.size() < jobs; ++next) {
+        if (!songs_[next].failed) Spawn(next);
+      }
       if (stopping && children_.empty()) break;
       Wait();
       ShowProgress();
     }
-    progress_.Clear();
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    return Summarise(wall);
+  }
+
+  // The collection's loudness as written: every song's gating blocks at the gain it is written
+  // with, gated together; its peak the highest.
+  MeasuredLoudness AlbumLoudness() const {
+    std::vector<double> blocks;
+    MeasuredLoudness album;
+    for (const Song& song : songs_) {
+      if (!song.loudness) continue;
+      const double gain_db = SongGain(song);
+      for (const double block : song.blocks) blocks.push_back(block + gain_db);
+      album.true_peak =
+          std::max(album.true_peak, song.loudness->true_peak * std::pow(10.0, gain_db / 20));
+    }
+    album.lufs = GatedLoudness(blocks);
+    return album;
+  }
+
+  double SongGain(const Song& song) const {
+    if (!options_.render.normalize_lufs) return 0;
+    const Loudness loudness{song.loudness->lufs, song.loudness->true_peak, {}};
+    return GainToward(loudness, *options_.render.normalize_lufs).gain_db;
   }
 
  private:
@@ -143,7 +212,10 @@ class Batch {
     if (pid == 0) {
       close(fds[0]);
       for (const auto& [other, child] : children_) close(child.fd);
-      RenderChild(options_, songs_[index], program_, fds[1], parent);
+      HostOptions options = options_;
+      options.render.track = songs_[index].loudness;
+      if (options.render.replaygain) options.render.album = album_;
+      RenderChild(options, songs_[index], program_, fds[1], parent, measuring_);
     }
     close(fds[1]);
     children_.emplace(pid, Child{index, fds[0], {}, false});
@@ -182,6 +254,15 @@ class Batch {
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
     if (word == "progress") {
       std::istringstream(rest) >> song.fraction >> song.audio;
+    } else if (word == "blocks") {
+      std::istringstream numbers(rest);
+      for (double block = 0; numbers >> block;) song.blocks.push_back(block);
+    } else if (word == "measured") {
+      child.reported = true;
+      MeasuredLoudness loudness;
+      std::istringstream(rest) >> loudness.lufs >> loudness.true_peak;
+      song.loudness = loudness;
+      song.done = true;
     } else if (word == "rendered") {
       child.reported = true;
       const size_t summary = rest.find(' ');
@@ -201,7 +282,11 @@ class Batch {
     int status = 0;
     waitpid(pid, &status, 0);
     if (child.reported) return;
-    RemovePartials(songs_[child.song].output, pid);
+    const fs::path& output = songs_[child.song].output;
+    RemovePartials(output, pid);
+    for (int channel = 1; channel <= kStemChannels; ++channel) {
+      RemovePartials(StemPath(output, channel), pid);
+    }
     Fail(child.song, WIFSIGNALED(status)
                          ? "its render was ended by signal " + std::to_string(WTERMSIG(status))
                          : "its render ended without a word");
@@ -229,7 +314,8 @@ class Batch {
       }
     }
     progress_.Show(done / static_cast<double>(songs_.size()),
-                   std::to_string(finished) + " of " + std::to_string(songs_.size()) + " songs");
+                   std::string(measuring_ ? "measuring: " : "") + std::to_string(finished) +
+                       " of " + std::to_string(songs_.size()) + " songs");
   }
 
   int Summarise(double wall) {
@@ -267,6 +353,8 @@ class Batch {
   const StopSignals& stop_;
   std::vector<Song> songs_;
   std::map<pid_t, Child> children_;
+  bool measuring_ = false;  // the pass that measures each song's loudness
+  MeasuredLoudness album_;
 };
 
 }  // namespace
@@ -279,17 +367,16 @@ int RunRenderBatch(const HostOptions& options, const std::function<void()>& prog
     return kHostErrorStatus;
   }
   std::vector<Song> songs;
-  std::map<fs::path, fs::path> claimed;  // output -> the song that writes it
-  for (const fs::path& path : render.songs) {
-    fs::path output = fs::path(render.output_dir) / path.stem();
-    output += "." + render.format;
-    if (const auto taken = claimed.find(output); taken != claimed.end()) {
-      diagnostics << "zunda: " << ShownName(taken->second) << " and " << ShownName(path)
-                  << " would both be written to " << ShownName(output) << '\n';
-      return kHostErrorStatus;
+  try {
+    for (const PlannedSong& planned : PlanCollection(render)) {
+      Song song;
+      song.path = planned.song;
+      song.output = planned.output;
+      songs.push_back(std::move(song));
     }
-    claimed.emplace(output, path);
-    songs.push_back(Song{path, output});
+  } catch (const RenderFault& fault) {
+    diagnostics << "zunda: " << fault.what() << '\n';
+    return kHostErrorStatus;
   }
   std::error_code error;
   fs::create_directories(render.output_dir, error);

@@ -9,6 +9,7 @@
 #include "host/core/shown_name.h"
 #include "host/process/stop_signals.h"
 #include "host/render/render_batch.h"
+#include "host/render/render_files.h"
 #include "host/render/render_progress.h"
 
 namespace host {
@@ -23,14 +24,54 @@ std::string RealTimeFactor(platform::Nanoseconds audio, double wall_seconds) {
   return text;
 }
 
+namespace {
+
+std::string TimesThrough(int loops) {
+  return loops == 0   ? ""
+         : loops == 1 ? ", once through"
+         : loops == 2 ? ", twice through"
+                      : ", " + std::to_string(loops) + " times through";
+}
+
+// "OUT", "OUT and its stems OUT.1 .. OUT.8" or "the stems OUT.1 .. OUT.8".
+std::string WrittenFiles(const fs::path& output, const RenderResult& result) {
+  const std::string stems = result.stems == 0 ? std::string{}
+                                              : ShownName(StemPath(output, 1)) + " .. " +
+                                                    ShownName(StemPath(output, result.stems));
+  if (!result.mix) return "the stems " + stems;
+  return ShownName(output) + (stems.empty() ? "" : " and its stems " + stems);
+}
+
+// ", L LUFS" and, normalized, the gain and whether the true peak held it back.
+std::string LoudnessSaid(const RenderResult& result) {
+  if (!result.lufs) return {};
+  char text[128];
+  std::snprintf(text, sizeof text, ", %.2f LUFS", *result.lufs);
+  std::string said = text;
+  if (result.gain_db != 0 || result.gain_limited) {
+    std::snprintf(text, sizeof text, ", scaled by %+.2f dB%s", result.gain_db,
+                  result.gain_limited ? " (as far as its true peak allows)" : "");
+    said += text;
+  }
+  return said;
+}
+
+}  // namespace
+
 std::string RenderSummary(const fs::path& song, const fs::path& output, const RenderResult& result,
                           double wall_seconds) {
   char wall[32];
   std::snprintf(wall, sizeof wall, "%.2f s", wall_seconds);
-  return "rendered " + ShownName(song.filename()) + " to " + ShownName(output) + ": " +
+  const std::string clipped = result.clipped_frames == 0
+                                  ? std::string{}
+                                  : "; the mix saturates in " +
+                                        std::to_string(result.clipped_frames) +
+                                        " frames, where the stems add up to more";
+  return "rendered " + ShownName(song.filename()) + " to " + WrittenFiles(output, result) + ": " +
          FormatPlayingTime(result.audio) + " (" + std::to_string(result.frames) + " frames at " +
-         std::to_string(result.rate_hz) + " Hz" + (result.looped ? ", once through" : "") +
-         ") in " + wall + ", " + RealTimeFactor(result.audio, wall_seconds);
+         std::to_string(result.rate_hz) + " Hz" + TimesThrough(result.loops) +
+         LoudnessSaid(result) + ") in " + wall + ", " + RealTimeFactor(result.audio, wall_seconds) +
+         clipped;
 }
 
 int RunRender(const HostOptions& options, const std::function<void()>& program,

@@ -1,11 +1,13 @@
 #include "host/render/render_song.h"
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "host/core/assembled_pc.h"
 #include "host/core/shown_name.h"
@@ -14,8 +16,11 @@
 #include "host/menus/loop_watch.h"
 #include "host/menus/player_screen.h"
 #include "host/menus/row_steps.h"
+#include "host/menus/song_facts.h"
 #include "host/menus/song_file_check.h"
 #include "host/menus/song_keys.h"
+#include "host/render/loudness_meter.h"
+#include "host/render/render_files.h"
 #include "host/render/render_progress.h"
 #include "host/render/render_sink.h"
 #include "host/sound/sound_files.h"
@@ -104,12 +109,16 @@ struct RenderPc {
   AssembledPc pc;
 };
 
+// The frames of a length of time at rate_hz, to the nearest.
+int64_t FramesIn(Nanoseconds time, uint32_t rate_hz) {
+  return static_cast<int64_t>(std::llround(static_cast<double>(time) * rate_hz / kSecond));
+}
+
 // The sound file: frames of a given length (a WAV file must hold them all), and the file itself.
 std::optional<int64_t> FramesAsked(const std::optional<Nanoseconds>& length, uint32_t rate_hz,
                                    const fs::path& output) {
   if (!length) return std::nullopt;
-  const auto frames =
-      static_cast<int64_t>(std::llround(static_cast<double>(*length) * rate_hz / kSecond));
+  const int64_t frames = FramesIn(*length, rate_hz);
   if (LowerCaseSuffix(output) == "wav" && frames > WavFileSink::kMostFrames) {
     throw RenderFault("a WAV file holds at most " +
                       FormatPlayingTime(WavFileSink::kMostFrames * kSecond / rate_hz) +
@@ -119,24 +128,18 @@ std::optional<int64_t> FramesAsked(const std::optional<Nanoseconds>& length, uin
   return frames;
 }
 
-std::unique_ptr<SoundFileWriter> OpenOutput(const fs::path& output, uint32_t rate_hz) {
-  try {
-    return OpenSoundFile(output, rate_hz);
-  } catch (const std::runtime_error& fault) {
-    throw RenderFault(fault.what());
-  }
-}
-
 // The play: from the moment the player waits again after the keys that load the song, the
-// audio passed on, and the machine powered off once the song has looped, its given length is
-// due, or the progress function stops it.
+// audio passed on (from a given time into the song on), and the machine powered off once the
+// song has looped the times asked, its given length is due, or the progress function stops it.
 class SongPlay {
  public:
-  SongPlay(platform::Machine& machine, RenderSink& audio, std::optional<int64_t> frames_asked,
-           int orders, const RenderProgressFn& progress)
+  SongPlay(platform::Machine& machine, RenderSink& audio, const RenderOptions& render,
+           std::optional<int64_t> frames_asked, int orders, const RenderProgressFn& progress)
       : machine_(machine),
         audio_(audio),
         frames_asked_(frames_asked),
+        start_frames_(FramesIn(render.start, audio.rate_hz())),
+        loops_(render.loops),
         orders_(orders),
         progress_(progress) {}
 
@@ -144,7 +147,7 @@ class SongPlay {
   void Start(Nanoseconds wait) {
     start_ = wait;
     screen_at_start_ = RecognizeScreen(machine_).screen;
-    audio_.StartAt(wait);
+    audio_.StartAt(wait, start_frames_);
     if (frames_asked_) end_ = audio_.EndAfter(*frames_asked_);
     machine_.PowerOffAt(std::max(machine_.now(), wait + kFirstRowLimit));
   }
@@ -154,16 +157,17 @@ class SongPlay {
     const bool back = loop_.Step(step.order, step.row);
     if (!playing_) {
       playing_ = true;
-      machine_.PowerOffAt(end_ ? std::max(now, *end_) : *start_ + kSongLimit);
-    } else if (!end_ && back) {
+      machine_.PowerOffAt(end_ ? std::max(now, *end_) : *start_ + loops_ * kSongLimit);
+    } else if (!end_ && back && ++loops_done_ == loops_) {
       looped_ = true;
       audio_.EndAt(now);
       machine_.PowerOffAt(now);
       return;
     }
-    const double fraction = end_          ? static_cast<double>(now - *start_) / (*end_ - *start_)
-                            : orders_ > 0 ? (step.order + step.row / 64.0) / orders_
-                                          : -1;
+    const double fraction = end_ ? static_cast<double>(now - *start_) / (*end_ - *start_)
+                            : orders_ > 0
+                                ? (loops_done_ + (step.order + step.row / 64.0) / orders_) / loops_
+                                : -1;
     if (!progress_(fraction, now - *start_)) {
       stopped_ = true;
       machine_.PowerOffAt(now);
@@ -181,12 +185,15 @@ class SongPlay {
   platform::Machine& machine_;
   RenderSink& audio_;
   const std::optional<int64_t> frames_asked_;
+  const int64_t start_frames_;  // of the song left out before the render's first
+  const int loops_;
   const int orders_;
   const RenderProgressFn& progress_;
   std::optional<Nanoseconds> start_;  // the player leaves its halted state
   std::optional<Nanoseconds> end_;    // the last frame of a given length is due
   PlayerScreen screen_at_start_ = PlayerScreen::kOther;
   bool playing_ = false;
+  int loops_done_ = 0;  // jumps back counted
   bool looped_ = false;
   bool stopped_ = false;
   LoopWatch loop_;
@@ -194,7 +201,8 @@ class SongPlay {
 
 // Why a render that has run did not give the song: nothing when it did.
 void CheckPlayed(const SongPlay& play, bool powered_off, const RenderPc& pc,
-                 const std::string& program_stdout, const std::string& name) {
+                 const std::string& program_stdout, const std::string& name,
+                 int64_t frames_written) {
   if (play.stopped()) throw RenderStopped();
   if (!powered_off) {
     throw RenderFault(EndedEarly(pc.card_settings, program_stdout, pc.options.card_port, name));
@@ -215,27 +223,45 @@ void CheckPlayed(const SongPlay& play, bool powered_off, const RenderPc& pc,
     throw RenderFault(name + " did not loop within " + FormatPlayingTime(kSongLimit) +
                       "; give --seconds");
   }
+  if (frames_written == 0) throw RenderFault("--start lies past the end of " + name);
 }
 
-}  // namespace
+// One pass of the render's frames: where they go, and their shape.
+struct RenderPass {
+  std::vector<gf1::AudioSink*> sinks;  // the mix (nullptr: not kept), then the stems
+  gf1::AudioSink* meter = nullptr;     // the mix again, as kept
+  OutputShape shape;
+};
 
-RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
-                        const fs::path& output, const std::function<void()>& program,
-                        const RenderProgressFn& progress) {
-  const SongInFolder song = FindSong(song_path);
+struct Played {
+  int64_t frames = 0;
+  uint32_t rate_hz = 0;
+  bool looped = false;
+  int64_t clipped_frames = 0;
+};
+
+// Plays the song once on a machine of its own, the frames it keeps going where `pass`, given
+// the card's rate, says.
+Played PlaySong(const HostOptions& options, const SongInFolder& song, const fs::path& output,
+                const std::function<RenderPass(uint32_t rate_hz)>& open_pass,
+                const std::function<void()>& program, const RenderProgressFn& progress) {
   RenderPc pc(options.pc, song.folder);
   platform::Machine& machine = pc.pc.machine();
+  gf1::Gf1Card& card = *pc.pc.card();
 
-  const uint32_t rate_hz = pc.pc.card()->mixing_rate_hz();
+  const uint32_t rate_hz = card.mixing_rate_hz();
   const std::optional<int64_t> frames_asked = FramesAsked(options.render.length, rate_hz, output);
-  const std::unique_ptr<SoundFileWriter> file = OpenOutput(output, rate_hz);
-  RenderSink audio(*file, rate_hz);
+  const RenderPass pass = open_pass(rate_hz);
+  RenderOutput kept(pass.sinks, pass.meter, rate_hz, pass.shape);
+  RenderSink audio(kept, rate_hz);
   pc.pc.SetAudioSink(&audio);
+  card.SetStemSinks(audio.stem_inputs());
+  card.SetMutedVoices(options.render.muted_channels, machine.now());
   std::string program_stdout;
   const platform::Subscription stdout_listener =
       machine.ListenToStdout([&](std::string_view bytes) { program_stdout.append(bytes); });
 
-  SongPlay play(machine, audio, frames_asked, SongOrderCount(song.path), progress);
+  SongPlay play(machine, audio, options.render, frames_asked, SongOrderCount(song.path), progress);
   const std::vector<platform::KeyCode> keys = SongLoadKeys(song.index, options.render.anticlick);
   KeyTypist typist(machine, keys, [&](Nanoseconds wait) { play.Start(wait); });
   typist.TypeKeyAt(0, kRenderStartKeyAt);
@@ -251,14 +277,130 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
   const platform::Machine::RunResult run = machine.Run(program);
   pc.pc.FlushAudio();
   pc.pc.SetAudioSink(nullptr);
-  CheckPlayed(play, run.powered_off, pc, program_stdout, ShownName(song.name));
+  card.SetStemSinks({});
+  CheckPlayed(play, run.powered_off, pc, program_stdout, ShownName(song.name),
+              audio.frames_written());
+  kept.Finish();
+  return Played{audio.frames_written(), rate_hz, play.looped(), kept.clipped_frames()};
+}
+
+}  // namespace
+
+namespace {
+
+// The loudness of the song as `render` keeps it, at the card's level: a pass that writes nothing.
+Loudness Measure(const HostOptions& options, const SongInFolder& song, const fs::path& output,
+                 const std::function<void()>& program, const RenderProgressFn& progress) {
+  std::optional<LoudnessMeter> meter;
+  PlaySong(
+      options, song, output,
+      [&](uint32_t rate_hz) {
+        meter.emplace(rate_hz);
+        return RenderPass{
+            {nullptr}, &*meter, {.fade_frames = FramesIn(options.render.fade, rate_hz)}};
+      },
+      program, progress);
+  return meter->Measured();
+}
+
+// Progress over two passes, the first measuring.
+RenderProgressFn Half(const RenderProgressFn& progress, bool second) {
+  return [&progress, second](double fraction, Nanoseconds audio) {
+    return progress(fraction < 0 ? fraction : (fraction + (second ? 1 : 0)) / 2, audio);
+  };
+}
+
+}  // namespace
+
+RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
+                        const fs::path& output, const std::function<void()>& program,
+                        const RenderProgressFn& progress) {
+  const SongInFolder song = FindSong(song_path);
+  const RenderOptions& render = options.render;
+  const std::optional<SongFacts> facts = ReadSongFacts(song.path);
+  SoundTags tags = facts ? SongTags(*facts, song.path, ZUNDA_VERSION) : SoundTags{};
+  std::optional<RenderFiles> files;
   try {
-    file->Finish();
+    RenderResult result;
+    const bool measured = render.replaygain || render.normalize_lufs;
+    if (measured) {
+      Loudness track;
+      if (render.track) {
+        track.lufs = render.track->lufs;
+        track.true_peak = render.track->true_peak;
+      } else {
+        track = Measure(options, song, output, program, Half(progress, false));
+      }
+      result.lufs = track.lufs;
+      if (render.normalize_lufs) {
+        const TargetGain gain = GainToward(track, *render.normalize_lufs);
+        result.gain_db = gain.gain_db;
+        result.gain_limited = gain.limited;
+      }
+      if (render.replaygain) {
+        for (auto& field : ReplayGainFields("TRACK", track, result.gain_db)) {
+          tags.fields.push_back(field);
+        }
+        if (render.album) {
+          const Loudness album{render.album->lufs, render.album->true_peak, {}};
+          for (auto& field : ReplayGainFields("ALBUM", album, 0)) tags.fields.push_back(field);
+        }
+      }
+    }
+    const Played played = PlaySong(
+        options, song, output,
+        [&](uint32_t rate_hz) {
+          files.emplace(output, !render.stems_only, render.stems || render.stems_only, rate_hz,
+                        tags);
+          return RenderPass{files->sinks(),
+                            nullptr,
+                            {.gain = std::pow(10.0, result.gain_db / 20),
+                             .fade_frames = FramesIn(render.fade, rate_hz)}};
+        },
+        program, measured && !render.track ? Half(progress, true) : progress);
+    files->Finish();
+    result.frames = played.frames;
+    result.rate_hz = played.rate_hz;
+    result.audio = played.frames * kSecond / played.rate_hz;
+    result.loops = played.looped ? render.loops : 0;
+    result.stems = render.stems || render.stems_only ? kStemChannels : 0;
+    result.mix = !render.stems_only;
+    result.clipped_frames = played.clipped_frames;
+    return result;
+  } catch (const RenderFault&) {
+    throw;
   } catch (const std::runtime_error& fault) {
     throw RenderFault(fault.what());
   }
-  const int64_t frames = audio.frames_written();
-  return RenderResult{frames * kSecond / audio.rate_hz(), frames, audio.rate_hz(), play.looped()};
+}
+
+MeasuredLoudness MeasureSong(const HostOptions& options, const fs::path& song_path,
+                             const std::function<void()>& program, const RenderProgressFn& progress,
+                             std::vector<double>* blocks) {
+  const SongInFolder song = FindSong(song_path);
+  try {
+    Loudness loudness = Measure(options, song, song_path, program, progress);
+    if (blocks != nullptr) *blocks = std::move(loudness.blocks);
+    return {loudness.lufs, loudness.true_peak};
+  } catch (const RenderFault&) {
+    throw;
+  } catch (const std::runtime_error& fault) {
+    throw RenderFault(fault.what());
+  }
+}
+
+Nanoseconds SongLength(const HostOptions& options, const fs::path& song_path, bool anticlick,
+                       const std::function<void()>& program) {
+  HostOptions once = options;
+  once.render = RenderOptions{};
+  once.render.anticlick = anticlick;
+  const Played played = PlaySong(
+      once, FindSong(song_path), song_path,
+      [](uint32_t) {
+        return RenderPass{{nullptr}, nullptr, {}};
+      },
+      program, [](double, Nanoseconds) { return true; });
+  return played.frames * kSecond / played.rate_hz;
 }
 
 }  // namespace host

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "host/core/host_options.h"
 #include "platform/machine_time.h"
@@ -34,7 +36,13 @@ struct RenderResult {
   platform::Nanoseconds audio = 0;  // the length of what was written
   int64_t frames = 0;
   uint32_t rate_hz = 0;
-  bool looped = false;  // once through to the loop, not a given length
+  int loops = 0;               // times through to the loop; 0: a given length
+  bool mix = true;             // the mix written under the output's name
+  int stems = 0;               // stem files written beside it
+  int64_t clipped_frames = 0;  // frames where the stems add up to more than the mix holds
+  std::optional<double> lufs;  // measured, as the card plays it
+  double gain_db = 0;          // with --normalize
+  bool gain_limited = false;   // held back by the true peak
 };
 
 // A render stopped by its caller's progress function.
@@ -47,11 +55,22 @@ class RenderStopped : public RenderFault {
 // stop the render.
 using RenderProgressFn = std::function<bool(double fraction, platform::Nanoseconds audio)>;
 
-// Renders song with options.pc and options.render's length and anticlick into the sound file
-// at `output` (its suffix chooses the format), which appears only when it is whole. Throws
-// RenderFault (RenderStopped when the progress function stopped it), leaving no file.
+// Renders song with options.pc and options.render into the sound file at `output` (its suffix
+// chooses the format) and the stems beside it (render_files.h), which appear only when whole.
+// Throws RenderFault (RenderStopped when the progress function stopped it), leaving no file.
 RenderResult RenderSong(const HostOptions& options, const std::filesystem::path& song,
                         const std::filesystem::path& output, const std::function<void()>& program,
                         const RenderProgressFn& progress);
+
+// The song's loudness as options.render would write it at its own level: the song's part of
+// a collection's measuring pass. Throws RenderFault.
+MeasuredLoudness MeasureSong(const HostOptions& options, const std::filesystem::path& song,
+                             const std::function<void()>& program, const RenderProgressFn& progress,
+                             std::vector<double>* blocks);
+
+// The song's length once through to where it loops, as the player plays it with `anticlick`
+// on the machine options.pc describes; nothing is written. Throws RenderFault.
+platform::Nanoseconds SongLength(const HostOptions& options, const std::filesystem::path& song,
+                                 bool anticlick, const std::function<void()>& program);
 
 }  // namespace host

@@ -34,10 +34,11 @@ namespace {
 // The output file and the writer of its format, which goes first.
 class SoundFile final : public SoundFileWriter {
  public:
-  SoundFile(const std::filesystem::path& path, uint32_t rate_hz) : file_(path) {
+  SoundFile(const std::filesystem::path& path, uint32_t rate_hz, const SoundTags& tags)
+      : file_(path) {
     const std::string suffix = LowerCaseSuffix(path);
-    writer_ = suffix == "wav" ? std::make_unique<WavFileSink>(file_, rate_hz)
-                              : LoadSoundModule().open_sound_file(file_, suffix, rate_hz);
+    writer_ = suffix == "wav" ? std::make_unique<WavFileSink>(file_, rate_hz, tags)
+                              : LoadSoundModule().open_sound_file(file_, suffix, rate_hz, tags);
   }
 
   void WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t rate_hz) override {
@@ -55,9 +56,9 @@ class SoundFile final : public SoundFileWriter {
 
 }  // namespace
 
-std::unique_ptr<SoundFileWriter> OpenSoundFile(const std::filesystem::path& path,
-                                               uint32_t rate_hz) {
-  return std::make_unique<SoundFile>(path, rate_hz);
+std::unique_ptr<SoundFileWriter> OpenSoundFile(const std::filesystem::path& path, uint32_t rate_hz,
+                                               const SoundTags& tags) {
+  return std::make_unique<SoundFile>(path, rate_hz, tags);
 }
 
 }  // namespace host

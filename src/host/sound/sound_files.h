@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "host/core/sound_tags.h"
 #include "host/process/sound_file_writer.h"
 #include "host/process/sound_formats.h"
 
@@ -20,10 +21,11 @@ std::string LowerCaseSuffix(const std::filesystem::path& path);
 // why not. Only a format other than WAV loads the sound module to ask its libsndfile.
 std::string SoundFormatProblem(const std::string& suffix);
 
-// The sound file `path` names, for frames at rate_hz. Its bytes go to a hidden file beside it,
-// which takes the name on Finish (output_file.h); destroyed without Finish, it leaves no file.
-// Throws std::runtime_error naming the file when it cannot be created, or its format cannot be
-// written.
-std::unique_ptr<SoundFileWriter> OpenSoundFile(const std::filesystem::path& path, uint32_t rate_hz);
+// The sound file `path` names, for frames at rate_hz, carrying `tags`. Its bytes go to a hidden
+// file beside it, which takes the name on Finish (output_file.h); destroyed without Finish, it
+// leaves no file. Throws std::runtime_error naming the file when it cannot be created, or its
+// format cannot be written.
+std::unique_ptr<SoundFileWriter> OpenSoundFile(const std::filesystem::path& path, uint32_t rate_hz,
+                                               const SoundTags& tags = {});
 
 }  // namespace host

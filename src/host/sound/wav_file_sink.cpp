@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/sound/id3_tag.h"
+
 namespace host {
 
 namespace {
@@ -24,9 +26,51 @@ void Put32(uint8_t* at, uint32_t value) {
   Put16(at + 2, static_cast<uint16_t>(value >> 16));
 }
 
+// Whole characters of `text`, at most kMostFieldBytes bytes of them.
+constexpr size_t kMostFieldBytes = 512;
+std::string Cut(std::string text) {
+  size_t keep = std::min(text.size(), kMostFieldBytes);
+  while (keep < text.size() && (static_cast<uint8_t>(text[keep]) & 0xC0) == 0x80) --keep;
+  text.resize(keep);
+  return text;
+}
+
+// A RIFF chunk: its id, its size and its bytes, padded to an even size.
+void AppendChunk(std::vector<uint8_t>& to, const char* id, const std::vector<uint8_t>& bytes) {
+  uint8_t head[8];
+  std::memcpy(head, id, 4);
+  Put32(head + 4, static_cast<uint32_t>(bytes.size()));
+  to.insert(to.end(), head, head + 8);
+  to.insert(to.end(), bytes.begin(), bytes.end());
+  if (bytes.size() % 2 != 0) to.push_back(0);
+}
+
+// The LIST chunk of INFO subchunks, each a zero-terminated string, and the "id3 " chunk, each
+// field cut to kMostFieldBytes.
+std::vector<uint8_t> TagChunks(SoundTags tags) {
+  for (std::string* text : {&tags.title, &tags.comment, &tags.software}) *text = Cut(*text);
+  for (auto& field : tags.fields) field.second = Cut(field.second);
+  std::vector<uint8_t> info = {'I', 'N', 'F', 'O'};
+  const auto add = [&](const char* id, const std::string& text) {
+    if (text.empty()) return;
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    AppendChunk(info, id, bytes);
+  };
+  add("INAM", tags.title);
+  add("ICMT", tags.comment);
+  add("ISFT", tags.software);
+  std::vector<uint8_t> chunks;
+  if (info.size() > 4) AppendChunk(chunks, "LIST", info);
+  const std::vector<uint8_t> id3 = Id3Tag(tags);
+  if (!id3.empty()) AppendChunk(chunks, "id3 ", id3);
+  return chunks;
+}
+
 }  // namespace
 
-WavFileSink::WavFileSink(ByteOutput& file, uint32_t rate_hz) : file_(file), rate_hz_(rate_hz) {
+WavFileSink::WavFileSink(ByteOutput& file, uint32_t rate_hz, const SoundTags& tags)
+    : file_(file), rate_hz_(rate_hz), info_(TagChunks(tags)) {
   buffer_.reserve(kBufferBytes);
   WriteHeader();
 }
@@ -60,17 +104,17 @@ void WavFileSink::Finish() {
 }
 
 void WavFileSink::Flush() {
-  file_.WriteAt(kHeaderBytes + flushed_bytes_, buffer_.data(), buffer_.size());
+  file_.WriteAt(kHeaderBytes + info_.size() + flushed_bytes_, buffer_.data(), buffer_.size());
   flushed_bytes_ += buffer_.size();
   buffer_.clear();
 }
 
-// RIFF "WAVE", a 16-byte "fmt " chunk of integer PCM, and the "data" chunk's header.
+// RIFF "WAVE", a 16-byte "fmt " chunk of integer PCM, the tags, and the "data" chunk's header.
 void WavFileSink::WriteHeader() {
-  std::array<uint8_t, kHeaderBytes> header{};
+  std::vector<uint8_t> header(kHeaderBytes);
   const auto data = static_cast<uint32_t>(data_bytes_);
   std::memcpy(header.data(), "RIFF", 4);
-  Put32(header.data() + 4, kHeaderBytes - 8 + data);
+  Put32(header.data() + 4, static_cast<uint32_t>(kHeaderBytes - 8 + info_.size() + data));
   std::memcpy(header.data() + 8, "WAVEfmt ", 8);
   Put32(header.data() + 16, 16);
   Put16(header.data() + 20, 1);  // PCM
@@ -79,8 +123,9 @@ void WavFileSink::WriteHeader() {
   Put32(header.data() + 28, rate_hz_ * kBytesPerFrame);
   Put16(header.data() + 32, kBytesPerFrame);
   Put16(header.data() + 34, 16);
-  std::memcpy(header.data() + 36, "data", 4);
-  Put32(header.data() + 40, data);
+  header.insert(header.begin() + 36, info_.begin(), info_.end());
+  std::memcpy(header.data() + 36 + info_.size(), "data", 4);
+  Put32(header.data() + 40 + info_.size(), data);
   file_.WriteAt(0, header.data(), header.size());
 }
 

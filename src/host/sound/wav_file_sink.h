@@ -1,5 +1,7 @@
-// A sound file writer of WAV, 16-bit stereo PCM: the 44-byte RIFF header (its sizes filled in
-// by Finish) and the frames as they come, at the one rate the header holds. A WAV file holds at
+// A sound file writer of WAV, 16-bit stereo PCM: the RIFF header (its sizes filled in by
+// Finish), the tags as a LIST INFO chunk (INAM the title, ICMT the comment, ISFT the software)
+// and again as an "id3 " chunk (id3_tag.h, which has room for the other fields too) before the
+// frames, and the frames as they come, at the one rate the header holds. A WAV file holds at
 // most 4 GiB of frames.
 #pragma once
 
@@ -7,21 +9,24 @@
 #include <vector>
 
 #include "host/core/output_file.h"
+#include "host/core/sound_tags.h"
 #include "host/process/sound_file_writer.h"
 
 namespace host {
 
 class WavFileSink : public SoundFileWriter {
  public:
-  static constexpr uint32_t kHeaderBytes = 44;
-  // The RIFF size field counts everything after itself, header included.
-  static constexpr uint64_t kMostDataBytes = 0xFFFFFFFFu - (kHeaderBytes - 8);
+  static constexpr uint32_t kHeaderBytes = 44;  // without tags
+  // Tags take at most this much of the file: each field is cut to 512 bytes.
+  static constexpr uint32_t kMostTagBytes = 8192;
+  // The RIFF size field counts everything after itself, header and tags included.
+  static constexpr uint64_t kMostDataBytes = 0xFFFFFFFFu - (kHeaderBytes - 8) - kMostTagBytes;
   static constexpr uint16_t kBytesPerFrame = 4;  // 16-bit stereo
   static constexpr int64_t kMostFrames = kMostDataBytes / kBytesPerFrame;
 
   // Writes into `file`, which outlives the writer. Throws std::runtime_error when the header
   // cannot be written.
-  WavFileSink(ByteOutput& file, uint32_t rate_hz);
+  WavFileSink(ByteOutput& file, uint32_t rate_hz, const SoundTags& tags = {});
 
   // Throws std::runtime_error when the file cannot be written, would grow past 4 GiB, or the
   // frames come at another rate.
@@ -34,6 +39,7 @@ class WavFileSink : public SoundFileWriter {
 
   ByteOutput& file_;
   uint32_t rate_hz_;
+  std::vector<uint8_t> info_;    // the LIST chunk, whole; empty without tags
   uint64_t data_bytes_ = 0;      // written and buffered
   uint64_t flushed_bytes_ = 0;   // of them, written
   std::vector<uint8_t> buffer_;  // little-endian samples not yet written

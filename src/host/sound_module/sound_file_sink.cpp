@@ -9,8 +9,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/process/sound_formats.h"
+#include "host/sound_module/sound_file_tags.h"
 
 namespace host {
 
@@ -153,8 +155,13 @@ struct SoundFileSink::Io {
   }
 };
 
-SoundFileSink::SoundFileSink(ByteOutput& file, std::string_view suffix, uint32_t rate_hz)
-    : output_(file), io_(std::make_unique<Io>(file)), rate_hz_(rate_hz) {
+SoundFileSink::SoundFileSink(ByteOutput& file, std::string_view suffix, uint32_t rate_hz,
+                             const SoundTags& tags)
+    : output_(file),
+      suffix_(suffix),
+      tags_(tags),
+      io_(std::make_unique<Io>(file)),
+      rate_hz_(rate_hz) {
   const SoundFormat& format = FormatForSuffix(suffix, file.name());
   lossy_ = format.lossy;
   SF_INFO info{};
@@ -169,6 +176,15 @@ SoundFileSink::SoundFileSink(ByteOutput& file, std::string_view suffix, uint32_t
   CheckWrites();
   if (file_ == nullptr) {
     throw std::runtime_error("cannot write " + file.name() + ": " + sf_strerror(nullptr));
+  }
+  // Where TagLib will write the tags, libsndfile's own would only be in its way.
+  if (output_.editable_path().empty() || !TagsWrittenAfterwards(suffix)) {
+    const std::pair<int, const std::string*> strings[] = {{SF_STR_TITLE, &tags.title},
+                                                          {SF_STR_COMMENT, &tags.comment},
+                                                          {SF_STR_SOFTWARE, &tags.software}};
+    for (const auto& [type, text] : strings) {
+      if (!text->empty()) sf_set_string(file_, type, text->c_str());
+    }
   }
   buffer_.reserve(2 * kBufferFrames);
 }
@@ -200,6 +216,10 @@ void SoundFileSink::Finish() {
   CheckWrites();
   if (closed != 0) {
     throw std::runtime_error("cannot write " + output_.name() + ": " + sf_error_number(closed));
+  }
+  const std::filesystem::path path = output_.editable_path();
+  if (!tags_.empty() && !path.empty() && TagsWrittenAfterwards(suffix_)) {
+    WriteSoundFileTags(path, suffix_, tags_, output_.name());
   }
 }
 

@@ -4,7 +4,8 @@
 // format keeps the card's rate, the one rate a file holds. WAV and FLAC hold the frames exactly;
 // the lossy formats are encoded from floats. Every byte libsndfile writes goes through the
 // writer to its ByteOutput, so that no failed write, the last ones of Finish included, goes
-// unseen.
+// unseen. The tags go in with libsndfile's strings, and then, in a finished file that has a path,
+// are written again by TagLib (sound_file_tags.h), which writes them all as they should be.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "host/core/output_file.h"
+#include "host/core/sound_tags.h"
 #include "host/process/sound_file_writer.h"
 
 struct sf_private_tag;  // libsndfile's SNDFILE
@@ -27,7 +29,8 @@ class SoundFileSink : public SoundFileWriter {
   // Writes into `file`, which outlives the writer. Throws std::runtime_error naming the file
   // when it cannot be started or `suffix` (lower case, no point) names no format that can be
   // written.
-  SoundFileSink(ByteOutput& file, std::string_view suffix, uint32_t rate_hz);
+  SoundFileSink(ByteOutput& file, std::string_view suffix, uint32_t rate_hz,
+                const SoundTags& tags = {});
   ~SoundFileSink() override;
   SoundFileSink(const SoundFileSink&) = delete;
   SoundFileSink& operator=(const SoundFileSink&) = delete;
@@ -45,6 +48,8 @@ class SoundFileSink : public SoundFileWriter {
   void CheckWrites() const;
 
   ByteOutput& output_;
+  std::string suffix_;
+  SoundTags tags_;
   std::unique_ptr<Io> io_;  // libsndfile's view of output_
   uint32_t rate_hz_;
   sf_private_tag* file_ = nullptr;

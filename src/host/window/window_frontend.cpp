@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,17 @@ std::optional<platform::KeyCode> KeyForScancode(SDL_Scancode scancode) {
   return std::nullopt;
 }
 
+// Whether the machine has a device a GL could draw with: a DRM node or NVIDIA's driver. Without
+// one, any GL is drawn on the CPU (a virtual machine, a container, a virtual X server).
+bool HasGpuDevice() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("renderD") || name.starts_with("card")) return true;
+  }
+  return std::filesystem::exists("/dev/nvidiactl", error);
+}
+
 // Whether the renderer is OpenGL drawn by one of Mesa's software rasterisers, as on a machine
 // without a GPU (a virtual machine, a virtual X server). Such a GL spends a core's third on a
 // frame that SDL's own software renderer draws for a sixth of that.
@@ -95,12 +108,16 @@ class WindowFrontend : public LiveFrontend {
     if (window_ == nullptr) Fail("the window");
     // No vsync: the pacer decides when frames are shown. A GL without a GPU gives way to SDL's
     // software renderer, drawing into the window's own framebuffer, unless the user named a
-    // render driver.
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr &&
-        DrawsGlOnTheCpu(renderer_)) {
-      SDL_DestroyRenderer(renderer_);
-      renderer_ = nullptr;
+    // render driver. Without a GPU device that is known before any GL is made: a GL context
+    // once made leaves the GL's libraries and its rasteriser's threads in the process (some
+    // 70 MB and a thread a core under Xvfb).
+    const bool named = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+    if (named || HasGpuDevice()) {
+      renderer_ = SDL_CreateRenderer(window_, -1, 0);
+      if (renderer_ != nullptr && !named && DrawsGlOnTheCpu(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+      }
     }
     if (renderer_ == nullptr) {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
