@@ -201,6 +201,9 @@ TEST(CommandLineTest, ReadsInfo) {
             (std::vector<std::filesystem::path>{"a.669", "b.669"}));
   EXPECT_TRUE(info.command_line.options->info.json);
   EXPECT_FALSE(Parse({"--info", "a.669"}).command_line.options->info.json);
+  // Channels left out of a headless run's audio too.
+  EXPECT_EQ(Parse({"--headless", "--solo", "8"}).command_line.options->render.muted_channels,
+            0x7Fu);
 }
 
 TEST(CommandLineTest, PathsAreForTheLivePlayer) {

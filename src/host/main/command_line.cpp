@@ -362,12 +362,12 @@ void AddRenderPartOptions(CLI::App& app, Arguments& args) {
   app.add_option("--fade", args.fade, "Fade out over the render's last SECONDS")
       ->check(kSeconds)
       ->needs(render_flag);
-  CLI::Option* mute = app.add_option("--mute", args.mute, "Leave out these channels (1 to 8)")
-                          ->check(kChannelList)
-                          ->needs(render_flag);
-  app.add_option("--solo", args.solo, "Keep only these channels (1 to 8)")
+  CLI::Option* mute =
+      app.add_option("--mute", args.mute,
+                     "Leave out these channels (1 to 8), with --render or --headless")
+          ->check(kChannelList);
+  app.add_option("--solo", args.solo, "Keep only these channels (1 to 8), likewise")
       ->check(kChannelList)
-      ->needs(render_flag)
       ->excludes(mute);
   CLI::Option* stems =
       app.add_flag("--stems", args.options.render.stems,
@@ -402,6 +402,9 @@ void CheckCombinations(const Arguments& args) {
   }
   if (!render.output.empty() && render.output != "-" && args.format_given) {
     throw CLI::ValidationError("--output excludes --format: the name's suffix gives the format");
+  }
+  if ((!args.mute.empty() || !args.solo.empty()) && !args.render && !args.headless) {
+    throw CLI::ValidationError("--mute and --solo", "need --render or --headless");
   }
   if (render.output == "-" && !render.playlist_out.empty()) {
     throw CLI::ValidationError("--playlist-out", "lists files: give -o NAME, not -o -");
