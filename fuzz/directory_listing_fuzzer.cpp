@@ -7,16 +7,19 @@
 // Built as fuzz_crowded_directory (ZUNDA_FUZZ_CROWDS), a kind byte whose high half is 4 makes a
 // crowd: many empty files named after the entry's name with a number before its extension
 // ("take .669" gives "take 0.669", "take 1.669", ...). Two bytes after the kind give how many,
-// kind bit 3 adds 65,536, up to kMaxCrowd in all: folders past a 16-bit count, and long names
-// sharing their first characters by the ten thousand. A crowded folder is listed in full, and of
-// its entries the first and last are visited (every open and change of directory lists it
-// again). Each such input takes seconds, hence a target of its own.
+// kind bit 3 adds 65,536, up to MostCrowdFiles() in all: folders past a 16-bit count, and long
+// names sharing their first characters by the ten thousand. A crowded folder is listed in full,
+// and of its entries the first and last are visited (every open and change of directory lists it
+// again). A crowd's cost grows with its files, some 20 us each in the instrumented build, so that
+// an input of the full 66,000 takes seconds, hence a target of its own; ZUNDA_FUZZ_CROWD_FILES
+// bounds them lower for the short runs of fuzz/run-fuzzers.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -32,11 +35,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxEntries = 48;
+// The files that the crowds of one input may hold in all.
+size_t MostCrowdFiles() {
 #ifdef ZUNDA_FUZZ_CROWDS
-constexpr size_t kMaxCrowd = 66'000;  // past a 16-bit count
+  static const size_t most = [] {
+    const char* bound = std::getenv("ZUNDA_FUZZ_CROWD_FILES");
+    return bound != nullptr ? std::strtoul(bound, nullptr, 10) : 66'000;  // past a 16-bit count
+  }();
+  return most;
 #else
-constexpr size_t kMaxCrowd = 0;
+  return 0;
 #endif
+}
 constexpr size_t kMaxHostName = 255;
 constexpr int kMaxDepth = 3;
 
@@ -53,7 +63,7 @@ std::vector<Listed> Search(const char* pattern, uint8_t attributes) {
     FUZZ_CHECK(std::find(record.name, record.name + sizeof record.name, '\0') !=
                record.name + sizeof record.name);
     found.push_back(Listed{record.name, record.attribute});
-    FUZZ_CHECK(found.size() <= kMaxEntries + kMaxCrowd + 2);
+    FUZZ_CHECK(found.size() <= kMaxEntries + MostCrowdFiles() + 2);
   }
   return found;
 }
@@ -149,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.remove_prefix(std::min(input.size(), chunk.size() + 1));
     if (chunk.size() < 2) continue;
     const uint8_t kind = static_cast<uint8_t>(chunk[0]);
-    const bool is_crowd = kMaxCrowd > 0 && (kind & 0xF0) == 0x40;
+    const bool is_crowd = MostCrowdFiles() > 0 && (kind & 0xF0) == 0x40;
     if (is_crowd && chunk.size() < 4) continue;
     std::string name(chunk.substr(is_crowd ? 3 : 1, kMaxHostName));
     std::erase(name, '/');
@@ -159,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const size_t wanted = static_cast<uint8_t>(chunk[1]) |
                             size_t{static_cast<uint8_t>(chunk[2])} << 8 |
                             ((kind & 8) != 0 ? size_t{1} << 16 : 0);
-      const size_t count = std::min(wanted, kMaxCrowd - crowd);
+      const size_t count = std::min(wanted, MostCrowdFiles() - crowd);
       MakeCrowd(root / relative.parent_path(), relative.filename().string(), count);
       crowd += count;
       ++made;

@@ -5,7 +5,8 @@ build=build/fuzz
 corpus_669="${ZUNDA_CORPUS_DIR:-$(pwd)/../shared/corpus/669}"
 # shellcheck disable=SC2034  # used by the scripts that source this
 all_targets=(fuzz_load_module fuzz_backdrop_scope fuzz_card_settings fuzz_directory_listing
-             fuzz_crowded_directory fuzz_crunched_image fuzz_key_script fuzz_play_list)
+             fuzz_crowded_directory fuzz_crunched_image fuzz_key_script fuzz_play_list
+             fuzz_command_line fuzz_render_plan)
 # The targets' temporary folders (the DOS drive C:) on a memory file system when there is one.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 

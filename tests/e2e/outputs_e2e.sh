@@ -11,7 +11,7 @@ set -u
 zunda=$1
 song=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'umount "$work/small" 2>/dev/null; rm -rf "$work"' EXIT
 # A fault is printed and the test goes on, so that one run shows every fault.
 failures=0
 fail() {
@@ -44,6 +44,37 @@ for format in wav flac ogg opus mp3; do
     fail "$format: no word of the failed write"
   [ -z "$(left_in "$work/full")" ] || fail "$format: left $(left_in "$work/full")"
 done
+
+# A small disk that fills up, where this user may mount one: the same.
+mkdir "$work/small"
+if mount -t tmpfs -o size=200k tmpfs "$work/small" 2>/dev/null; then
+  for format in wav flac mp3; do
+    "$zunda" --render "$work/song.669" -o "$work/small/song.$format" 2>"$work/err"
+    status=$?
+    grep -qF "the file name must end in" "$work/err" && continue
+    [ $status -eq 1 ] || fail "$format on a full disk: status $status"
+    grep -qxF "zunda: cannot write $work/small/song.$format: No space left on device" \
+      "$work/err" || fail "$format on a full disk: no word of it"
+    [ -z "$(entries "$work/small")" ] || fail "$format on a full disk: left $(entries "$work/small")"
+  done
+  umount "$work/small"
+  # A render with stems onto a disk that holds all its files but their last page: the files
+  # are finished one after another, and none may take its name before all are whole.
+  mkdir "$work/stems"
+  "$zunda" --render "$work/song.669" -o "$work/stems/out.flac" --stems --seconds 20 2>/dev/null ||
+    fail "the render with stems fails"
+  page=$(getconf PAGESIZE)
+  pages=0
+  for file in "$work"/stems/*.flac; do pages=$((pages + ($(stat -c %s "$file") + page - 1) / page)); done
+  mount -t tmpfs -o size=$(((pages - 1) * page)) tmpfs "$work/small"
+  "$zunda" --render "$work/song.669" -o "$work/small/out.flac" --stems --seconds 20 2>"$work/err"
+  status=$?
+  [ $status -eq 1 ] || fail "stems on a disk one page short: status $status"
+  [ -z "$(entries "$work/small")" ] || fail "stems on a disk one page short: left $(entries "$work/small")"
+  umount "$work/small"
+else
+  echo "skipped: a full disk of its own (no tmpfs may be mounted here; the size limit stands in)"
+fi
 
 # A name that leads to /dev/full, headless and rendered.
 for format in wav flac; do

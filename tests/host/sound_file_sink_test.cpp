@@ -19,6 +19,13 @@
 #include "host/sound/wav_file_sink.h"
 #include "support/temp_folder.h"
 
+// libsndfile 1.2.0 writes an Ogg Vorbis file's headers with its first frames; when that write
+// fails, as the tests below make it, sf_close leaves the Vorbis encoder's state allocated.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name LeakSanitizer asks for
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libvorbis.so\nleak:libvorbisenc.so\nleak:libogg.so\n";
+}
+
 namespace gf1_test {
 namespace {
 

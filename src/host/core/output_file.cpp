@@ -96,11 +96,19 @@ void OutputFile::WriteAt(uint64_t offset, const void* bytes, size_t size) {
   }
 }
 
-void OutputFile::Commit() {
+void OutputFile::Close() {
   if (fd_ < 0) Fail("cannot write", EBADF);
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0) Fail("cannot write", errno);
+  closed_ = true;
+  if (close(fd) != 0) {
+    closed_ = false;  // not whole: it takes no name
+    Fail("cannot write", errno);
+  }
+}
+
+void OutputFile::Commit() {
+  if (!closed_) Close();
   if (partial_.empty()) return;
   if (rename(partial_.c_str(), path_.c_str()) != 0) Fail("cannot write", errno);
   partial_.clear();

@@ -51,7 +51,9 @@ class OutputFile final : public ByteOutput {
   const std::string& name() const override { return name_; }
   std::filesystem::path editable_path() const override { return partial_; }
 
-  // Closes the file, its errors checked, and gives it the output's name. Throws OutputError.
+  // Closes the file, its errors checked; it keeps its hidden name. Throws OutputError.
+  void Close();
+  // Closes the file (unless Close did) and gives it the output's name. Throws OutputError.
   void Commit();
 
  private:
@@ -61,6 +63,7 @@ class OutputFile final : public ByteOutput {
   std::filesystem::path partial_;  // the hidden file; empty when the output is written in place
   std::string name_;
   int fd_ = -1;
+  bool closed_ = false;    // whole and closed, waiting for its name
   uint64_t position_ = 0;  // the descriptor's own position
   uint64_t end_ = 0;       // past the last byte written
 };

@@ -152,6 +152,7 @@ int RunHeadless(const HostOptions& options, const platform::MachineConfig& confi
 
   const platform::Machine::RunResult result = machine.Run(program);
   program_stdout.flush();
+  if (!program_stdout) faults.emplace_back("cannot write the program's standard output");
   pc.FlushAudio();
   pc.SetAudioSink(nullptr);
   for (const std::string& fault :

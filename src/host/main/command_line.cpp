@@ -289,12 +289,13 @@ void AddRenderOptions(CLI::App& app, Arguments& args, const Flags& flags) {
       flags);
   CLI::Option* output_option =
       app.add_option("-o,--output", render.output,
-                     "One song's audio, in the format the suffix names (" + SoundSuffixList() + ")")
+                     "One song's audio, in the format the suffix names (" + SoundSuffixList() +
+                         "); a file of that name is replaced once the render has succeeded")
           ->check(kAudioFile)
           ->needs(render_flag);
   app.add_option("--output-dir", render.output_dir,
                  "Each song's audio to DIR/NAME.FORMAT, DIR made if missing (default: the "
-                 "current folder)")
+                 "current folder); files of those names are replaced")
       ->check(kFolderOrNothing)
       ->needs(render_flag)
       ->excludes(output_option);

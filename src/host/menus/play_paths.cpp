@@ -133,14 +133,15 @@ StartPlan PlanStart(const PlayOptions& play, const fs::path& drive_c_path) {
   std::error_code error;
   StartPlan plan;
   plan.drive_c = fs::canonical(drive_c_path, error);
-  if (error) throw PathError("drive C: " + drive_c_path.string() + " cannot be read");
+  if (error) throw PathError("drive C: " + ShownName(drive_c_path) + " cannot be read");
   if (play.paths.size() == 1 && fs::is_directory(play.paths.front(), error)) {
     const fs::path folder = fs::canonical(play.paths.front(), error);
     if (error) {
-      plan.refusals.push_back(play.paths.front().string() + " cannot be read: " + error.message());
+      plan.refusals.push_back(ShownName(play.paths.front()) +
+                              " cannot be read: " + error.message());
     } else if (!LiesInside(folder, plan.drive_c)) {
-      plan.refusals.push_back(play.paths.front().string() + " is outside drive C: (" +
-                              plan.drive_c.string() + "); give --drive-c a folder that holds it");
+      plan.refusals.push_back(ShownName(play.paths.front()) + " is outside drive C: (" +
+                              ShownName(plan.drive_c) + "); give --drive-c a folder that holds it");
     } else {
       plan.start_directory = folder;
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/core/bios_keys.h"
+#include "host/core/shown_name.h"
 #include "host/menus/song_keys.h"
 #include "platform/dos_files.h"
 #include "screens/screen_data.h"
@@ -74,7 +75,7 @@ std::optional<std::vector<platform::KeyCode>> SelectorRoutes::Route(const fs::pa
   for (size_t up = here_parts.size(); up > common; --up) {
     const Listing& listing = ListingOf(here);
     const auto parent = listing.directories.find("..");
-    if (parent == listing.directories.end()) return fail("DOS cannot leave " + here.string());
+    if (parent == listing.directories.end()) return fail("DOS cannot leave " + ShownName(here));
     AddSteps(keys, parent->second);
     here = here.parent_path();
   }
@@ -85,7 +86,9 @@ std::optional<std::vector<platform::KeyCode>> SelectorRoutes::Route(const fs::pa
     }
     const Listing& listing = ListingOf(here);
     const auto dos_name = listing.dos_names.find(name);
-    if (dos_name == listing.dos_names.end()) return fail("DOS does not list the folder " + name);
+    if (dos_name == listing.dos_names.end()) {
+      return fail("DOS does not list the folder " + ShownName(name));
+    }
     const auto index = listing.directories.find(dos_name->second);
     if (index == listing.directories.end()) return fail(NotListedBeyond());
     here /= name;

@@ -30,6 +30,7 @@
 #include "host/render/loudness_meter.h"
 #include "host/render/render_files.h"
 #include "host/render/render_mode.h"
+#include "host/render/render_plan.h"
 #include "host/render/render_progress.h"
 #include "host/sound/sound_files.h"
 
@@ -366,20 +367,16 @@ int RunRenderBatch(const HostOptions& options, const std::function<void()>& prog
     return kHostErrorStatus;
   }
   std::vector<Song> songs;
-  std::map<fs::path, fs::path> claimed;  // output -> the song that writes it
-  for (const fs::path& path : render.songs) {
-    fs::path output = fs::path(render.output_dir) / path.stem();
-    output += "." + render.format;
-    if (const auto taken = claimed.find(output); taken != claimed.end()) {
-      diagnostics << "zunda: " << ShownName(taken->second) << " and " << ShownName(path)
-                  << " would both be written to " << ShownName(output) << '\n';
-      return kHostErrorStatus;
+  try {
+    for (const PlannedSong& planned : PlanCollection(render)) {
+      Song song;
+      song.path = planned.song;
+      song.output = planned.output;
+      songs.push_back(std::move(song));
     }
-    claimed.emplace(output, path);
-    Song song;
-    song.path = path;
-    song.output = output;
-    songs.push_back(std::move(song));
+  } catch (const RenderFault& fault) {
+    diagnostics << "zunda: " << fault.what() << '\n';
+    return kHostErrorStatus;
   }
   std::error_code error;
   fs::create_directories(render.output_dir, error);

@@ -36,10 +36,10 @@ std::string TimesThrough(int loops) {
 // "OUT", "OUT and its stems OUT.1 .. OUT.8" or "the stems OUT.1 .. OUT.8".
 std::string WrittenFiles(const fs::path& output, const RenderResult& result) {
   const std::string stems = result.stems == 0 ? std::string{}
-                                              : StemPath(output, 1).string() + " .. " +
-                                                    StemPath(output, result.stems).string();
+                                              : ShownName(StemPath(output, 1)) + " .. " +
+                                                    ShownName(StemPath(output, result.stems));
   if (!result.mix) return "the stems " + stems;
-  return output.string() + (stems.empty() ? "" : " and its stems " + stems);
+  return ShownName(output) + (stems.empty() ? "" : " and its stems " + stems);
 }
 
 // ", L LUFS" and, normalized, the gain and whether the true peak held it back.

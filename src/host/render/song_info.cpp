@@ -71,7 +71,7 @@ std::string SongInfoText(const std::string& file, const SongFacts& facts,
   out += "  samples: " + std::to_string(facts.samples.size()) + "\n";
   for (size_t i = 0; i < facts.samples.size(); ++i) {
     const SongSample& sample = facts.samples[i];
-    char number[8];
+    char number[24];
     std::snprintf(number, sizeof number, "%4zu ", i);
     out += std::string("  ") + number + Quoted(sample.name) + " length " +
            std::to_string(sample.length) +

@@ -1,0 +1,66 @@
+// A collection render's plan on any song paths and output folder. Input: a byte that chooses the
+// format, then the output folder and the songs, separated by zero bytes (at most 64 songs).
+// Each song is written into the output folder itself, to a file named after the song with the
+// format's suffix, no two to one file; or the plan is refused in one line of words that names
+// the two songs. Planning touches no file and gives the same plan twice.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "host/process/sound_formats.h"
+#include "host/render/render_plan.h"
+#include "host/render/render_song.h"
+
+namespace {
+
+bool InWords(std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  std::vector<std::string> fields;
+  std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  while (!rest.empty() && fields.size() < 65) {
+    const size_t end = rest.find('\0');
+    fields.emplace_back(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+  }
+  if (fields.size() < 2) return 0;
+  host::RenderOptions render;
+  render.format = host::kSoundFileSuffixes[data[0] % host::kSoundFileSuffixes.size()];
+  render.output_dir = fields[0];
+  render.songs.assign(fields.begin() + 1, fields.end());
+  try {
+    const std::vector<host::PlannedSong> plan = host::PlanCollection(render);
+    FUZZ_CHECK(plan.size() == render.songs.size());
+    std::set<std::filesystem::path> outputs;
+    for (size_t i = 0; i < plan.size(); ++i) {
+      const host::PlannedSong& planned = plan[i];
+      FUZZ_CHECK(planned.song == render.songs[i]);
+      FUZZ_CHECK(planned.output ==
+                 std::filesystem::path(render.output_dir) / planned.output.filename());
+      FUZZ_CHECK(planned.output.filename().string() ==
+                 planned.song.stem().string() + "." + render.format);
+      FUZZ_CHECK(outputs.insert(planned.output).second);
+    }
+    const std::vector<host::PlannedSong> again = host::PlanCollection(render);
+    FUZZ_CHECK(again.size() == plan.size());
+    for (size_t i = 0; i < plan.size(); ++i) FUZZ_CHECK(again[i].output == plan[i].output);
+  } catch (const host::RenderFault& fault) {
+    const std::string_view message = fault.what();
+    FUZZ_CHECK(InWords(message) && message.find(" would both be written to ") != std::string::npos);
+  }
+  return 0;
+}
