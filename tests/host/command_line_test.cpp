@@ -123,6 +123,9 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--mute", "1"}, "--render"},
       {{"--render", "a.669", "--stems", "--stems-only"}, "excludes"},
       {{"--info"}, "name the songs to describe"},
+      {{"--render", "a.669", "-o", "-", "--stems"}, "give -o NAME, not -o -"},
+      {{"--render", "a.669", "-o", "-", "--playlist-out", "a.m3u"}, "lists files"},
+      {{"--render", "a.669", "--playlist-out", "a.pls"}, "must end in .m3u"},
       {{"--json", "a.669"}, "--info"},
       {{"--info", "--render", "a.669"}, "excludes"},
   };
@@ -187,6 +190,11 @@ TEST(CommandLineTest, ReadsARender) {
   EXPECT_EQ(here.command_line.options->render.format, "ogg");
   EXPECT_EQ(Parse({"--render", "a.669", "-o", "a.flac"}).command_line.options->render.output,
             "a.flac");
+  // Standard output, in the format asked for.
+  const Parsed piped = Parse({"--render", "a.669", "-o", "-", "--format", "ogg"});
+  ASSERT_TRUE(piped.command_line.options) << piped.err;
+  EXPECT_EQ(piped.command_line.options->render.output, "-");
+  EXPECT_EQ(piped.command_line.options->render.format, "ogg");
 }
 
 TEST(CommandLineTest, ReadsInfo) {
@@ -197,6 +205,9 @@ TEST(CommandLineTest, ReadsInfo) {
             (std::vector<std::filesystem::path>{"a.669", "b.669"}));
   EXPECT_TRUE(info.command_line.options->info.json);
   EXPECT_FALSE(Parse({"--info", "a.669"}).command_line.options->info.json);
+  // Channels left out of a headless run's audio too.
+  EXPECT_EQ(Parse({"--headless", "--solo", "8"}).command_line.options->render.muted_channels,
+            0x7Fu);
 }
 
 TEST(CommandLineTest, PathsAreForTheLivePlayer) {

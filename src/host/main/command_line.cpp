@@ -10,6 +10,7 @@
 #include "host/core/host_keys.h"
 #include "host/core/machine_seconds.h"
 #include "host/core/shown_name.h"
+#include "host/menus/play_list_file.h"
 #include "host/process/sound_formats.h"
 #include "host/sound/sound_files.h"
 
@@ -80,7 +81,7 @@ const CLI::Validator kSeconds(
 
 const CLI::Validator kAudioFile(
     [](std::string& text) {
-      return IsSoundSuffix(LowerCaseSuffix(text))
+      return text == "-" || IsSoundSuffix(LowerCaseSuffix(text))
                  ? std::string{}
                  : "\"" + text + "\" must end in one of " + SoundSuffixList();
     },
@@ -132,6 +133,14 @@ const CLI::Validator kChannelList(
     },
     "LIST");
 
+const CLI::Validator kM3uFile(
+    [](std::string& text) {
+      return PlayListFormatOf(text) == PlayListFormat::kM3u
+                 ? std::string{}
+                 : "\"" + text + "\" must end in .m3u or .m3u8";
+    },
+    "NAME.m3u");
+
 const CLI::Validator kPlayingTime(
     [](std::string& text) {
       return ParsePlayingTime(text)
@@ -146,7 +155,9 @@ const char kAbout[] =
     "and batch rendering.\n\n"
     "  zunda [--window] [options] [FOLDER | SONG.669|LIST.m3u...]\n"
     "  zunda --render SONG.669 --output FILE [render options]\n"
-    "  zunda --render SONG.669... [--output-dir DIR] [--format F] [-j N] [render options]\n"
+    "  zunda --render SONG.669|LIST.m3u... [--output-dir DIR] [--format F] [-j N] [render "
+    "options]\n"
+    "  zunda --render SONG.669 -o - [--format F] [render options] | aplay\n"
     "  zunda --info [--json] SONG.669...\n"
     "  zunda --headless [options] [headless outputs]\n\n"
     "A FOLDER is where the player starts (FILE lists it; its first BMP is the SCOPE "
@@ -188,6 +199,7 @@ struct Arguments {
   bool headless = false;
   bool window = false;
   bool render = false;
+  bool format_given = false;
   bool info = false;
   bool no_card = false;
   std::string card_port = "220";
@@ -309,15 +321,18 @@ void AddRenderOptions(CLI::App& app, Arguments& args, const Flags& flags) {
       ->needs(render_flag)
       ->excludes(output_option);
   app.add_option("--format", render.format,
-                 "Without --output: " + SoundSuffixList() + " (default wav)")
+                 "Without --output, or with -o -: " + SoundSuffixList() + " (default wav)")
       ->check(kAudioFormat)
-      ->needs(render_flag)
-      ->excludes(output_option);
+      ->needs(render_flag);
   app.add_option("-j,--jobs", render.jobs,
                  "Without --output: songs rendered at once (default: one a core)")
       ->check(CLI::Range(1, 1024))
       ->needs(render_flag)
       ->excludes(output_option);
+  app.add_option("--playlist-out", render.playlist_out,
+                 "Also write an M3U play list of the files written, in the order of the songs")
+      ->check(kM3uFile)
+      ->needs(render_flag);
   app.add_option("--seconds", args.render_seconds,
                  "Render this many seconds of each song instead of once through")
       ->check(kSeconds)
@@ -356,12 +371,12 @@ void AddRenderPartOptions(CLI::App& app, Arguments& args) {
   app.add_option("--fade", args.fade, "Fade out over the render's last SECONDS")
       ->check(kSeconds)
       ->needs(render_flag);
-  CLI::Option* mute = app.add_option("--mute", args.mute, "Leave out these channels (1 to 8)")
-                          ->check(kChannelList)
-                          ->needs(render_flag);
-  app.add_option("--solo", args.solo, "Keep only these channels (1 to 8)")
+  CLI::Option* mute =
+      app.add_option("--mute", args.mute,
+                     "Leave out these channels (1 to 8), with --render or --headless")
+          ->check(kChannelList);
+  app.add_option("--solo", args.solo, "Keep only these channels (1 to 8), likewise")
       ->check(kChannelList)
-      ->needs(render_flag)
       ->excludes(mute);
   CLI::Option* stems =
       app.add_flag("--stems", args.options.render.stems,
@@ -390,8 +405,21 @@ void CheckCombinations(const Arguments& args) {
   if (args.info && args.paths.empty()) {
     throw CLI::ValidationError("--info", "name the songs to describe");
   }
-  if (!args.options.render.output.empty() && args.paths.size() > 1) {
+  const RenderOptions& render = args.options.render;
+  if (!render.output.empty() && args.paths.size() > 1) {
     throw CLI::ValidationError("--output", "takes one song; give --output-dir DIR for several");
+  }
+  if (!render.output.empty() && render.output != "-" && args.format_given) {
+    throw CLI::ValidationError("--output excludes --format: the name's suffix gives the format");
+  }
+  if ((!args.mute.empty() || !args.solo.empty()) && !args.render && !args.headless) {
+    throw CLI::ValidationError("--mute and --solo", "need --render or --headless");
+  }
+  if (render.output == "-" && !render.playlist_out.empty()) {
+    throw CLI::ValidationError("--playlist-out", "lists files: give -o NAME, not -o -");
+  }
+  if (render.output == "-" && (render.stems || render.stems_only)) {
+    throw CLI::ValidationError("--stems", "are files of their own: give -o NAME, not -o -");
   }
   if (args.headless && !args.paths.empty()) {
     throw CLI::ValidationError("--headless",
@@ -461,6 +489,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   AddInfoOptions(app, args, flags);
   try {
     app.parse(argc, argv);
+    args.format_given = app.count("--format") > 0;
     CheckCombinations(args);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);
