@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "host/controls/host_keys.h"
 #include "host/core/assembled_pc.h"
-#include "host/core/host_keys.h"
 #include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 

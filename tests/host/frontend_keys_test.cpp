@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host_keys.h"
+#include "host/controls/host_keys.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/window/window_keys.h"
 

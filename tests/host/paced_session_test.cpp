@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/controls/output_fade.h"
 #include "host/core/assembled_pc.h"
 #include "host/core/bios_keys.h"
 #include "host/core/exit_status.h"
-#include "host/core/output_fade.h"
 #include "host/headless/headless_runner.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"

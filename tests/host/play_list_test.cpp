@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "host/controls/host_keys.h"
 #include "host/core/assembled_pc.h"
 #include "host/core/bios_keys.h"
-#include "host/core/host_keys.h"
 #include "host/headless/timeline.h"
 #include "host/menus/play_paths.h"
 #include "host/menus/row_steps.h"

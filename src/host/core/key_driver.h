@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "host/core/player_controls.h"
+#include "host/controls/player_controls.h"
 #include "platform/keyboard.h"
 
 namespace host {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <thread>
 
-#include "host/core/status_text.h"
+#include "host/controls/status_text.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 

@@ -4,12 +4,12 @@
 #include <map>
 #include <utility>
 
+#include "host/controls/host_keys.h"
+#include "host/controls/output_fade.h"
+#include "host/controls/status_text.h"
 #include "host/core/assembled_pc.h"
 #include "host/core/exit_status.h"
-#include "host/core/host_keys.h"
-#include "host/core/output_fade.h"
 #include "host/core/silence_probe.h"
-#include "host/core/status_text.h"
 #include "platform/service_functions.h"
 #include "shell/data_segment.h"
 

@@ -16,13 +16,13 @@
 #include <optional>
 #include <vector>
 
+#include "host/controls/player_controls.h"
+#include "host/controls/song_watch.h"
 #include "host/core/host_options.h"
 #include "host/core/key_driver.h"
 #include "host/core/live_audio_sink.h"
 #include "host/core/live_frontend.h"
 #include "host/core/pacer.h"
-#include "host/core/player_controls.h"
-#include "host/core/song_watch.h"
 #include "platform/machine.h"
 
 namespace host {

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "host/core/host_keys.h"
+#include "host/controls/host_keys.h"
 #include "host/core/machine_seconds.h"
 #include "host/core/shown_name.h"
 #include "host/menus/play_list_file.h"

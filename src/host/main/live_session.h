@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "host/controls/player_controls.h"
 #include "host/core/host_options.h"
 #include "host/core/live_frontend.h"
-#include "host/core/player_controls.h"
 #include "host/menus/play_paths.h"
 #include "platform/machine.h"
 

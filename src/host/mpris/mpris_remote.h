@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "host/core/player_controls.h"
+#include "host/controls/player_controls.h"
 
 namespace host {
 

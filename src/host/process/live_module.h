@@ -8,9 +8,9 @@
 #include <memory>
 #include <ostream>
 
+#include "host/controls/player_controls.h"
 #include "host/core/live_audio_sink.h"
 #include "host/core/live_frontend.h"
-#include "host/core/player_controls.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/core/player_controls.h"
+#include "host/controls/player_controls.h"
 
 namespace host {
 

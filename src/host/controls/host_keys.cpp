@@ -1,4 +1,4 @@
-#include "host/core/host_keys.h"
+#include "host/controls/host_keys.h"
 
 namespace host {
 

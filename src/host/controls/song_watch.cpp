@@ -1,4 +1,4 @@
-#include "host/core/song_watch.h"
+#include "host/controls/song_watch.h"
 
 #include <array>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "host/core/output_fade.h"
+#include "host/controls/output_fade.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/core/status_text.h"
+#include "host/controls/status_text.h"
 
 #include <cinttypes>
 #include <cstdio>
