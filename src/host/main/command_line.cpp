@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -131,6 +133,18 @@ const CLI::Validator kChannelList(
                  : "\"" + text + "\" is not a list of channels 1 to 8, such as 1,3 or 2-4";
     },
     "LIST");
+
+// A loudness a song can be brought to: a number of LUFS from -70 (silence) to 0.
+const CLI::Validator kLoudnessTarget(
+    [](std::string& text) {
+      char* end = nullptr;
+      const double lufs = std::strtod(text.c_str(), &end);
+      const bool number = !text.empty() && end == text.c_str() + text.size();
+      return number && std::isfinite(lufs) && lufs >= -70 && lufs <= 0
+                 ? std::string{}
+                 : "\"" + text + "\" is not a loudness from -70 to 0 LUFS, such as -16";
+    },
+    "LUFS");
 
 const CLI::Validator kM3uFile(
     [](std::string& text) {
@@ -381,7 +395,7 @@ void AddRenderPartOptions(CLI::App& app, Arguments& args) {
   app.add_option("--normalize", args.options.render.normalize_lufs,
                  "Scale each song to this integrated loudness in LUFS (such as -16), as far as "
                  "its true peak allows")
-      ->check(CLI::Range(-70.0, 0.0))
+      ->check(kLoudnessTarget)
       ->needs(render_flag);
   app.add_flag("--stems-only", args.options.render.stems_only, "Write the stems and not the mix")
       ->needs(render_flag)
