@@ -112,6 +112,7 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--render", "a.669", "--loops", "2", "--seconds", "5"}, "--seconds excludes --loops"},
       {{"--render", "a.669", "--start", "1:75"}, "not a time into the song"},
       {{"--render", "a.669", "--fade", "-1"}, "not a time in seconds"},
+      {{"--render", "a.669", "--fade", "600.001"}, "from 0 to 600"},
       {{"--render", "a.669", "--mute", "9"}, "not a list of channels 1 to 8"},
       {{"--render", "a.669", "--mute", "3-1"}, "not a list of channels 1 to 8"},
       {{"--render", "a.669", "--solo", "1,"}, "not a list of channels 1 to 8"},

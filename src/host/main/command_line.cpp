@@ -134,6 +134,17 @@ const CLI::Validator kChannelList(
     },
     "LIST");
 
+// A fade's length: its frames wait in memory for the render's end, so it is kept to ten minutes.
+constexpr platform::Nanoseconds kLongestFade = 600 * platform::kNanosecondsPerSecond;
+const CLI::Validator kFadeSeconds(
+    [](std::string& text) {
+      const auto seconds = ParseSeconds(text);
+      return seconds && *seconds <= kLongestFade
+                 ? std::string{}
+                 : "\"" + text + "\" is not a time in seconds from 0 to 600, such as 8.5";
+    },
+    "SECONDS");
+
 // A loudness a song can be brought to: a number of LUFS from -70 (silence) to 0.
 const CLI::Validator kLoudnessTarget(
     [](std::string& text) {
@@ -373,8 +384,8 @@ void AddRenderPartOptions(CLI::App& app, Arguments& args) {
                  "frames as the whole render's from there on")
       ->check(kPlayingTime)
       ->needs(render_flag);
-  app.add_option("--fade", args.fade, "Fade out over the render's last SECONDS")
-      ->check(kSeconds)
+  app.add_option("--fade", args.fade, "Fade out over the render's last SECONDS (at most 600)")
+      ->check(kFadeSeconds)
       ->needs(render_flag);
   CLI::Option* mute =
       app.add_option("--mute", args.mute,
