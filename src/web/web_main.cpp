@@ -18,7 +18,7 @@ int main() {
       options, options.drive_c, host::CardUltrasnd(options.card_port), std::cerr);
   web::WebFrontend frontend;
   web::WebAudioSink audio;
-  const host::PacedHost paced{frontend, &audio, {}, web::Sleep, {}};
+  const host::PacedHost paced{frontend, &audio, {}, web::Sleep, {}, {}, {}};
   for (;;) {
     host::RunPaced(options, config, ProgramMain, paced);
     web::ShowMessage("The player has ended. Press a key to start it again.");

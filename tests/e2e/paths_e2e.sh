@@ -50,7 +50,7 @@ pane | grep -qF "IRQ : 11" || fail "not the card's own IRQ"
 # A folder: the player starts in it.
 start two/deeper
 wait_for "Press any key to continue"
-keys Space
+keys Enter
 wait_for "SINFO"
 keys Enter
 wait_for "SECOND.669"

@@ -2,7 +2,7 @@
 # The window front-end of the built zunda: without a display it refuses to start, in one line;
 # under Xvfb, after a key at the intro, the window shows the main screen as the headless PNG of
 # the same moment shows it (compared at the window's size, the PNG scaled up pixel for pixel);
-# EXIT then ends the program with status 0. Every wait is for what the window shows, up to
+# its title says what plays, and Space pauses; EXIT then ends the program with status 0. Every wait is for what the window shows, up to
 # $patience seconds: on a loaded machine the player may take seconds for what takes it
 # milliseconds alone.
 #
@@ -61,8 +61,8 @@ rmse() { compare -metric RMSE "$work/window.png" "$work/$1-scaled.png" null: 2>&
 size=
 main="no screenshot"
 shows_main() {
-  xwd -name "ZUNDA Norkel" -silent 2>/dev/null | convert xwd:- "$work/window.png" 2>/dev/null ||
-    return 1
+  id=$("$x_keys" "ZUNDA Norkel" | cut -d' ' -f1) || return 1
+  xwd -id "$id" -silent 2>/dev/null | convert xwd:- "$work/window.png" 2>/dev/null || return 1
   shot_size=$(identify -format '%wx%h' "$work/window.png")
   if [ "$shot_size" != "$size" ]; then
     size=$shot_size
@@ -82,7 +82,16 @@ intro=$(rmse intro)
 echo "window $size: RMSE $main against the main screen, $intro against the intro"
 awk -v a="$intro" 'BEGIN { exit !(a > 0.3) }' || fail "the comparison does not tell screens apart"
 
-"$x_keys" "ZUNDA Norkel" Left Return    # EXIT
+# The title tells what plays; Space, a host key, pauses (and does not reach the player).
+title() { "$x_keys" "ZUNDA Norkel" | cut -d' ' -f2-; }
+title | grep -qx "ZUNDA Norkel - Stopped" || fail "the title is \"$(title)\""
+"$x_keys" "ZUNDA Norkel" space
+deadline=$(give_up)
+until title | grep -qx "ZUNDA Norkel - Paused"; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "Space did not pause: the title is \"$(title)\""
+  sleep 0.2
+done
+"$x_keys" "ZUNDA Norkel" space Left Return    # play on, EXIT
 wait "$zunda_pid"
 status=$?
 zunda_pid=

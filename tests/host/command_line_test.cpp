@@ -3,12 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/core/assembled_pc.h"
+#include "host/core/host_keys.h"
 #include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
@@ -234,6 +238,17 @@ TEST(CommandLineTest, HelpAndVersionExitZero) {
        {"--card-memory", "--render", "--output", "--output-dir", "--format", "--jobs", "--seconds",
         "--anticlick", "--repeat", "FOLDER", "SONG.669", "Any key leaves SCOPE", "Press n"}) {
     EXPECT_THAT(help.out, HasSubstr(option));
+  }
+  // Every host key, in --help and in the man page.
+  const char* source = std::getenv("ZUNDA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream page_file(std::filesystem::path(source) / "docs/zunda.1");
+  const std::string page((std::istreambuf_iterator<char>(page_file)), {});
+  ASSERT_THAT(page, HasSubstr(".SH HOST KEYS"));
+  for (const HostKeyHelpLine& line : kHostKeyHelp) {
+    EXPECT_THAT(help.out, HasSubstr(std::string(line.keys) + " ")) << line.keys;
+    EXPECT_THAT(help.out, HasSubstr(std::string(line.does))) << line.keys;
+    EXPECT_THAT(page, HasSubstr(".B " + std::string(line.keys) + "\n")) << line.keys;
   }
   const Parsed version = Parse({"--version"});
   EXPECT_EQ(version.command_line.exit_status, 0);

@@ -69,7 +69,7 @@ describe('the web page', {timeout: 180000}, () => {
   });
 
   it('starts the sound with the first key and goes on to the main screen', async () => {
-    await press(page, 'Space');
+    await press(page, 'Enter');
     await waitForScreen(page, 'SINFO');
     await page.waitForFunction(() => window.zundaAudioState() === 'running', {timeout: 10000});
   });

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "host/core/host_keys.h"
 #include "host/core/machine_seconds.h"
 #include "host/core/shown_name.h"
 #include "host/menus/play_list_file.h"
@@ -195,17 +196,25 @@ const char kAbout[] =
     "the one before, q to leave; loading a song through FILE ends the list. Any key leaves "
     "SCOPE.";
 
-const char kFooter[] =
-    "Keys: Left, Right and Enter run the menu bar (FILE, SINFO, SCOPE, REMOVE DERUVEZERO, INFO, "
-    "EXIT); PgUp and PgDn move the song; any key leaves SCOPE; Ctrl-C leaves through the "
-    "player's shutdown (exit status 128 + the signal). In a play list the host takes n (the "
-    "next song), p (the one before) and q (leave through the player's shutdown, as EXIT does); "
-    "they never reach the player.\n"
-    "SCOPE draws over the first *.BMP of the start folder if it is 320x200, 256 colours, "
-    "uncompressed; otherwise over black, in white.\n"
-    "The terminal shows 24-bit colour when COLORTERM is truecolor or 24bit, else 256 colours.\n"
-    "To put zunda on the PATH: cmake --install build/release --prefix ~/.local (then man "
-    "zunda).";
+// The keys, the host's from their table, and what else a user should know.
+std::string Footer() {
+  std::string footer =
+      "Player keys: Left, Right and Enter run the menu bar (FILE, SINFO, SCOPE, REMOVE "
+      "DERUVEZERO, INFO, EXIT); PgUp and PgDn move the song; any key leaves SCOPE; Ctrl-C leaves "
+      "through the player's shutdown (exit status 128 + the signal).\n"
+      "Host keys, live (they work the machine around the player and never reach it):\n";
+  for (const HostKeyHelpLine& line : kHostKeyHelp) {
+    const size_t gap = std::max<size_t>(12, line.keys.size() + 1) - line.keys.size();
+    footer += "  " + std::string(line.keys) + std::string(gap, ' ') + std::string(line.does) + "\n";
+  }
+  footer +=
+      "SCOPE draws over the first *.BMP of the start folder if it is 320x200, 256 colours, "
+      "uncompressed; otherwise over black, in white.\n"
+      "The terminal shows 24-bit colour when COLORTERM is truecolor or 24bit, else 256 colours.\n"
+      "To put zunda on the PATH: cmake --install build/release --prefix ~/.local (then man "
+      "zunda).";
+  return footer;
+}
 
 // The command line as it was typed: options CLI11 fills in directly, and the text of those
 // that become HostOptions once the parse has checked them all.
@@ -489,7 +498,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                              std::ostream& err) {
   CLI::App app{kAbout, "zunda"};
   app.set_version_flag("--version", "zunda " ZUNDA_VERSION);
-  app.footer(kFooter);
+  app.footer(Footer());
   // A fault quotes what was typed: shown with its control bytes escaped.
   app.failure_message([](const CLI::App* about, const CLI::Error& error) {
     const std::string message = CLI::FailureMessage::simple(about, error);
