@@ -82,16 +82,24 @@ intro=$(rmse intro)
 echo "window $size: RMSE $main against the main screen, $intro against the intro"
 awk -v a="$intro" 'BEGIN { exit !(a > 0.3) }' || fail "the comparison does not tell screens apart"
 
-# The title tells what plays; Space, a host key, pauses (and does not reach the player).
+# The title tells what plays: nothing, then the song loaded through FILE; Space, a host key while
+# a song plays, pauses it (and does not reach the player).
 title() { "$x_keys" "ZUNDA Norkel" | cut -d' ' -f2-; }
-title | grep -qx "ZUNDA Norkel - Stopped" || fail "the title is \"$(title)\""
+title_shows() {
+  deadline=$(give_up)
+  until title | grep -q "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "$2: the title is \"$(title)\""
+    sleep 0.2
+  done
+}
+title_shows "^ZUNDA Norkel - Stopped$" "no song yet"
+"$x_keys" "ZUNDA Norkel" Return Return    # FILE, the song
+title_shows "^ZUNDA Norkel - Playing .*(SONG.669)" "the song does not play"
 "$x_keys" "ZUNDA Norkel" space
-deadline=$(give_up)
-until title | grep -qx "ZUNDA Norkel - Paused"; do
-  [ "$(date +%s)" -lt "$deadline" ] || fail "Space did not pause: the title is \"$(title)\""
-  sleep 0.2
-done
-"$x_keys" "ZUNDA Norkel" space Left Return    # play on, EXIT
+title_shows "^ZUNDA Norkel - Paused" "Space did not pause"
+"$x_keys" "ZUNDA Norkel" space
+title_shows "^ZUNDA Norkel - Playing" "Space did not play on"
+"$x_keys" "ZUNDA Norkel" Left Return    # EXIT
 wait "$zunda_pid"
 status=$?
 zunda_pid=

@@ -232,6 +232,24 @@ TEST_F(PacedSessionTest, ASeekForwardOrBackLandsOnTheFramesOfTheStraightRun) {
   }
 }
 
+// Before a song plays, Space is the player's key: it leaves the intro, and the song then plays.
+TEST_F(PacedSessionTest, SpaceBeforeAnySongIsThePlayersKey) {
+  const SessionRun straight = Play(3 * kSecond);
+  ScriptedRemote remote;
+  int paused_periods = 0;
+  remote.every_period = [&](PlayerControls& controls) {
+    if (controls.status().playback == Playback::kPaused && ++paused_periods == 10) {
+      controls.Play();  // not to wait for ever on a pause that should not be
+    }
+  };
+  const SessionRun spaced =
+      Play(3 * kSecond, remote, {{200 * kMillisecond, *KeyForCharacter(' ')}});
+  EXPECT_EQ(paused_periods, 0);
+  EXPECT_EQ(spaced.statuses.back().playback, Playback::kPlaying);
+  // Space left the intro before the Enter meant to: FILE opened at once, the song loaded sooner.
+  EXPECT_FALSE(spaced.samples == straight.samples);
+}
+
 TEST_F(PacedSessionTest, PauseStopsTheMachineAndPlaysOnWithoutAJump) {
   const Nanoseconds end = 5 * kSecond;
   const SessionRun straight = Play(end);

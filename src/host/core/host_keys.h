@@ -2,7 +2,8 @@
 // (pause, seek, mute and solo, the play list, the end) and never reach the program. Every front-end
 // turns its input into BIOS keys first (bios_keys.h); this one table then decides for the terminal,
 // the window and the web page alike. A host key is one printable character (a letter in either
-// case); solo is `s` followed by the channel's digit.
+// case); solo is `s` followed by the channel's digit. Space, the pause, is the program's own key
+// while no song plays (the session decides).
 //
 // A new host key is a row of kHostKeys, a command the session carries out, and a line of
 // HostKeyHelp (which --help prints and the man page repeats).
@@ -68,7 +69,7 @@ struct HostKeyHelpLine {
 };
 
 inline constexpr std::array<HostKeyHelpLine, 9> kHostKeyHelp = {{
-    {"Space", "pause; again: play on from where it stopped"},
+    {"Space", "pause; again: play on from where it stopped (before a song: the player's key)"},
     {", .", "back, forward 10 seconds in the song"},
     {"< >", "back, forward 1 minute"},
     {"1 to 8", "mute that channel; again: hear it"},

@@ -225,7 +225,8 @@ class Session : public PlayerControls {
     bool any = stops > 0;
     while (const auto key = typed_.Pop()) {
       any = true;
-      if (const auto action = host_keys_.Read(*key)) {
+      const std::optional<HostAction> action = host_keys_.Read(*key);
+      if (action && !SpaceForTheProgram(*action)) {
         Act(*action);
       } else {
         Give(Input{machine.now(), Input::Kind::kKey, *key});
@@ -252,6 +253,13 @@ class Session : public PlayerControls {
     }
     UpdateStatus();
     return any || std::exchange(acted_, false);
+  }
+
+  // Before any song plays there is nothing to pause: Space is then the program's own key, the
+  // one its "Press any key" waits for.
+  bool SpaceForTheProgram(const HostAction& action) const {
+    return action.command == HostCommand::kPlayPause && !run_->watch.song() && !paused_ &&
+           !pending_.any();
   }
 
   void Act(const HostAction& action) {
