@@ -138,6 +138,14 @@ def test_info(work):
                   f"{song.name}: {facts['seconds']} against {seconds} with anticlick {anticlick}")
     check(objects[-1]["text"][0] == 'say "hi" \\ there', f"info: text {objects[-1]['text']}")
     # As text: the same facts, a block a song.
+    blocks = zunda("--info", *songs).stdout.decode().split("\n  samples:")
+    for song, facts in zip(songs, objects):
+        block = next((b for b in blocks if f"{song}\n  kind:" in b), "")
+        on, off = (facts["seconds"][k] for k in ("anticlick_on", "anticlick_off"))
+        shown = f"  once through: {int(on // 60)}:{on % 60:06.3f} (REMOVE DERUVEZERO on), " \
+                f"{int(off // 60)}:{off % 60:06.3f} (off)"
+        check(shown in block, f"{song.name}: text {shown!r} not in {block!r}")
+        check(f"  orders: {' '.join(map(str, facts['orders']))}\n" in block, f"{song.name}: orders")
     text = zunda("--info", quoted).stdout.decode()
     check(text.startswith(str(quoted) + "\n  kind: \"if\"\n  text: \"say \\\"hi\\\" "),
           f"info text: {text!r}")

@@ -116,6 +116,7 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--render", "a.669", "--loops", "2", "--seconds", "5"}, "--seconds excludes --loops"},
       {{"--render", "a.669", "--start", "1:75"}, "not a time into the song"},
       {{"--render", "a.669", "--fade", "-1"}, "not a time in seconds"},
+      {{"--render", "a.669", "--fade", "600.001"}, "from 0 to 600"},
       {{"--render", "a.669", "--mute", "9"}, "not a list of channels 1 to 8"},
       {{"--render", "a.669", "--mute", "3-1"}, "not a list of channels 1 to 8"},
       {{"--render", "a.669", "--solo", "1,"}, "not a list of channels 1 to 8"},
@@ -123,6 +124,8 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--mute", "1"}, "--render"},
       {{"--render", "a.669", "--stems", "--stems-only"}, "excludes"},
       {{"--info"}, "name the songs to describe"},
+      {{"--render", "a.669", "--normalize", "nan"}, "is not a loudness from -70 to 0 LUFS"},
+      {{"--render", "a.669", "--normalize", "3"}, "is not a loudness from -70 to 0 LUFS"},
       {{"--render", "a.669", "-o", "-", "--stems"}, "give -o NAME, not -o -"},
       {{"--render", "a.669", "-o", "-", "--playlist-out", "a.m3u"}, "lists files"},
       {{"--render", "a.669", "--playlist-out", "a.pls"}, "must end in .m3u"},
@@ -167,6 +170,9 @@ TEST(CommandLineTest, ReadsARender) {
   EXPECT_EQ(kept.fade, 4'250'000'000);
   EXPECT_EQ(kept.muted_channels, 0b1001'1101u);
   EXPECT_FALSE(kept.stems);
+  EXPECT_EQ(Parse({"--render", "a.669", "--normalize", "-16.5"})
+                .command_line.options->render.normalize_lufs,
+            -16.5);
   EXPECT_TRUE(Parse({"--render", "a.669", "--stems"}).command_line.options->render.stems);
   EXPECT_TRUE(Parse({"--render", "a.669", "--stems-only"}).command_line.options->render.stems_only);
   EXPECT_EQ(

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -132,6 +134,29 @@ const CLI::Validator kChannelList(
                  : "\"" + text + "\" is not a list of channels 1 to 8, such as 1,3 or 2-4";
     },
     "LIST");
+
+// A fade's length: its frames wait in memory for the render's end, so it is kept to ten minutes.
+constexpr platform::Nanoseconds kLongestFade = 600 * platform::kNanosecondsPerSecond;
+const CLI::Validator kFadeSeconds(
+    [](std::string& text) {
+      const auto seconds = ParseSeconds(text);
+      return seconds && *seconds <= kLongestFade
+                 ? std::string{}
+                 : "\"" + text + "\" is not a time in seconds from 0 to 600, such as 8.5";
+    },
+    "SECONDS");
+
+// A loudness a song can be brought to: a number of LUFS from -70 (silence) to 0.
+const CLI::Validator kLoudnessTarget(
+    [](std::string& text) {
+      char* end = nullptr;
+      const double lufs = std::strtod(text.c_str(), &end);
+      const bool number = !text.empty() && end == text.c_str() + text.size();
+      return number && std::isfinite(lufs) && lufs >= -70 && lufs <= 0
+                 ? std::string{}
+                 : "\"" + text + "\" is not a loudness from -70 to 0 LUFS, such as -16";
+    },
+    "LUFS");
 
 const CLI::Validator kM3uFile(
     [](std::string& text) {
@@ -368,8 +393,8 @@ void AddRenderPartOptions(CLI::App& app, Arguments& args) {
                  "frames as the whole render's from there on")
       ->check(kPlayingTime)
       ->needs(render_flag);
-  app.add_option("--fade", args.fade, "Fade out over the render's last SECONDS")
-      ->check(kSeconds)
+  app.add_option("--fade", args.fade, "Fade out over the render's last SECONDS (at most 600)")
+      ->check(kFadeSeconds)
       ->needs(render_flag);
   CLI::Option* mute =
       app.add_option("--mute", args.mute,
@@ -390,7 +415,7 @@ void AddRenderPartOptions(CLI::App& app, Arguments& args) {
   app.add_option("--normalize", args.options.render.normalize_lufs,
                  "Scale each song to this integrated loudness in LUFS (such as -16), as far as "
                  "its true peak allows")
-      ->check(CLI::Range(-70.0, 0.0))
+      ->check(kLoudnessTarget)
       ->needs(render_flag);
   app.add_flag("--stems-only", args.options.render.stems_only, "Write the stems and not the mix")
       ->needs(render_flag)
