@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "card/card_data.h"
 #include "card/card_memory.h"
 #include "card/card_ports.h"
 #include "card/card_reset.h"
@@ -85,6 +86,36 @@ void BM_UploadSampleBlock(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlockBytes);
 }
 BENCHMARK(BM_UploadSampleBlock)->Unit(benchmark::kMicrosecond);
+
+// The same upload with the card's 14 voices stopped where an earlier song left them, spread
+// over card memory: a stopped voice still sounds the byte under it, so those bytes are the
+// ones an upload must not change before the frames due are rendered.
+void BM_UploadUnderStoppedVoices(benchmark::State& state) {
+  CardPc pc(std::filesystem::temp_directory_path());
+  for (uint8_t v = 0; v < 14; ++v) {
+    const uint32_t address = 0x1000 + v * 0x12345u;
+    pc::OutByte(card_ds.GusPorts.VoiceSelectPort, v);
+    pc::OutByte(card_ds.GusPorts.RegisterSelectPort, 0x0A);
+    pc::OutWord(card_ds.GusPorts.DataLowPort, static_cast<uint16_t>(address >> 7));
+    pc::OutByte(card_ds.GusPorts.RegisterSelectPort, 0x0B);
+    pc::OutWord(card_ds.GusPorts.DataLowPort, static_cast<uint16_t>(address << 9));
+  }
+  uint16_t segment = 0;
+  if (!dos::Allocate(kBlockBytes / 16 + 1, &segment)) {
+    state.SkipWithError("no DOS block for the buffer");
+    return;
+  }
+  const pc::FarPtr buffer{segment, 0};
+  uint32_t address = 0;
+  for (auto _ : state) {
+    UploadSampleBlock(buffer, kBlockBytes, address);
+    address = (address + kBlockBytes) % (SilentAddress() - kBlockBytes);
+  }
+  state.counters["ns_per_byte"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kBlockBytes,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UploadUnderStoppedVoices)->Unit(benchmark::kMicrosecond);
 
 // The bytes of sample data in the loaded song's file: what follows its records and patterns.
 uint64_t SampleBytes() {

@@ -4,7 +4,7 @@
 // in words; what it writes on standard error holds no control byte but line breaks. A render
 // names songs, one at most with --output; a headless run names none. The paths, taken from a
 // small folder of songs that is also drive C:, give a plan that starts in a folder inside it and
-// plays songs inside it, or are refused in one line of words.
+// plays songs inside it, or are refused in one line of words each.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (fs::path& path : play.paths) path = folder.path() / path;  // kept when absolute
   try {
     const host::StartPlan plan = host::PlanStart(play, folder.path());
+    for (const std::string& refusal : plan.refusals) FUZZ_CHECK(InWords(refusal));
+    // Nothing to start with: each path was refused in words, and the player does not start.
+    if (plan.start_directory.empty()) {
+      FUZZ_CHECK(plan.songs.empty() && !plan.refusals.empty());
+      return 0;
+    }
     FUZZ_CHECK(LiesInside(plan.start_directory, folder.path()));
     FUZZ_CHECK(plan.songs.size() <= play.paths.size());
     for (const fs::path& song : plan.songs) {

@@ -221,6 +221,13 @@ void Gf1Card::WriteWord(uint16_t port, uint16_t value, platform::Nanoseconds now
 // byte into card memory.
 constexpr size_t kUploadByteWrites = 5;
 
+// The card memory address of an upload byte's writes: 44h's byte over 43h's word.
+uint32_t UploadAddress(const platform::PostedWrite* writes) {
+  return DramAddress{platform::PostedValue(writes[3]),
+                     static_cast<uint8_t>(platform::PostedValue(writes[1]))}
+      .address();
+}
+
 size_t Gf1Card::UploadBytes(std::span<const platform::PostedWrite> writes) const {
   using platform::MakePostedWrite;
   using platform::PostedPort;
@@ -249,11 +256,22 @@ void Gf1Card::WritePosted(std::span<const platform::PostedWrite> writes,
   platform::Nanoseconds now = first;
   while (!writes.empty()) {
     if (const size_t bytes = UploadBytes(writes); bytes > 0) {
+      // An upload stores byte after byte: where the output reads none of the addresses from
+      // the run's first on, those bytes go straight into memory.
+      const uint32_t first_address = UploadAddress(writes.data());
+      const uint32_t last_address = first_address + static_cast<uint32_t>(bytes - 1);
+      const bool unheard =
+          last_address <= CardMemory::kAddressMask && !OutputMayRead(first_address, last_address);
       const platform::Nanoseconds step = kUploadByteWrites * spacing;
       for (size_t k = 0; k + 1 < bytes; ++k, now += step) {
         const platform::PostedWrite* w = writes.data() + k * kUploadByteWrites;
-        const DramAddress address{PostedValue(w[3]), static_cast<uint8_t>(PostedValue(w[1]))};
-        StoreDram(address.address(), static_cast<uint8_t>(PostedValue(w[4])), now + 4 * spacing);
+        const uint32_t address = UploadAddress(w);
+        const auto value = static_cast<uint8_t>(PostedValue(w[4]));
+        if (unheard && address == first_address + k) {
+          memory_.Poke(address, value);
+        } else {
+          StoreDram(address, value, now + 4 * spacing);
+        }
       }
       writes = writes.subspan((bytes - 1) * kUploadByteWrites);
       WriteRegisterSelect(reg::kDramAddressHigh, now);
@@ -319,7 +337,7 @@ void Gf1Card::WriteRegisterSelect(uint8_t value, platform::Nanoseconds) {
 [[gnu::always_inline]] inline void Gf1Card::StoreDram(uint32_t address, uint8_t value,
                                                       platform::Nanoseconds now) {
   if (address >= memory_reads_low_ && address <= memory_reads_high_ &&
-      OutputMayReadInSpan(address)) {
+      OutputMayRead(address, address)) {
     RenderUpTo(now);
   }
   memory_.Poke(address, value);
@@ -383,14 +401,15 @@ void Gf1Card::FindMemoryReads() {
 }
 
 // Inside the span of what the output may read (all of memory until the reads are found again).
-bool Gf1Card::OutputMayReadInSpan(uint32_t address) {
+bool Gf1Card::OutputMayRead(uint32_t low, uint32_t high) {
+  if (high < memory_reads_low_ || low > memory_reads_high_) return false;
   if (!memory_reads_known_) {
     FindMemoryReads();
-    if (address < memory_reads_low_ || address > memory_reads_high_) return false;
+    if (high < memory_reads_low_ || low > memory_reads_high_) return false;
   }
   if (memory_reads_any_) return true;
   for (uint8_t i = 0; i < memory_reads_count_; ++i) {
-    if (memory_reads_[i] == address) return true;
+    if (memory_reads_[i] >= low && memory_reads_[i] <= high) return true;
   }
   return false;
 }

@@ -114,9 +114,8 @@ class Gf1Card : public platform::PortDevice {
   Voice& selected_voice() { return voices_[voice_select_ % kVoices]; }
   // Renders what a read of the selected register needs rendered first.
   void RenderForRead(platform::Nanoseconds now);
-  // Whether frames still to be rendered may read card memory at `address`, which lies in the
-  // span of memory_reads_low_ .. memory_reads_high_.
-  bool OutputMayReadInSpan(uint32_t address);
+  // Whether frames still to be rendered may read card memory anywhere in low .. high.
+  bool OutputMayRead(uint32_t low, uint32_t high);
   void FindMemoryReads();
   void ForgetMemoryReads();
   // Writes the selected register from the data port's word.

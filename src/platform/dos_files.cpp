@@ -76,6 +76,7 @@ struct DosFileSystem::Impl {
   std::vector<std::string> current;    // DOS names from the root
   std::vector<fs::path> current_host;  // host path of each level
   std::array<int, kMaxHandles> handles;
+  fs::path last_opened;
   struct Search {
     uint32_t id = 0;
     HostFd directory;  // the searched host directory, where FindNext looks its matches up
@@ -292,7 +293,12 @@ bool DosFileSystem::Open(std::string_view dos_path, uint16_t* handle) {
   }
   *slot = fd;
   *handle = static_cast<uint16_t>(slot - impl_->handles.begin());
+  impl_->last_opened = dir / entry->host_name;
   return true;
+}
+
+const fs::path& DosFileSystem::LastOpenedHostPath() const {
+  return impl_->last_opened;
 }
 
 uint16_t DosFileSystem::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {

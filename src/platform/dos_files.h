@@ -71,6 +71,9 @@ class DosFileSystem {
 
   // Host path of the current directory (for tests and the host's start-directory check).
   std::filesystem::path CurrentHostDirectory() const;
+  // Host path of the file opened last (for the host: which song the program loads); empty
+  // before the first.
+  const std::filesystem::path& LastOpenedHostPath() const;
   // The DOS name under which the host entry host_name of the current directory is listed;
   // empty when it is not listed (a dot name, neither file nor directory, a link leading out).
   std::string DosNameOf(std::string_view host_name) const;

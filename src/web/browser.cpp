@@ -8,11 +8,12 @@
 EM_ASYNC_JS(void, zunda_wait, (double ms), {
   await ZundaPage.wait(ms);
 });
-EM_JS(int, zunda_take_command, (char* buffer, int size, int* flag), {
+EM_JS(int, zunda_take_command, (char* buffer, int size, int* flag, double* number), {
   const command = ZundaPage.takeCommand();
   if (command === undefined) return -1;
   stringToUTF8(command.text || "", buffer, size);
   HEAP32[flag >> 2] = command.flag ? 1 : 0;
+  HEAPF64[number >> 3] = command.number || 0;
   return command.kind;
 });
 EM_JS(void, zunda_draw_frame, (const uint8_t* rgba, int width, int height, int first_row,
@@ -39,12 +40,24 @@ EM_JS(void, zunda_show_play_list, (const char* songs, int loaded), {
 EM_JS(void, zunda_show_loaded_song, (const char* path), {
   ZundaPage.post({loadedSong: UTF8ToString(path)});
 });
+EM_JS(void, zunda_show_player_status, (int playback, double position_ms, double length_ms,
+                                       int muted, int song, int songs, int can_previous), {
+  ZundaPage.post({status: {playback, positionMs: position_ms, lengthMs: length_ms, muted,
+                           song, songs, canPrevious: can_previous !== 0}});
+});
+EM_JS(void, zunda_show_status_line, (const char* line), {
+  ZundaPage.post({statusLine: UTF8ToString(line)});
+});
 EM_JS(void, zunda_show_powered_off, (int exit_code), {
   ZundaPage.switchOff();
   ZundaPage.post({poweredOff: exit_code});
 });
 EM_JS(void, zunda_write_stdout, (const char* bytes, size_t size), {
   ZundaPage.post({stdout: HEAPU8.slice(bytes, bytes + size)});
+});
+EM_JS(double, zunda_known_song_length, (const char* path, int anticlick), {
+  const length = ZundaPage.songLength(UTF8ToString(path), anticlick !== 0);
+  return length === undefined ? -1 : length;
 });
 EM_JS(double, zunda_audio_rate, (), {
   return ZundaPage.audio.rateHz;
@@ -92,11 +105,13 @@ void YieldWhenBusy() {
 bool TakeCommand(PageCommand& command) {
   char buffer[1024];
   int flag = 0;
-  const int kind = zunda_take_command(buffer, sizeof buffer, &flag);
-  if (kind < 0 || kind > static_cast<int>(PageCommand::Kind::kRestart)) return false;
+  double number = 0;
+  const int kind = zunda_take_command(buffer, sizeof buffer, &flag, &number);
+  if (kind < 0 || kind > static_cast<int>(PageCommand::Kind::kMute)) return false;
   command.kind = static_cast<PageCommand::Kind>(kind);
   command.text = buffer;
   command.flag = flag != 0;
+  command.number = number;
   return true;
 }
 
@@ -134,12 +149,33 @@ void ShowLoadedSong(const std::string& path) {
   zunda_show_loaded_song(path.c_str());
 }
 
+void ShowPlayerStatus(const host::PlayerStatus& status) {
+  constexpr double kNanosecondsPerMillisecond = 1e6;
+  zunda_show_player_status(
+      static_cast<int>(status.playback),
+      static_cast<double>(status.position) / kNanosecondsPerMillisecond,
+      status.length ? static_cast<double>(*status.length) / kNanosecondsPerMillisecond : -1,
+      status.muted, status.place ? static_cast<int>(status.place->song) : -1,
+      status.place ? static_cast<int>(status.place->songs) : 0, status.can_go_previous ? 1 : 0);
+}
+
+void ShowStatusLine(const std::string& line) {
+  zunda_show_status_line(line.c_str());
+}
+
 void ShowPoweredOff(int exit_code) {
   zunda_show_powered_off(exit_code);
 }
 
 void WriteStdout(const char* bytes, size_t size) {
   zunda_write_stdout(bytes, size);
+}
+
+std::optional<platform::Nanoseconds> KnownSongLength(const std::filesystem::path& song,
+                                                     bool anticlick) {
+  const double ms = zunda_known_song_length(song.c_str(), anticlick ? 1 : 0);
+  if (ms < 0) return std::nullopt;
+  return static_cast<platform::Nanoseconds>(ms * 1e6);
 }
 
 double AudioRateHz() {

@@ -6,8 +6,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "host/controls/player_controls.h"
+#include "platform/machine_time.h"
 
 namespace web {
 
@@ -30,10 +35,14 @@ struct PageCommand {
     kPrevious,  // the one before
     kForget,    // every song leaves the list
     kRestart,   // the PC is switched on again after it went off
+    kPause,     // pause, or play on
+    kSeek,      // number: to that many milliseconds into the song
+    kMute,      // number: the channels left out of the mix (bit c - 1: channel c)
   };
   Kind kind = Kind::kKey;
   std::string text;
   bool flag = false;
+  double number = 0;
 };
 // The next command, false when none waits.
 bool TakeCommand(PageCommand& command);
@@ -56,8 +65,17 @@ void ShowPlayList(const std::vector<std::string>& songs, int loaded);
 void ShowLoadedSong(const std::string& path);
 // The PC went off with the program's exit code (negative: it was switched off).
 void ShowPoweredOff(int exit_code);
+// What plays (host::PlayerStatus), for the page's controls; and the status line as the other
+// front-ends show it.
+void ShowPlayerStatus(const host::PlayerStatus& status);
+void ShowStatusLine(const std::string& line);
 // The program's standard output.
 void WriteStdout(const char* bytes, size_t size);
+
+// How long a song plays once through with REMOVE DERUVEZERO on (anticlick) or off, as the page
+// measured it when the song was added; empty when it was not measured or does not play through.
+std::optional<platform::Nanoseconds> KnownSongLength(const std::filesystem::path& song,
+                                                     bool anticlick);
 
 // The audio output: its rate, frames handed to it (interleaved stereo floats), and the frames
 // handed to it that it has not played yet.

@@ -1,6 +1,7 @@
 // What the page's scripts call in the program's module besides its main: the check of a song
-// added to the page, as the command line checks the songs it is given, and the render of a song
-// to a WAV file, by the code of `zunda --render`, in a worker of its own (page/render-worker.js).
+// added to the page, as the command line checks the songs it is given; and in a worker of its
+// own (page/render-worker.js) the render of a song to a WAV file, by the code of
+// `zunda --render`, and the length of a song once through, as the live player measures it.
 #include <emscripten.h>
 
 #include <exception>
@@ -49,6 +50,18 @@ EMSCRIPTEN_KEEPALIVE const char* zunda_render_song(const char* song, const char*
     g_answer = fault.what();
   }
   return g_answer.c_str();
+}
+
+// How long the song at `path` plays once through to where it loops, in milliseconds, with
+// REMOVE DERUVEZERO on (anticlick) or off; -1 when it does not play through.
+EMSCRIPTEN_KEEPALIVE double zunda_song_length(const char* path, int anticlick) {
+  try {
+    return static_cast<double>(
+               host::SongLength(host::HostOptions{}, path, anticlick != 0, ProgramMain)) /
+           1e6;
+  } catch (const std::exception&) {
+    return -1;
+  }
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 
 #include "host/core/display_frame.h"
 #include "host/core/text_snapshot.h"
+#include "platform/cp437.h"
 #include "web/web_keys.h"
 
 namespace web {
@@ -55,7 +56,13 @@ void WebFrontend::Present(const platform::Machine& machine, bool blink_visible) 
 }
 
 void WebFrontend::Sample(const platform::Machine& machine) {
-  if (!Answering()) Show(machine, host::BlinkVisible(machine.now()), false);
+  if (!Answering() && !replaying_) Show(machine, host::BlinkVisible(machine.now()), false);
+}
+
+void WebFrontend::ShowStatus(const host::StatusText& text) {
+  std::string line;
+  for (const char32_t c : text.line) platform::AppendUtf8(line, c);
+  ShowStatusLine(line);
 }
 
 void WebFrontend::Show(const platform::Machine& machine, bool blink_visible, bool at_once) {

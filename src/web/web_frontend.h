@@ -32,8 +32,12 @@ class WebFrontend : public host::LiveFrontend {
 
   bool PollInput(platform::Keyboard& keyboard) override;
   void Present(const platform::Machine& machine, bool blink_visible) override;
-  // Every kSamplePeriod of machine time (ScreenSampler).
+  // Every ScreenSampler::kPeriod of machine time.
   void Sample(const platform::Machine& machine);
+  // While a machine replays to a seek's time, its screen is not shown.
+  void SetReplaying(bool replaying) { replaying_ = replaying; }
+  // Under the screen.
+  void ShowStatus(const host::StatusText& text) override;
   void WriteStdout(std::string_view bytes) override;
   // In the message line under the screen.
   void ShowNotice(std::string_view line) override;
@@ -55,6 +59,7 @@ class WebFrontend : public host::LiveFrontend {
   std::vector<uint32_t> rgba_;     // the rows drawn last
   std::vector<uint8_t> mirrored_;  // the text page the mirror shows
   bool mirror_graphics_ = false;
+  bool replaying_ = false;
   ScreenAnnouncer announcer_;
 };
 

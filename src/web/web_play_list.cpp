@@ -3,72 +3,91 @@
 #include <algorithm>
 #include <utility>
 
+#include "web/browser.h"
+
 namespace web {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A command: its kind in the top four bits, the play flag, a number in the low 24.
+enum : uint32_t { kAdd = 1, kPlay = 2, kForget = 3 };
+constexpr uint32_t kPlayFlag = 1u << 27;
+constexpr uint32_t kNumber = (1u << 24) - 1;
+
+uint32_t Encode(uint32_t kind, size_t number, bool play = false) {
+  return kind << 28 | (play ? kPlayFlag : 0) | (static_cast<uint32_t>(number) & kNumber);
+}
+
+}  // namespace
+
 PagePlayList::PagePlayList(platform::Machine& machine, const fs::path& drive_c,
-                           std::vector<fs::path>& songs)
+                           std::vector<fs::path> songs, const std::vector<fs::path>& added,
+                           bool replaying)
     : machine_(machine),
       drive_c_(drive_c),
-      kept_songs_(songs),
+      added_(added),
       list_(machine, drive_c, std::move(songs), false, host::PlayList::AtEnd::kPlayOn),
-      loaded_watch_(machine) {
+      watch_(machine),
+      replaying_(replaying) {
   machine_.scheduler().Schedule(this, machine_.now() + kLookPeriod);
 }
 
 PagePlayList::~PagePlayList() {
   machine_.scheduler().Cancel(this);
-  kept_songs_ = list_.songs();
+}
+
+uint32_t PagePlayList::AddCommand(size_t added, bool play) {
+  return Encode(kAdd, added, play);
+}
+
+uint32_t PagePlayList::PlayCommand(size_t index) {
+  return Encode(kPlay, index);
+}
+
+uint32_t PagePlayList::ForgetCommand() {
+  return Encode(kForget, 0);
 }
 
 void PagePlayList::TypeKey(platform::KeyCode key) {
-  const char c = static_cast<char>(key.ascii | 0x20);
-  if (!songs().empty() && (c == host::PlayList::kSkipKey || c == host::PlayList::kPreviousKey)) {
-    Step(c == host::PlayList::kPreviousKey ? -1 : 1);
-    return;
-  }
   at_intro_ = false;
   list_.TypeKey(key);
 }
 
-void PagePlayList::Command(const PageCommand& command) {
-  switch (command.kind) {
-    case PageCommand::Kind::kAddSong: {
-      const fs::path song = command.text;
+void PagePlayList::Command(uint32_t command) {
+  const size_t number = command & kNumber;
+  switch (command >> 28) {
+    case kAdd: {
+      if (number >= added_.size()) return;
+      const fs::path& song = added_[number];
       std::optional<size_t> index = IndexOf(song);
       if (!index) {
         list_.Add(song);
         index = songs().size() - 1;
       }
-      if (command.flag && !list_.running()) Play(*index);
+      if ((command & kPlayFlag) != 0 && !list_.running()) Play(*index);
       return;
     }
-    case PageCommand::Kind::kPlay:
-      if (const auto index = IndexOf(command.text)) Play(*index);
+    case kPlay:
+      if (number < songs().size()) Play(number);
       return;
-    case PageCommand::Kind::kNext:
-      Step(1);
-      return;
-    case PageCommand::Kind::kPrevious:
-      Step(-1);
-      return;
-    case PageCommand::Kind::kForget:
+    case kForget:
       list_.Clear();
       return;
-    case PageCommand::Kind::kKey:
-    case PageCommand::Kind::kRestart:
+    default:
       return;
   }
 }
 
 void PagePlayList::Play(size_t index) {
-  if (at_intro_) {
-    at_intro_ = false;
+  // At the intro the list types the key that leaves it.
+  if (at_intro_ && !list_.running()) {
     list_.Start(index);
   } else {
     list_.PlayFrom(index);
   }
+  at_intro_ = false;
 }
 
 // The song `by` places from the one loaded (the first when none of the list's is).
@@ -85,6 +104,13 @@ void PagePlayList::Step(int by) {
   Play(static_cast<size_t>(std::max<ptrdiff_t>(next, 0)));
 }
 
+std::optional<host::ListPlace> PagePlayList::place() const {
+  if (const std::optional<size_t> loaded = LoadedIndex()) {
+    return host::ListPlace{*loaded, songs().size()};
+  }
+  return list_.place();
+}
+
 std::optional<size_t> PagePlayList::LoadedIndex() const {
   return loaded_ ? IndexOf(*loaded_) : std::nullopt;
 }
@@ -97,15 +123,20 @@ std::optional<size_t> PagePlayList::IndexOf(const fs::path& song) const {
 
 void PagePlayList::Fire(platform::Nanoseconds due) {
   machine_.scheduler().Schedule(this, due + kLookPeriod);
-  if (auto song = loaded_watch_.Update()) {
-    loaded_ = std::move(song);
+  const bool new_song = watch_.song() && watch_.song()->time != loaded_at_;
+  if (new_song) {
+    loaded_ = watch_.song()->path;
+    loaded_at_ = watch_.song()->time;
+  }
+  if (replaying_) return;
+  if (new_song) {
     const std::string name = loaded_->lexically_relative(drive_c_).string();
     ShowLoadedSong(name);
     Announce("Playing " + name);
   }
   std::vector<std::string> names;
   names.reserve(songs().size());
-  for (const fs::path& song : songs()) names.push_back(song.lexically_relative(drive_c_).string());
+  for (const fs::path& path : songs()) names.push_back(path.lexically_relative(drive_c_).string());
   const std::optional<size_t> loaded = LoadedIndex();
   const int loaded_index = loaded ? static_cast<int>(*loaded) : -1;
   if (shown_ && names == shown_songs_ && loaded_index == shown_loaded_) return;

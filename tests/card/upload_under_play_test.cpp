@@ -1,7 +1,7 @@
 // A sample upload while the play timer interrupts it and a voice plays the very bytes being
-// stored: the card's output, its memory, what the handler reads and the machine time come out
-// the same whether the bus holds the upload's writes back (the machine's default) or makes each
-// one as it comes.
+// stored, or stands on one of them, stopped but heard: the card's output, its memory, what the
+// handler reads and the machine time come out the same whether the bus holds the upload's
+// writes back (the machine's default) or makes each one as it comes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,7 +52,7 @@ struct Outcome {
   platform::Nanoseconds end;
 };
 
-Outcome UploadWhilePlaying(bool post_writes) {
+Outcome UploadWhilePlaying(bool post_writes, bool looping) {
   platform::MachineConfig config;
   config.post_writes = post_writes;
   TestMachine tm(config);
@@ -66,14 +66,17 @@ Outcome UploadWhilePlaying(bool post_writes) {
   g_positions.clear();
   pc::SetVector(kCardVector, TickHandler);
 
-  // Voice 0 loops over the bytes the upload is about to store, at 1.5 samples a frame.
+  // Voice 0 loops over the bytes the upload is about to store, at 1.5 samples a frame, or
+  // stands stopped on one of them.
   SelectVoice(0);
-  WriteVoiceAddress(gf1_chip::reg::kCurrentAddressHigh, kLoopStart);
+  WriteVoiceAddress(gf1_chip::reg::kCurrentAddressHigh,
+                    looping ? kLoopStart : kLoopStart + kLoopBytes / 2);
   WriteVoiceAddress(gf1_chip::reg::kLoopStartHigh, kLoopStart);
   WriteVoiceAddress(gf1_chip::reg::kEndHigh, kLoopStart + kLoopBytes);
   WriteGf1Word(gf1_chip::reg::kFrequencyControl, 0x0C00);
   WriteGf1Word(gf1_chip::reg::kCurrentVolume, 0xC000);
-  WriteGf1Byte(gf1_chip::reg::kVoiceControl, gf1_chip::voice_control::kLoop);
+  WriteGf1Byte(gf1_chip::reg::kVoiceControl,
+               looping ? gf1_chip::voice_control::kLoop : kVoiceStopped);
   StartPlayTimer();
 
   const pc::FarPtr source{0x3000, 0};
@@ -95,14 +98,17 @@ Outcome UploadWhilePlaying(bool post_writes) {
 }
 
 TEST(UploadUnderPlay, SoundsAndStoresTheSameWithTheWritesHeldBackOrNot) {
-  const Outcome one_by_one = UploadWhilePlaying(false);
-  const Outcome held_back = UploadWhilePlaying(true);
-  EXPECT_GT(one_by_one.positions.size(), 20u);  // the ticks fell inside the upload
-  EXPECT_EQ(held_back.positions, one_by_one.positions);
-  EXPECT_EQ(held_back.end, one_by_one.end);
-  EXPECT_EQ(held_back.memory, one_by_one.memory);
-  ASSERT_EQ(held_back.audio.size(), one_by_one.audio.size());
-  EXPECT_TRUE(held_back.audio == one_by_one.audio);
+  for (const bool looping : {true, false}) {
+    SCOPED_TRACE(looping ? "a voice looping over the bytes" : "a stopped voice on one of them");
+    const Outcome one_by_one = UploadWhilePlaying(false, looping);
+    const Outcome held_back = UploadWhilePlaying(true, looping);
+    EXPECT_GT(one_by_one.positions.size(), 20u);  // the ticks fell inside the upload
+    EXPECT_EQ(held_back.positions, one_by_one.positions);
+    EXPECT_EQ(held_back.end, one_by_one.end);
+    EXPECT_EQ(held_back.memory, one_by_one.memory);
+    ASSERT_EQ(held_back.audio.size(), one_by_one.audio.size());
+    EXPECT_TRUE(held_back.audio == one_by_one.audio);
+  }
 }
 
 }  // namespace

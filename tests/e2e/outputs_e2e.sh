@@ -58,6 +58,20 @@ if mount -t tmpfs -o size=200k tmpfs "$work/small" 2>/dev/null; then
     [ -z "$(entries "$work/small")" ] || fail "$format on a full disk: left $(entries "$work/small")"
   done
   umount "$work/small"
+  # A render with stems onto a disk that holds all its files but their last page: the files
+  # are finished one after another, and none may take its name before all are whole.
+  mkdir "$work/stems"
+  "$zunda" --render "$work/song.669" -o "$work/stems/out.flac" --stems --seconds 20 2>/dev/null ||
+    fail "the render with stems fails"
+  page=$(getconf PAGESIZE)
+  pages=0
+  for file in "$work"/stems/*.flac; do pages=$((pages + ($(stat -c %s "$file") + page - 1) / page)); done
+  mount -t tmpfs -o size=$(((pages - 1) * page)) tmpfs "$work/small"
+  "$zunda" --render "$work/song.669" -o "$work/small/out.flac" --stems --seconds 20 2>"$work/err"
+  status=$?
+  [ $status -eq 1 ] || fail "stems on a disk one page short: status $status"
+  [ -z "$(entries "$work/small")" ] || fail "stems on a disk one page short: left $(entries "$work/small")"
+  umount "$work/small"
 else
   echo "skipped: a full disk of its own (no tmpfs may be mounted here; the size limit stands in)"
 fi

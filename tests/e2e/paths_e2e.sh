@@ -50,7 +50,7 @@ pane | grep -qF "IRQ : 11" || fail "not the card's own IRQ"
 # A folder: the player starts in it.
 start two/deeper
 wait_for "Press any key to continue"
-keys Space
+keys Enter
 wait_for "SINFO"
 keys Enter
 wait_for "SECOND.669"
@@ -75,11 +75,14 @@ for bad in one/MISSING.669 one/TEXT.669; do
   [ "$(pane | grep -c 'zunda: ')" -eq 1 ] || fail "not one line for $bad"
 done
 
-# A play list with a song that is no module and a URL in the middle: one line each before the
-# full screen and again after it; the others play (n), q leaves through the player's shutdown,
+# A play list with a song that is no module and a URL in the middle, and a name with control
+# bytes at the end: one line each before the full screen and again after it; the others play (n), q leaves through the player's shutdown,
 # and the exit status says that songs were left out.
-printf '#EXTM3U\none/FIRST.669\n#EXTINF:1,Bad\none/TEXT.669\nhttp://example.com/x.669\n%s\n' \
-  two/deeper/SECOND.669 >"$work/list.m3u"
+# A name that would retitle the terminal is shown escaped, and the title stays.
+evil=$(printf 'one/x\033]2;pwned\007.669')
+printf 'not a module' >"$work/$evil"
+printf '#EXTM3U\none/FIRST.669\n#EXTINF:1,Bad\none/TEXT.669\nhttp://example.com/x.669\n%s\n%s\n' \
+  two/deeper/SECOND.669 "$evil" >"$work/list.m3u"
 start list.m3u
 wait_for "Nos:"
 wait_change 8,25 "the first song does not play"
@@ -90,9 +93,11 @@ wait_for "exit status 1"
 pane | grep -qF "See ya!." || fail "q did not leave through the player's shutdown"
 after=$(pane | sed -n '/See ya!/,$p')
 for refused in "list.m3u:4: one/TEXT.669 is not a 669 module" \
-    "list.m3u:5: http://example.com/x.669 is a URL"; do
+    "list.m3u:5: http://example.com/x.669 is a URL" \
+    'list.m3u:7: one/x\x1b]2;pwned\x07.669 is not a 669 module'; do
   [ "$(pane | grep -cF "zunda: $refused")" -eq 2 ] || fail "not a line before and after: $refused"
   echo "$after" | grep -qF "$refused" || fail "not shown after the full screen: $refused"
 done
+[ "$(tmux_ display-message -p -t e2e '#{pane_title}')" != pwned ] || fail "a name retitled the terminal"
 echo "passed"
 exit 0

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """What the built zunda's renders hold, read back by other programs: the tags of each format
-(ffprobe, python3-mutagen, metaflac, soxi), as a table; and what --info says of the songs of the
-corpus, as text and as JSON parsed back, against their renders.
+(ffprobe, python3-mutagen, metaflac, soxi), as a table; what --info says of the songs of the
+corpus, as text and as JSON parsed back, against their renders; and the ReplayGain tags and
+--normalize against ffmpeg's own EBU R128 measurement; and -o - through a pipe.
 
     render_files_e2e.py ZUNDA SONG.669 CORPUS      (exit 77: skipped; ZUNDA_CORPUS_DIR wins)
 """
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -136,9 +138,88 @@ def test_info(work):
                   f"{song.name}: {facts['seconds']} against {seconds} with anticlick {anticlick}")
     check(objects[-1]["text"][0] == 'say "hi" \\ there', f"info: text {objects[-1]['text']}")
     # As text: the same facts, a block a song.
+    blocks = zunda("--info", *songs).stdout.decode().split("\n  samples:")
+    for song, facts in zip(songs, objects):
+        block = next((b for b in blocks if f"{song}\n  kind:" in b), "")
+        on, off = (facts["seconds"][k] for k in ("anticlick_on", "anticlick_off"))
+        shown = f"  once through: {int(on // 60)}:{on % 60:06.3f} (REMOVE DERUVEZERO on), " \
+                f"{int(off // 60)}:{off % 60:06.3f} (off)"
+        check(shown in block, f"{song.name}: text {shown!r} not in {block!r}")
+        check(f"  orders: {' '.join(map(str, facts['orders']))}\n" in block, f"{song.name}: orders")
     text = zunda("--info", quoted).stdout.decode()
     check(text.startswith(str(quoted) + "\n  kind: \"if\"\n  text: \"say \\\"hi\\\" "),
           f"info text: {text!r}")
+
+
+def measured(paths):
+    """ffmpeg's EBU R128 measurement of the files played one after the other: integrated
+    loudness (LUFS) and true peak (dBTP)."""
+    listing = paths[0].parent / "list.txt"
+    listing.write_text("".join(f"file '{p}'\n" for p in paths))
+    out = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-f", "concat", "-safe", "0",
+                          "-i", str(listing), "-af", "loudnorm=print_format=json", "-f", "null",
+                          "-"], capture_output=True, text=True).stderr
+    report = json.loads(out[out.rindex("{"):])
+    return float(report["input_i"]), float(report["input_tp"])
+
+
+def test_loudness(work):
+    corpus = [s for s in sorted(CORPUS.glob("*.669")) if "truncated" not in s.name] \
+        if CORPUS.is_dir() else []
+    songs = corpus[:3] or [SONG]
+    out = work / "gained"
+    run = zunda("--render", *songs, "--output-dir", out, "--format", "flac", "--replaygain")
+    check(run.returncode == 0, f"replaygain: {run.stderr.decode()}")
+    files = [out / (s.stem + ".flac") for s in songs]
+    for path in files:
+        tags = mutagen.File(path).tags
+        lufs, peak_db = measured([path])
+        gain = float(tags["REPLAYGAIN_TRACK_GAIN"][0].split()[0])
+        check(abs(gain - (-18 - lufs)) <= 0.1, f"{path.name}: track gain {gain} for {lufs} LUFS")
+        peak = 20 * math.log10(float(tags["REPLAYGAIN_TRACK_PEAK"][0]))
+        check(abs(peak - peak_db) <= 0.2, f"{path.name}: track peak {peak:.2f} dB for {peak_db}")
+    album_lufs, album_peak_db = measured(files)
+    for path in files:
+        tags = mutagen.File(path).tags
+        gain = float(tags["REPLAYGAIN_ALBUM_GAIN"][0].split()[0])
+        check(abs(gain - (-18 - album_lufs)) <= 0.1, f"{path.name}: album gain {gain} for {album_lufs}")
+        peak = 20 * math.log10(float(tags["REPLAYGAIN_ALBUM_PEAK"][0]))
+        check(abs(peak - album_peak_db) <= 0.2, f"{path.name}: album peak {peak:.2f} for {album_peak_db}")
+    # Scaled to a loudness: there, unless the true peak holds it back, which the summary says.
+    for target in (-16, -30):
+        path = work / f"normal{-target}.flac"
+        run = zunda("--render", songs[-1], "-o", path, "--normalize", target)
+        check(run.returncode == 0, f"normalize: {run.stderr.decode()}")
+        lufs, peak_db = measured([path])
+        if "as far as its true peak allows" in run.stderr.decode():
+            check(lufs < target and peak_db <= 0.1, f"normalize {target}: {lufs}, {peak_db} dBTP")
+        else:
+            check(abs(lufs - target) <= 0.5, f"normalize {target}: {lufs} LUFS")
+
+
+def test_pipe(work):
+    """-o - sends the render down a pipe, messages on standard error: the same frames a file
+    gets, read by sox as they come; a format that must go back to its start is refused."""
+    zunda("--render", SONG, "-o", work / "file.wav", "--seconds", "2")
+    for suffix in ("wav", "ogg"):
+        render = subprocess.Popen([ZUNDA, "--render", str(SONG), "-o", "-", "--format", suffix,
+                                   "--seconds", "2"], stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE)
+        decoded = subprocess.run(["sox", "-t", suffix, "-", "-t", "raw", "-"], stdin=render.stdout,
+                                 capture_output=True)
+        render.stdout.close()
+        said = render.stderr.read().decode()
+        check(render.wait() == 0 and decoded.returncode == 0, f"pipe {suffix}: {said}")
+        check("to standard output: 0:02.000" in said, f"pipe {suffix}: {said!r}")
+        check(len(decoded.stdout) == 2 * 44100 * 4, f"pipe {suffix}: {len(decoded.stdout)} bytes")
+        if suffix == "wav":
+            whole = subprocess.run(["sox", str(work / "file.wav"), "-t", "raw", "-"],
+                                   capture_output=True).stdout
+            check(decoded.stdout == whole, "pipe: not the file's frames")
+    refused = subprocess.run(f"'{ZUNDA}' --render '{SONG}' -o - --format flac | cat", shell=True,
+                             capture_output=True)
+    check(b"cannot go down a pipe" in refused.stderr and refused.stdout == b"",
+          f"pipe flac: {refused.stderr!r}")
 
 
 def header_bytes(wav):
@@ -151,14 +232,16 @@ def main():
     if not SONG.is_file():
         print("skipped: no song to render at", SONG)
         return 77
-    missing = [tool for tool in ("ffprobe",) if not shutil.which(tool)]
+    missing = [tool for tool in ("ffprobe", "ffmpeg") if not shutil.which(tool)]
     if missing:
         print("skipped: not installed:", " ".join(missing))
         return 77
     with tempfile.TemporaryDirectory() as folder:
         test_tags(Path(folder))
         test_info(Path(folder))
-    print(f"{2 - min(2, len(FAILURES))} passed, {len(FAILURES)} failed")
+        test_loudness(Path(folder))
+        test_pipe(Path(folder))
+    print(f"{4 - min(4, len(FAILURES))} passed, {len(FAILURES)} failed")
     return 1 if FAILURES else 0
 
 

@@ -515,6 +515,38 @@ TEST(SoundFormats, WavAndWhatLibsndfileWrites) {
   EXPECT_EQ(host::SoundFormatProblem("aiff"), "is not a sound file format");
 }
 
+// Play lists name a collection's songs in their place, an entry that names no file is refused
+// in one line (and the run's status is 1), and the list written of what was written keeps the
+// order and the lengths.
+TEST_F(RenderTest, ACollectionReadsPlayListsAndWritesOneOfWhatItWrote) {
+  folder_.WriteFile("songs/a.669", Song(1, 4));
+  folder_.WriteFile("songs/b.669", Song(2, 8));
+  folder_.WriteFile("songs/c.669", Song(1, 2));
+  folder_.WriteFile("lists/first.m3u", "#EXTM3U\n../songs/b.669\nhttp://far/away.669\n");
+  folder_.WriteFile("lists/second.pls", "[playlist]\nFile2=../songs/a.669\nFile1=../songs/c.669\n");
+  host::HostOptions options = Options({"--anticlick", "off"});
+  options.render.songs = {Path("lists/first.m3u"), Path("lists/second.pls")};
+  options.render.output_dir = Path("out").string();
+  options.render.playlist_out = Path("out/all.m3u").string();
+  EXPECT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), host::kHostErrorStatus);
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("first.m3u:3: http://far/away.669 is a URL"));
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("rendered 3 of 3 songs"));
+  const std::string listed = e2e::ReadBytes(Path("out/all.m3u"));
+  const std::string seconds = std::to_string(static_cast<int>(SongSeconds(2, 8)));
+  EXPECT_EQ(listed, "#EXTM3U\n#EXTINF:" + seconds +
+                        ",built in a test\nb.wav\n#EXTINF:0,built in a test\nc.wav\n"
+                        "#EXTINF:0,built in a test\na.wav\n");
+  // One song of a list to --output.
+  folder_.WriteFile("lists/one.m3u", "../songs/c.669\n");
+  options.render.songs = {Path("lists/one.m3u")};
+  options.render.output_dir.clear();
+  options.render.output = Path("one.wav").string();
+  options.render.playlist_out.clear();
+  diagnostics_.str("");
+  EXPECT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), 0) << diagnostics_.str();
+  EXPECT_TRUE(std::filesystem::exists(Path("one.wav")));
+}
+
 TEST_F(RenderTest, ACollectionRendersEachSongOnItsOwnAndReportsTheOneThatFails) {
   folder_.WriteFile("a.669", Song(1, 4));
   folder_.WriteFile("more/b.669", Song(2, 8));

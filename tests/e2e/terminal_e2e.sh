@@ -14,7 +14,7 @@ tmux_ new-session -d -s e2e -x 80 -y 25 -c "$work" \
   "ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=dummy '$zunda' --drive-c '$work'; echo \"exit status \$?\"; sleep 60"
 
 wait_for "Press any key to continue"
-keys Space
+keys Enter
 wait_for "SINFO"
 # The menu bar in colour: FILE highlighted in bright white on brown (6Fh), SINFO black on
 # brown (60h); in the 256-colour palette that tmux offers, colours 231, 16 and 130.
@@ -43,7 +43,7 @@ wait_gone "SINFO"
 braille=$(printf '\342[\240-\243]')
 trace_shown() { pane | LC_ALL=C grep -q "$braille"; }
 poll trace_shown || fail "no trace in SCOPE"
-keys Space
+keys Escape
 wait_for "SINFO"
 keys Right Right Enter          # INFO
 wait_gone "SINFO"

@@ -49,7 +49,7 @@ done
 # Ctrl-C, then Ctrl-\ on the main screen: the player's own shutdown, then 128 + the signal.
 for signal in C-c:130 'C-\:131'; do
   run LANG=C.UTF-8
-  keys Space
+  keys Enter
   wait_for "SINFO"
   keys "${signal%%:*}"
   wait_for "exit status"
@@ -81,7 +81,7 @@ start_session "$work" "ULTRASND=220,1,1,11,7 SDL_AUDIODRIVER=none '$zunda' --dri
 echo \"exit status \$?\"; sleep 60"
 wait_for "no audio device"
 wait_for "Press any key to continue"
-keys Space Left Enter
+keys Enter Left Enter
 wait_for "exit status"
 [ "$(pane | grep -c "no audio device")" = 2 ] || fail "the notice is not repeated at the end"
 

@@ -2,7 +2,7 @@
 # The window front-end of the built zunda: without a display it refuses to start, in one line;
 # under Xvfb, after a key at the intro, the window shows the main screen as the headless PNG of
 # the same moment shows it (compared at the window's size, the PNG scaled up pixel for pixel);
-# EXIT then ends the program with status 0. Every wait is for what the window shows, up to
+# its title says what plays, and Space pauses; EXIT then ends the program with status 0. Every wait is for what the window shows, up to
 # $patience seconds: on a loaded machine the player may take seconds for what takes it
 # milliseconds alone.
 #
@@ -61,8 +61,8 @@ rmse() { compare -metric RMSE "$work/window.png" "$work/$1-scaled.png" null: 2>&
 size=
 main="no screenshot"
 shows_main() {
-  xwd -name "ZUNDA Norkel" -silent 2>/dev/null | convert xwd:- "$work/window.png" 2>/dev/null ||
-    return 1
+  id=$("$x_keys" "ZUNDA Norkel" | cut -d' ' -f1) || return 1
+  xwd -id "$id" -silent 2>/dev/null | convert xwd:- "$work/window.png" 2>/dev/null || return 1
   shot_size=$(identify -format '%wx%h' "$work/window.png")
   if [ "$shot_size" != "$size" ]; then
     size=$shot_size
@@ -82,6 +82,23 @@ intro=$(rmse intro)
 echo "window $size: RMSE $main against the main screen, $intro against the intro"
 awk -v a="$intro" 'BEGIN { exit !(a > 0.3) }' || fail "the comparison does not tell screens apart"
 
+# The title tells what plays: nothing, then the song loaded through FILE; Space, a host key while
+# a song plays, pauses it (and does not reach the player).
+title() { "$x_keys" "ZUNDA Norkel" | cut -d' ' -f2-; }
+title_shows() {
+  deadline=$(give_up)
+  until title | grep -q "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "$2: the title is \"$(title)\""
+    sleep 0.2
+  done
+}
+title_shows "^ZUNDA Norkel - Stopped$" "no song yet"
+"$x_keys" "ZUNDA Norkel" Return Return    # FILE, the song
+title_shows "^ZUNDA Norkel - Playing .*(SONG.669)" "the song does not play"
+"$x_keys" "ZUNDA Norkel" space
+title_shows "^ZUNDA Norkel - Paused" "Space did not pause"
+"$x_keys" "ZUNDA Norkel" space
+title_shows "^ZUNDA Norkel - Playing" "Space did not play on"
 "$x_keys" "ZUNDA Norkel" Left Return    # EXIT
 wait "$zunda_pid"
 status=$?

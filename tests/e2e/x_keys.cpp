@@ -1,6 +1,8 @@
-// Types keys into the X window with a given name, as key press and release events sent to it:
+// Types keys into the X window whose name begins with NAME, as key press and release events sent
+// to it; without keys, prints the window's id and its whole name:
 //
 //   x_keys NAME KEYSYM...      (for instance: x_keys "ZUNDA Norkel" Return space)
+//   x_keys NAME                (0x400007 ZUNDA Norkel - Playing 0:03)
 //
 // Waits up to thirty seconds for the window to be on the screen (mapped: a loaded machine may
 // take long to open it). Exit status 1 when it does not appear.
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace {
@@ -26,10 +29,11 @@ bool Viewable(Display* display, Window window) {
          attributes.map_state == IsViewable;
 }
 
-Window FindWindow(Display* display, Window window, const char* name) {
+Window FindWindow(Display* display, Window window, const char* name, std::string& found_name) {
   char* window_name = nullptr;
   if (XFetchName(display, window, &window_name) != 0 && window_name != nullptr) {
-    const bool match = std::strcmp(window_name, name) == 0;
+    const bool match = std::strncmp(window_name, name, std::strlen(name)) == 0;
+    if (match) found_name = window_name;
     XFree(window_name);
     if (match) return window;
   }
@@ -38,7 +42,7 @@ Window FindWindow(Display* display, Window window, const char* name) {
   Window found = 0;
   if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
     for (unsigned i = 0; i < count && found == 0; ++i) {
-      found = FindWindow(display, children[i], name);
+      found = FindWindow(display, children[i], name, found_name);
     }
     if (children != nullptr) XFree(children);
   }
@@ -61,8 +65,8 @@ void Send(Display* display, Window window, KeyCode code, bool press) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: x_keys NAME KEYSYM...\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: x_keys NAME [KEYSYM...]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -72,14 +76,20 @@ int main(int argc, char** argv) {
   }
   XSetErrorHandler(IgnoreError);
   Window window = 0;
+  std::string name;
   for (int i = 0; i < 300 && window == 0; ++i) {
-    window = FindWindow(display, DefaultRootWindow(display), argv[1]);
+    window = FindWindow(display, DefaultRootWindow(display), argv[1], name);
     if (window != 0 && !Viewable(display, window)) window = 0;
     if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (window == 0) {
     std::fprintf(stderr, "x_keys: no window named \"%s\"\n", argv[1]);
     return 1;
+  }
+  if (argc == 2) {
+    std::printf("0x%lx %s\n", window, name.c_str());
+    XCloseDisplay(display);
+    return 0;
   }
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   for (int i = 2; i < argc; ++i) {

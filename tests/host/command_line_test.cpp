@@ -3,11 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/controls/host_keys.h"
 #include "host/core/assembled_pc.h"
 #include "support/scoped_variable.h"
 #include "support/temp_folder.h"
@@ -112,6 +116,7 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--render", "a.669", "--loops", "2", "--seconds", "5"}, "--seconds excludes --loops"},
       {{"--render", "a.669", "--start", "1:75"}, "not a time into the song"},
       {{"--render", "a.669", "--fade", "-1"}, "not a time in seconds"},
+      {{"--render", "a.669", "--fade", "600.001"}, "from 0 to 600"},
       {{"--render", "a.669", "--mute", "9"}, "not a list of channels 1 to 8"},
       {{"--render", "a.669", "--mute", "3-1"}, "not a list of channels 1 to 8"},
       {{"--render", "a.669", "--solo", "1,"}, "not a list of channels 1 to 8"},
@@ -119,6 +124,11 @@ TEST(CommandLineTest, BadOptionsStopBeforeTheMachineStarts) {
       {{"--mute", "1"}, "--render"},
       {{"--render", "a.669", "--stems", "--stems-only"}, "excludes"},
       {{"--info"}, "name the songs to describe"},
+      {{"--render", "a.669", "--normalize", "nan"}, "is not a loudness from -70 to 0 LUFS"},
+      {{"--render", "a.669", "--normalize", "3"}, "is not a loudness from -70 to 0 LUFS"},
+      {{"--render", "a.669", "-o", "-", "--stems"}, "give -o NAME, not -o -"},
+      {{"--render", "a.669", "-o", "-", "--playlist-out", "a.m3u"}, "lists files"},
+      {{"--render", "a.669", "--playlist-out", "a.pls"}, "must end in .m3u"},
       {{"--json", "a.669"}, "--info"},
       {{"--info", "--render", "a.669"}, "excludes"},
   };
@@ -160,6 +170,9 @@ TEST(CommandLineTest, ReadsARender) {
   EXPECT_EQ(kept.fade, 4'250'000'000);
   EXPECT_EQ(kept.muted_channels, 0b1001'1101u);
   EXPECT_FALSE(kept.stems);
+  EXPECT_EQ(Parse({"--render", "a.669", "--normalize", "-16.5"})
+                .command_line.options->render.normalize_lufs,
+            -16.5);
   EXPECT_TRUE(Parse({"--render", "a.669", "--stems"}).command_line.options->render.stems);
   EXPECT_TRUE(Parse({"--render", "a.669", "--stems-only"}).command_line.options->render.stems_only);
   EXPECT_EQ(
@@ -183,6 +196,11 @@ TEST(CommandLineTest, ReadsARender) {
   EXPECT_EQ(here.command_line.options->render.format, "ogg");
   EXPECT_EQ(Parse({"--render", "a.669", "-o", "a.flac"}).command_line.options->render.output,
             "a.flac");
+  // Standard output, in the format asked for.
+  const Parsed piped = Parse({"--render", "a.669", "-o", "-", "--format", "ogg"});
+  ASSERT_TRUE(piped.command_line.options) << piped.err;
+  EXPECT_EQ(piped.command_line.options->render.output, "-");
+  EXPECT_EQ(piped.command_line.options->render.format, "ogg");
 }
 
 TEST(CommandLineTest, ReadsInfo) {
@@ -193,6 +211,9 @@ TEST(CommandLineTest, ReadsInfo) {
             (std::vector<std::filesystem::path>{"a.669", "b.669"}));
   EXPECT_TRUE(info.command_line.options->info.json);
   EXPECT_FALSE(Parse({"--info", "a.669"}).command_line.options->info.json);
+  // Channels left out of a headless run's audio too.
+  EXPECT_EQ(Parse({"--headless", "--solo", "8"}).command_line.options->render.muted_channels,
+            0x7Fu);
 }
 
 TEST(CommandLineTest, PathsAreForTheLivePlayer) {
@@ -217,6 +238,17 @@ TEST(CommandLineTest, HelpAndVersionExitZero) {
        {"--card-memory", "--render", "--output", "--output-dir", "--format", "--jobs", "--seconds",
         "--anticlick", "--repeat", "FOLDER", "SONG.669", "Any key leaves SCOPE", "Press n"}) {
     EXPECT_THAT(help.out, HasSubstr(option));
+  }
+  // Every host key, in --help and in the man page.
+  const char* source = std::getenv("ZUNDA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream page_file(std::filesystem::path(source) / "docs/zunda.1");
+  const std::string page((std::istreambuf_iterator<char>(page_file)), {});
+  ASSERT_THAT(page, HasSubstr(".SH HOST KEYS"));
+  for (const HostKeyHelpLine& line : kHostKeyHelp) {
+    EXPECT_THAT(help.out, HasSubstr(std::string(line.keys) + " ")) << line.keys;
+    EXPECT_THAT(help.out, HasSubstr(std::string(line.does))) << line.keys;
+    EXPECT_THAT(page, HasSubstr(".B " + std::string(line.keys) + "\n")) << line.keys;
   }
   const Parsed version = Parse({"--version"});
   EXPECT_EQ(version.command_line.exit_status, 0);

@@ -160,6 +160,22 @@ TEST_F(HeadlessRunnerTest, OutputsThatFailAtAnyWriteAreReportedAndLeaveNoFile) {
   EXPECT_FALSE(std::filesystem::exists(Path("changed.wav")));
 }
 
+// A standard output that takes nothing, as a full disk it is redirected to.
+class FullBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(HeadlessRunnerTest, AStandardOutputThatCannotBeWrittenIsReported) {
+  WriteFile("keys.txt", "0.5 Esc\n");
+  options_.headless.keys_path = Path("keys.txt");
+  FullBuffer full;
+  std::ostream out(&full);
+  EXPECT_EQ(RunHeadless(options_, platform::MachineConfig{}, EchoKeys, out, diagnostics_),
+            kHostErrorStatus);
+  EXPECT_EQ(diagnostics_.str(), "zunda: cannot write the program's standard output\n");
+}
+
 TEST_F(HeadlessRunnerTest, BadKeyScriptStopsTheRunBeforeItStarts) {
   WriteFile("keys.txt", "0.5 a\nnonsense\n");
   options_.headless.keys_path = Path("keys.txt");

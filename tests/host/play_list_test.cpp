@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/controls/host_keys.h"
 #include "host/core/assembled_pc.h"
 #include "host/core/bios_keys.h"
 #include "host/headless/timeline.h"
@@ -53,10 +54,22 @@ struct ListRun {
 // What is done to the list at a machine time (seconds).
 using ListAction = std::pair<double, std::function<void(PlayList&)>>;
 
-// The user's key (a character or a key name) at a machine time.
+// The user's key (a character or a key name) at a machine time: the host's list keys (n, p, q)
+// come to the list as its calls, as a live session makes them; the others as keys.
 ListAction Key(double seconds, const std::string& name) {
   const platform::KeyCode key = name.size() == 1 ? *KeyForCharacter(name[0]) : *KeyByName(name);
-  return {seconds, [key](PlayList& list) { list.TypeKey(key); }};
+  return {seconds, [key](PlayList& list) {
+            const std::optional<HostAction> action = HostKeyReader().Read(key);
+            if (!action) {
+              list.TypeKey(key);
+            } else if (action->command == HostCommand::kNext) {
+              list.NextSong();
+            } else if (action->command == HostCommand::kPrevious) {
+              list.PreviousSong();
+            } else if (action->command == HostCommand::kQuit) {
+              list.Quit();
+            }
+          }};
 }
 
 // How the list is made.
@@ -164,10 +177,11 @@ TEST_F(PlayListTest, RepeatCyclesTheList) {
   EXPECT_TRUE(run.powered_off);
 }
 
-TEST_F(PlayListTest, TheSkipKeyMovesOnAtOnce) {
+TEST_F(PlayListTest, NextSongMovesOnAtOnce) {
   folder_.WriteFile("one.669", Song(2, 64));  // about four seconds
   folder_.WriteFile("two.669", Song(3, 4));
-  const ListRun run = Play({"one.669", "two.669"}, false, 3 * kSecond, {{0.5, "n"}});
+  const ListRun run = Run({"one.669", "two.669"}, false, PlayList::AtEnd::kExit, 3 * kSecond,
+                          {{0.5, [](PlayList& list) { list.NextSong(); }}});
   EXPECT_THAT(run.tempos, testing::ElementsAre(2, 3));
   EXPECT_FALSE(run.powered_off);
 }

@@ -91,5 +91,46 @@ TEST(RenderSinkTest, GathersTheStemsOfEachBlockWithItsMix) {
   EXPECT_EQ(sink.frames_written(), 14);
 }
 
+// What a load renders before the start is mostly one frame over and over: held in runs, it
+// comes out frame for frame, in every stream, wherever the start falls.
+TEST(RenderSinkTest, HeldRunsOfOneFrameComeOutFrameForFrame) {
+  // Blocks of the mix; the stem is each mix sample plus 1000.
+  std::vector<std::vector<int16_t>> blocks;
+  const auto repeat = [&](int16_t left, int count) {
+    std::vector<int16_t> frames;
+    for (int i = 0; i < count; ++i) frames.insert(frames.end(), {left, int16_t(-left)});
+    blocks.push_back(frames);
+  };
+  repeat(7, 20);
+  repeat(7, 30);  // the same frame goes on
+  repeat(9, 10);  // another
+  blocks.push_back(Frames(100, 10));
+  repeat(7, 9000);  // longer than a chunk of repeats passed on
+  blocks.push_back(Frames(200, 3));
+  std::vector<int16_t> all;
+  for (const auto& block : blocks) all.insert(all.end(), block.begin(), block.end());
+  const int total = static_cast<int>(all.size() / 2);
+  for (const int start : {0, 15, 20, 55, 61, 70, 4000, total - 2}) {
+    SCOPED_TRACE(start);
+    gf1::MemorySink mix;
+    gf1::MemorySink stem;
+    RenderOutput kept({&mix, &stem}, nullptr, kRate, {});
+    RenderSink sink(kept, kRate);
+    for (const auto& block : blocks) {
+      std::vector<int16_t> plus = block;
+      for (int16_t& sample : plus) sample = static_cast<int16_t>(sample + 1000);
+      sink.WriteFrames(block.data(), block.size() / 2, kRate);
+      sink.stem_inputs()[0]->WriteFrames(plus.data(), plus.size() / 2, kRate);
+    }
+    sink.StartAt(0, start - 1);  // frame 0 is due at 0; then start - 1 more
+    const std::vector<int16_t> expected(all.begin() + 2 * start, all.end());
+    EXPECT_EQ(mix.samples(), expected);
+    ASSERT_EQ(stem.samples().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(stem.samples()[i], expected[i] + 1000) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace host

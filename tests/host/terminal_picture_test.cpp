@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
 #include <string_view>
 
 #include "host/core/display_frame.h"
@@ -30,6 +31,31 @@ TEST(TerminalPictureTest, TextPageWithBlinkPhases) {
   TerminalPicture off = ComposeTerminal(machine, false, 100, 30);
   EXPECT_EQ(off.at(2, 10), (TerminalCell{U' ', 0xFFFF55, 0x0000AA}));
   EXPECT_EQ(off.at(26, 89), on.at(26, 89));
+}
+
+// The host's status row comes under the page when the terminal has a row to spare: right under
+// the page in text mode, on the last row under SCOPE; with 25 rows there is none.
+TEST(TerminalPictureTest, TheStatusRowGoesUnderThePage) {
+  platform::Machine machine(platform::MachineConfig{});
+  uint8_t* page = machine.memory() + platform::Vga::TextPageAddress(0);
+  page[24 * 160] = 'L';
+  const std::u32string status = U"Paused 0:01";
+  const TerminalCell paused{U'P', kStatusForeground, kStatusBackground};
+  struct Case {
+    int columns, rows;
+    int status_row, last_page_row, left;
+  };
+  for (const Case c : {Case{80, 26, 25, 24, 0}, Case{100, 40, 32, 31, 10}}) {
+    const TerminalPicture picture = ComposeTerminal(machine, true, c.columns, c.rows, status);
+    ASSERT_EQ(picture.rows, c.rows);
+    EXPECT_EQ(picture.at(c.last_page_row, c.left).glyph, U'L') << c.rows;
+    EXPECT_EQ(picture.at(c.status_row, c.left + 1), paused) << c.rows;
+    EXPECT_EQ(picture.at(c.status_row, c.left + 79).background, kStatusBackground) << c.rows;
+  }
+  EXPECT_EQ(ComposeTerminal(machine, true, 80, 25, status).cells,
+            ComposeTerminal(machine, true, 80, 25).cells);
+  machine.vga().SetMode(0x13);
+  EXPECT_EQ(ComposeTerminal(machine, true, 80, 40, status).at(39, 1), paused);
 }
 
 // A terminal of 24 rows leaves out the page's last row, or its first when only the last holds

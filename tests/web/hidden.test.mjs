@@ -39,7 +39,7 @@ describe('the page in a background tab', {timeout: 120000}, () => {
     await page.setViewport({width: 1024, height: 800});
     await page.goto(server.url);
     await waitForScreen(page, 'Press any key to continue');
-    await press(page, 'Space');
+    await press(page, 'Enter');
     await waitForScreen(page, 'SINFO');
     const song = join(folder, 'quiet.669');
     writeFileSync(song, kQuietOpening);

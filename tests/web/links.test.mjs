@@ -73,7 +73,7 @@ describe('songs from links and from the last visit', {timeout: 180000}, () => {
        message: /closed\/tune\.669 could not be fetched: .*\(CORS\)/},
       {song: `${otherUrl}/open/missing.669`,
        message: /missing\.669 was refused: the server answered 404 Not Found/},
-      {song: 'zunda.wasm', message: /zunda\.wasm\.669 is not a 669 module .*: not added/},
+      {song: 'index.html', message: /index\.html\.669 is not a 669 module .*: not added/},
       {song: 'javascript:alert(1)', message: /\?song= takes an http or https address/},
     ];
     for (const {song, message} of cases) {

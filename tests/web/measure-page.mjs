@@ -123,7 +123,7 @@ try {
   await page.goto(server.url);
   await waitForScreen(page, 'Press any key to continue');
   console.log(`page load to intro: ${Date.now() - start} ms`);
-  await press(page, 'Space');
+  await press(page, 'Enter');
   await waitForScreen(page, 'SINFO');
   if (screen !== 'idle') {
     await press(page, 'Enter');

@@ -61,7 +61,7 @@ describe('the web page', {timeout: 240000}, () => {
   });
 
   it('starts the sound with the first key and goes on to the main screen', async () => {
-    await press(page, 'Space');
+    await press(page, 'Enter');
     await waitForScreen(page, 'SINFO');
     await page.waitForFunction(() => window.zundaAudioState() === 'running', {timeout: 10000});
     assert.ok((await announced(page)).includes('Main screen: FILE'));

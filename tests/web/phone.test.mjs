@@ -1,6 +1,7 @@
 // The page on a phone (390x844, touch, no keyboard): the screen fills the width, and the
 // on-screen keys, tapped, do all that the player's keys do: the intro, the menu bar, FILE, the
-// order list's paging and the play list's next and previous songs.
+// order list's paging, and the host's keys: the play list's next and previous songs, pause,
+// mute.
 import {after, before, describe, it} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
@@ -11,9 +12,10 @@ import {announced, launchChromium, screenText, servePage, sleep, until, waitForS
   from './harness.mjs';
 import {makeSong} from './songs.mjs';
 
-// Every key the player takes, and the page's own.
+// Every key the player takes, and the host's own.
 const kPlayerKeys = ['Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter',
-                     'PageUp', 'PageDown', 'n', 'p'];
+                     'PageUp', 'PageDown', ' ', ',', '.', '<', '>', '1', '2', '3', '4', '5', '6',
+                     '7', '8', '0', 's', 'n', 'p', 'q'];
 
 describe('the page on a phone', {timeout: 180000}, () => {
   let server;
@@ -35,11 +37,13 @@ describe('the page on a phone', {timeout: 180000}, () => {
     if (folder) rmSync(folder, {recursive: true, force: true});
   });
 
+  // A tap, and what the screen reader is told after it.
   const tap = async (key) => {
+    await page.$eval('#announcements', (region) => region.replaceChildren());
     await page.tap(`#keys [data-key="${key}"]`);
     await sleep(150);
   };
-  const told = (line) => until(async () => (await announced(page)).at(-1) === line, line);
+  const told = (line) => until(async () => (await announced(page)).includes(line), line);
 
   it('shows the screen across the width, and a key for each of the player\'s', async () => {
     await page.goto(server.url);
@@ -85,7 +89,7 @@ describe('the page on a phone', {timeout: 180000}, () => {
     await told('Main screen: FILE');
   });
 
-  it('pages through the order list, and skips along the play list', async () => {
+  it('pages through the order list, skips along the play list, pauses and mutes', async () => {
     const orderShown = async () => /Sptr: (\w\w)/.exec(await screenText(page))?.[1];
     await until(async () => (await orderShown()) === '00', 'the first order entry');
     await tap('PageDown');
@@ -96,5 +100,16 @@ describe('the page on a phone', {timeout: 180000}, () => {
     await waitForScreen(page, 'Song two.669');
     await tap('p');
     await waitForScreen(page, 'Song one.669');
+    const pressed = (selector) => page.$eval(selector, (b) => b.getAttribute('aria-pressed'));
+    await tap(' ');
+    await until(async () => (await pressed('#pause')) === 'true', 'Space pauses');
+    await tap(' ');
+    await until(async () => (await pressed('#pause')) === 'false', 'Space plays on');
+    await tap('1');
+    await until(async () => (await pressed('#mutes [data-channel="1"]')) === 'true',
+                'channel 1 muted');
+    await tap('0');
+    await until(async () => (await pressed('#mutes [data-channel="1"]')) === 'false',
+                'every channel heard');
   });
 });

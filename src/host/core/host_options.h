@@ -50,6 +50,7 @@ struct RenderOptions {
   std::string output;      // one song: this file, in the format its suffix names
   std::string output_dir;  // or each song to DIR/NAME.format (the parser defaults it to ".")
   std::string format = "wav";
+  std::string playlist_out;                     // an M3U list of what was written, when named
   unsigned jobs = 0;                            // songs rendered at once; 0: one a core
   std::optional<platform::Nanoseconds> length;  // empty: through the order list `loops` times
   int loops = 1;

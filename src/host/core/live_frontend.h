@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "host/controls/status_text.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
@@ -24,6 +25,9 @@ class LiveFrontend {
   virtual bool PollInput(platform::Keyboard& keyboard) = 0;
   // Shows what the VGA displays now. blink_visible is the phase of the attribute blink.
   virtual void Present(const platform::Machine& machine, bool blink_visible) = 0;
+  // What is playing (status_text.h), for the host's own status row and title, shown from the
+  // next Present on. Called again whenever it changes.
+  virtual void ShowStatus(const StatusText& /*text*/) {}
   // Bytes the program wrote to standard output.
   virtual void WriteStdout(std::string_view bytes) = 0;
   // A line the user must see (no audio device, a card that cannot interrupt), written by the

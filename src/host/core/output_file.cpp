@@ -53,9 +53,18 @@ int OpenInPlace(const fs::path& path) {
 }  // namespace
 
 OutputFile::OutputFile(const fs::path& path) : path_(path), name_(ShownName(path)) {
-  if (path.filename().empty()) Fail("cannot create", EISDIR);
-  fd_ = OpenInPlace(path);
-  if (fd_ >= 0) return;
+  if (path == "-") {
+    name_ = "standard output";
+    fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) Fail("cannot write", errno);
+  } else {
+    if (path.filename().empty()) Fail("cannot create", EISDIR);
+    fd_ = OpenInPlace(path);
+  }
+  if (fd_ >= 0) {
+    seekable_ = lseek(fd_, 0, SEEK_CUR) == 0;  // a file from its start, not a pipe or appended to
+    return;
+  }
   std::error_code error;
   if (fs::is_directory(path, error)) Fail("cannot create", EISDIR);
   std::random_device random;
@@ -96,11 +105,19 @@ void OutputFile::WriteAt(uint64_t offset, const void* bytes, size_t size) {
   }
 }
 
-void OutputFile::Commit() {
+void OutputFile::Close() {
   if (fd_ < 0) Fail("cannot write", EBADF);
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0) Fail("cannot write", errno);
+  closed_ = true;
+  if (close(fd) != 0) {
+    closed_ = false;  // not whole: it takes no name
+    Fail("cannot write", errno);
+  }
+}
+
+void OutputFile::Commit() {
+  if (!closed_) Close();
   if (partial_.empty()) return;
   if (rename(partial_.c_str(), path_.c_str()) != 0) Fail("cannot write", errno);
   partial_.clear();

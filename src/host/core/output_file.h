@@ -35,11 +35,15 @@ class ByteOutput {
   // The file being written, for a library that edits a finished file by its path before it
   // takes the output's name; empty when there is none (an output written in place).
   virtual std::filesystem::path editable_path() const { return {}; }
+  // False when bytes can only be added after those written (a pipe): nothing written is placed
+  // again.
+  virtual bool seekable() const { return true; }
 };
 
 class OutputFile final : public ByteOutput {
  public:
-  // Throws OutputError when the file cannot be created.
+  // Throws OutputError when the file cannot be created. The path "-" is standard output,
+  // written in place.
   explicit OutputFile(const std::filesystem::path& path);
   ~OutputFile() override;
   OutputFile(const OutputFile&) = delete;
@@ -50,8 +54,11 @@ class OutputFile final : public ByteOutput {
   void Write(std::string_view bytes) { WriteAt(end_, bytes.data(), bytes.size()); }
   const std::string& name() const override { return name_; }
   std::filesystem::path editable_path() const override { return partial_; }
+  bool seekable() const override { return seekable_; }
 
-  // Closes the file, its errors checked, and gives it the output's name. Throws OutputError.
+  // Closes the file, its errors checked; it keeps its hidden name. Throws OutputError.
+  void Close();
+  // Closes the file (unless Close did) and gives it the output's name. Throws OutputError.
   void Commit();
 
  private:
@@ -61,8 +68,10 @@ class OutputFile final : public ByteOutput {
   std::filesystem::path partial_;  // the hidden file; empty when the output is written in place
   std::string name_;
   int fd_ = -1;
+  bool closed_ = false;    // whole and closed, waiting for its name
   uint64_t position_ = 0;  // the descriptor's own position
   uint64_t end_ = 0;       // past the last byte written
+  bool seekable_ = true;
 };
 
 // Removes the hidden files that process `pid`, ended before it finished them, left of its

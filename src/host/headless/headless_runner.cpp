@@ -115,6 +115,9 @@ int RunHeadless(const HostOptions& options, const platform::MachineConfig& confi
         OpenSoundFile(*outputs.audio_path, pc.card()->mixing_rate_hz()));
     pc.SetAudioSink(audio.get());
   }
+  if (pc.card() != nullptr && options.render.muted_channels != 0) {
+    pc.card()->SetMutedVoices(options.render.muted_channels, machine.now());
+  }
 
   const platform::Subscription stdout_listener =
       machine.ListenToStdout([&program_stdout](std::string_view bytes) {
@@ -152,6 +155,7 @@ int RunHeadless(const HostOptions& options, const platform::MachineConfig& confi
 
   const platform::Machine::RunResult result = machine.Run(program);
   program_stdout.flush();
+  if (!program_stdout) faults.emplace_back("cannot write the program's standard output");
   pc.FlushAudio();
   pc.SetAudioSink(nullptr);
   for (const std::string& fault :

@@ -2,13 +2,17 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "host/controls/host_keys.h"
 #include "host/core/machine_seconds.h"
 #include "host/core/shown_name.h"
+#include "host/menus/play_list_file.h"
 #include "host/process/sound_formats.h"
 #include "host/sound/sound_files.h"
 
@@ -79,7 +83,7 @@ const CLI::Validator kSeconds(
 
 const CLI::Validator kAudioFile(
     [](std::string& text) {
-      return IsSoundSuffix(LowerCaseSuffix(text))
+      return text == "-" || IsSoundSuffix(LowerCaseSuffix(text))
                  ? std::string{}
                  : "\"" + text + "\" must end in one of " + SoundSuffixList();
     },
@@ -131,6 +135,37 @@ const CLI::Validator kChannelList(
     },
     "LIST");
 
+// A fade's length: its frames wait in memory for the render's end, so it is kept to ten minutes.
+constexpr platform::Nanoseconds kLongestFade = 600 * platform::kNanosecondsPerSecond;
+const CLI::Validator kFadeSeconds(
+    [](std::string& text) {
+      const auto seconds = ParseSeconds(text);
+      return seconds && *seconds <= kLongestFade
+                 ? std::string{}
+                 : "\"" + text + "\" is not a time in seconds from 0 to 600, such as 8.5";
+    },
+    "SECONDS");
+
+// A loudness a song can be brought to: a number of LUFS from -70 (silence) to 0.
+const CLI::Validator kLoudnessTarget(
+    [](std::string& text) {
+      char* end = nullptr;
+      const double lufs = std::strtod(text.c_str(), &end);
+      const bool number = !text.empty() && end == text.c_str() + text.size();
+      return number && std::isfinite(lufs) && lufs >= -70 && lufs <= 0
+                 ? std::string{}
+                 : "\"" + text + "\" is not a loudness from -70 to 0 LUFS, such as -16";
+    },
+    "LUFS");
+
+const CLI::Validator kM3uFile(
+    [](std::string& text) {
+      return PlayListFormatOf(text) == PlayListFormat::kM3u
+                 ? std::string{}
+                 : "\"" + text + "\" must end in .m3u or .m3u8";
+    },
+    "NAME.m3u");
+
 const CLI::Validator kPlayingTime(
     [](std::string& text) {
       return ParsePlayingTime(text)
@@ -145,7 +180,9 @@ const char kAbout[] =
     "and batch rendering.\n\n"
     "  zunda [--window] [options] [FOLDER | SONG.669|LIST.m3u...]\n"
     "  zunda --render SONG.669 --output FILE [render options]\n"
-    "  zunda --render SONG.669... [--output-dir DIR] [--format F] [-j N] [render options]\n"
+    "  zunda --render SONG.669|LIST.m3u... [--output-dir DIR] [--format F] [-j N] [render "
+    "options]\n"
+    "  zunda --render SONG.669 -o - [--format F] [render options] | aplay\n"
     "  zunda --info [--json] SONG.669...\n"
     "  zunda --headless [options] [headless outputs]\n\n"
     "A FOLDER is where the player starts (FILE lists it; its first BMP is the SCOPE "
@@ -159,17 +196,25 @@ const char kAbout[] =
     "the one before, q to leave; loading a song through FILE ends the list. Any key leaves "
     "SCOPE.";
 
-const char kFooter[] =
-    "Keys: Left, Right and Enter run the menu bar (FILE, SINFO, SCOPE, REMOVE DERUVEZERO, INFO, "
-    "EXIT); PgUp and PgDn move the song; any key leaves SCOPE; Ctrl-C leaves through the "
-    "player's shutdown (exit status 128 + the signal). In a play list the host takes n (the "
-    "next song), p (the one before) and q (leave through the player's shutdown, as EXIT does); "
-    "they never reach the player.\n"
-    "SCOPE draws over the first *.BMP of the start folder if it is 320x200, 256 colours, "
-    "uncompressed; otherwise over black, in white.\n"
-    "The terminal shows 24-bit colour when COLORTERM is truecolor or 24bit, else 256 colours.\n"
-    "To put zunda on the PATH: cmake --install build/release --prefix ~/.local (then man "
-    "zunda).";
+// The keys, the host's from their table, and what else a user should know.
+std::string Footer() {
+  std::string footer =
+      "Player keys: Left, Right and Enter run the menu bar (FILE, SINFO, SCOPE, REMOVE "
+      "DERUVEZERO, INFO, EXIT); PgUp and PgDn move the song; any key leaves SCOPE; Ctrl-C leaves "
+      "through the player's shutdown (exit status 128 + the signal).\n"
+      "Host keys, live (they work the machine around the player and never reach it):\n";
+  for (const HostKeyHelpLine& line : kHostKeyHelp) {
+    const size_t gap = std::max<size_t>(12, line.keys.size() + 1) - line.keys.size();
+    footer += "  " + std::string(line.keys) + std::string(gap, ' ') + std::string(line.does) + "\n";
+  }
+  footer +=
+      "SCOPE draws over the first *.BMP of the start folder if it is 320x200, 256 colours, "
+      "uncompressed; otherwise over black, in white.\n"
+      "The terminal shows 24-bit colour when COLORTERM is truecolor or 24bit, else 256 colours.\n"
+      "To put zunda on the PATH: cmake --install build/release --prefix ~/.local (then man "
+      "zunda).";
+  return footer;
+}
 
 // The command line as it was typed: options CLI11 fills in directly, and the text of those
 // that become HostOptions once the parse has checked them all.
@@ -179,6 +224,7 @@ struct Arguments {
   bool headless = false;
   bool window = false;
   bool render = false;
+  bool format_given = false;
   bool info = false;
   bool no_card = false;
   std::string card_port = "220";
@@ -300,15 +346,18 @@ void AddRenderOptions(CLI::App& app, Arguments& args, const Flags& flags) {
       ->needs(render_flag)
       ->excludes(output_option);
   app.add_option("--format", render.format,
-                 "Without --output: " + SoundSuffixList() + " (default wav)")
+                 "Without --output, or with -o -: " + SoundSuffixList() + " (default wav)")
       ->check(kAudioFormat)
-      ->needs(render_flag)
-      ->excludes(output_option);
+      ->needs(render_flag);
   app.add_option("-j,--jobs", render.jobs,
                  "Without --output: songs rendered at once (default: one a core)")
       ->check(CLI::Range(1, 1024))
       ->needs(render_flag)
       ->excludes(output_option);
+  app.add_option("--playlist-out", render.playlist_out,
+                 "Also write an M3U play list of the files written, in the order of the songs")
+      ->check(kM3uFile)
+      ->needs(render_flag);
   app.add_option("--seconds", args.render_seconds,
                  "Render this many seconds of each song instead of once through")
       ->check(kSeconds)
@@ -344,15 +393,15 @@ void AddRenderPartOptions(CLI::App& app, Arguments& args) {
                  "frames as the whole render's from there on")
       ->check(kPlayingTime)
       ->needs(render_flag);
-  app.add_option("--fade", args.fade, "Fade out over the render's last SECONDS")
-      ->check(kSeconds)
+  app.add_option("--fade", args.fade, "Fade out over the render's last SECONDS (at most 600)")
+      ->check(kFadeSeconds)
       ->needs(render_flag);
-  CLI::Option* mute = app.add_option("--mute", args.mute, "Leave out these channels (1 to 8)")
-                          ->check(kChannelList)
-                          ->needs(render_flag);
-  app.add_option("--solo", args.solo, "Keep only these channels (1 to 8)")
+  CLI::Option* mute =
+      app.add_option("--mute", args.mute,
+                     "Leave out these channels (1 to 8), with --render or --headless")
+          ->check(kChannelList);
+  app.add_option("--solo", args.solo, "Keep only these channels (1 to 8), likewise")
       ->check(kChannelList)
-      ->needs(render_flag)
       ->excludes(mute);
   CLI::Option* stems =
       app.add_flag("--stems", args.options.render.stems,
@@ -366,7 +415,7 @@ void AddRenderPartOptions(CLI::App& app, Arguments& args) {
   app.add_option("--normalize", args.options.render.normalize_lufs,
                  "Scale each song to this integrated loudness in LUFS (such as -16), as far as "
                  "its true peak allows")
-      ->check(CLI::Range(-70.0, 0.0))
+      ->check(kLoudnessTarget)
       ->needs(render_flag);
   app.add_flag("--stems-only", args.options.render.stems_only, "Write the stems and not the mix")
       ->needs(render_flag)
@@ -381,8 +430,21 @@ void CheckCombinations(const Arguments& args) {
   if (args.info && args.paths.empty()) {
     throw CLI::ValidationError("--info", "name the songs to describe");
   }
-  if (!args.options.render.output.empty() && args.paths.size() > 1) {
+  const RenderOptions& render = args.options.render;
+  if (!render.output.empty() && args.paths.size() > 1) {
     throw CLI::ValidationError("--output", "takes one song; give --output-dir DIR for several");
+  }
+  if (!render.output.empty() && render.output != "-" && args.format_given) {
+    throw CLI::ValidationError("--output excludes --format: the name's suffix gives the format");
+  }
+  if ((!args.mute.empty() || !args.solo.empty()) && !args.render && !args.headless) {
+    throw CLI::ValidationError("--mute and --solo", "need --render or --headless");
+  }
+  if (render.output == "-" && !render.playlist_out.empty()) {
+    throw CLI::ValidationError("--playlist-out", "lists files: give -o NAME, not -o -");
+  }
+  if (render.output == "-" && (render.stems || render.stems_only)) {
+    throw CLI::ValidationError("--stems", "are files of their own: give -o NAME, not -o -");
   }
   if (args.headless && !args.paths.empty()) {
     throw CLI::ValidationError("--headless",
@@ -436,7 +498,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                              std::ostream& err) {
   CLI::App app{kAbout, "zunda"};
   app.set_version_flag("--version", "zunda " ZUNDA_VERSION);
-  app.footer(kFooter);
+  app.footer(Footer());
   // A fault quotes what was typed: shown with its control bytes escaped.
   app.failure_message([](const CLI::App* about, const CLI::Error& error) {
     const std::string message = CLI::FailureMessage::simple(about, error);
@@ -452,6 +514,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   AddInfoOptions(app, args, flags);
   try {
     app.parse(argc, argv);
+    args.format_given = app.count("--format") > 0;
     CheckCombinations(args);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);

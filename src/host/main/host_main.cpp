@@ -58,7 +58,10 @@ int HostMain(int argc, const char* const* argv, const std::function<void()>& pro
       const LiveModule& live = LoadLiveModule();
       const std::unique_ptr<LiveFrontend> frontend =
           options.frontend == Frontend::kWindow ? live.open_window() : live.open_terminal();
-      outcome = RunLive(options, config, program, *frontend, plan ? &*plan : nullptr);
+      // On the desktop's media controls (MPRIS) when there is a session bus.
+      const std::unique_ptr<PlayerRemote> media_controls = live.open_media_controls();
+      outcome = RunLive(options, config, program, *frontend, plan ? &*plan : nullptr,
+                        media_controls.get());
     }
     if (!outcome.fault.empty()) std::cerr << "zunda: " << outcome.fault << '\n';
     return ExitStatusAfter(outcome);

@@ -2,8 +2,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -14,6 +16,8 @@
 #include "host/menus/play_list.h"
 #include "host/process/live_module.h"
 #include "host/process/stop_signals.h"
+#include "host/render/render_song.h"
+#include "shell/data_segment.h"
 
 namespace host {
 
@@ -35,7 +39,7 @@ std::optional<std::string> UltrasndOf(const platform::MachineConfig& config) {
 
 LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& config,
                     const std::function<void()>& program, LiveFrontend& frontend,
-                    const StartPlan* plan) {
+                    const StartPlan* plan, PlayerRemote* media_controls) {
   StopSignals signals;
   std::unique_ptr<LiveAudioSink> audio;
   if (options.pc.card) {
@@ -49,19 +53,34 @@ LiveOutcome RunLive(const HostOptions& options, const platform::MachineConfig& c
     }
   }
   bool refused = false;
+  // Once each: a seek back replays the list on a fresh machine, refusals and all.
+  std::set<std::string> refusals;
   const auto refuse = [&](const std::string& line) {
-    frontend.ShowNotice("zunda: " + line);
+    if (refusals.insert(line).second) frontend.ShowNotice("zunda: " + line);
     refused = true;
   };
   if (plan != nullptr) {
     for (const std::string& line : plan->refusals) refuse(line);
   }
-  PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}, {}};
+  PacedHost host{frontend, audio.get(), [&signals] { return signals.Take(); }, {}, {}, {}, {}};
+  if (media_controls != nullptr) host.remotes.push_back(media_controls);
+  // In the middle of the live run: the program's data segment is put aside meanwhile.
+  host.song_length = [&](const SongStart& song) -> std::optional<platform::Nanoseconds> {
+    const SavedDataSegment saved;
+    ResetDataSegment();
+    try {
+      return SongLength(options, song.path, song.anticlick, program);
+    } catch (const std::exception&) {
+      return std::nullopt;  // a song that does not play through, a folder gone: no length shown
+    }
+  };
   if (plan != nullptr && !plan->songs.empty()) {
-    host.driver = [&](platform::Machine& machine) {
+    // One order for every machine of the run: a seek back replays the same list.
+    const unsigned shuffle_seed = std::random_device{}();
+    host.driver = [&, shuffle_seed](platform::Machine& machine) {
       auto list =
           std::make_unique<PlayList>(machine, config.drive_c, plan->songs, options.play.repeat);
-      if (options.play.shuffle) list->Shuffle(std::random_device{}());
+      if (options.play.shuffle) list->Shuffle(shuffle_seed);
       list->OnRefusal(refuse);
       list->Start();
       return std::unique_ptr<KeyDriver>(std::move(list));

@@ -38,12 +38,6 @@ bool IsPageKey(KeyCode key) {
   return key == KeyFor(kKeyPgUp) || key == KeyFor(kKeyPgDn);
 }
 
-// The letter key `letter` (lower case), in either case.
-bool IsLetterKey(KeyCode key, char letter) {
-  const auto lower = static_cast<uint8_t>(letter);
-  return key.ascii == lower || key.ascii == lower - 'a' + 'A';
-}
-
 }  // namespace
 
 PlayList::PlayList(platform::Machine& machine, fs::path drive_c, std::vector<fs::path> songs,
@@ -111,18 +105,6 @@ void PlayList::Clear() {
 }
 
 void PlayList::TypeKey(KeyCode key) {
-  if (at_end_ == AtEnd::kExit && IsLetterKey(key, kQuitKey)) {
-    Quit();
-    return;
-  }
-  if (IsLetterKey(key, kSkipKey)) {
-    NextSong();
-    return;
-  }
-  if (IsLetterKey(key, kPreviousKey)) {
-    PreviousSong();
-    return;
-  }
   if (state_ == State::kOver) {
     machine_.keyboard().Push(key);
     return;
@@ -133,6 +115,11 @@ void PlayList::TypeKey(KeyCode key) {
   }
   if (IsPageKey(key)) loop_.Rebase();
   machine_.keyboard().Push(key);
+}
+
+std::optional<ListPlace> PlayList::place() const {
+  if (state_ == State::kOver || !current_) return std::nullopt;
+  return ListPlace{*current_, songs_.size()};
 }
 
 void PlayList::Fire(platform::Nanoseconds due) {

@@ -5,11 +5,11 @@
 // screen the song plays on until they come back. After the last song the player leaves through
 // EXIT, or the list starts again (repeat), in a new order when it is shuffled.
 //
-// The user's keys go through TypeKey: they are held back while the list types; the host's own
-// keys never reach the program: n moves on to the next song, p back to the one before, q ends
-// the player through its own shutdown (as Ctrl-Break at a key wait does). PgUp and PgDn make the
-// song's position count afresh. A song the player does not load is left out with one line, and
-// the list goes on.
+// The user's keys go through TypeKey: they are held back while the list types; PgUp and PgDn
+// make the song's position count afresh. The host's own keys (host_keys.h), which never reach
+// the program, come as calls: n the next song, p the one before, q the end of the player
+// through its own shutdown (as Ctrl-Break at a key wait does). A song the player does not load is
+// left out with one line, and the list goes on.
 //
 // A song the user loads through FILE ends the list: the player is theirs from then on. The list
 // learns it from the program's own state: while the list's song plays, the program's flag of a
@@ -42,10 +42,6 @@ namespace host {
 class PlayList : public platform::Event, public KeyDriver {
  public:
   static constexpr platform::Nanoseconds kLookPeriod = 5'000'000;
-  // The host's keys, in either case: the next song, the one before, the end of the player.
-  static constexpr char kSkipKey = 'n';
-  static constexpr char kPreviousKey = 'p';
-  static constexpr char kQuitKey = 'q';
 
   // After the last song: the player leaves through EXIT, or the last song plays on.
   enum class AtEnd { kExit, kPlayOn };
@@ -69,13 +65,15 @@ class PlayList : public platform::Event, public KeyDriver {
   // Starts at the intro, which the list's key leaves: songs()[first] is loaded first.
   void Start(size_t first = 0);
   void TypeKey(platform::KeyCode key) override;
-  // What the host's keys n, p and q do: the next song of the list, after the last EXIT (or the
-  // first again when it repeats); the song before, on the first that one again from its start;
-  // the end of the player through its own shutdown. Several of n and p before the list has
+  // What the host's keys n, p and q do (KeyDriver): the next song of the list, after the last EXIT
+  // (or the first again when it repeats); the song before, on the first that one again from its
+  // start; the end of the player through its own shutdown. Several of n and p before the list has
   // taken them move on or back by that many songs.
-  void NextSong();
-  void PreviousSong();
-  void Quit();
+  void NextSong() override;
+  void PreviousSong() override;
+  void Quit() override;
+  std::optional<ListPlace> place() const override;
+  bool can_go_previous() const override { return place().has_value(); }
   // True while the list drives the player.
   bool running() const { return state_ != State::kOver; }
 

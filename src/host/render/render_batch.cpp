@@ -344,6 +344,22 @@ class Batch {
       line += "; stopped by signal " + std::to_string(stop_.last_signal());
     }
     progress_.Print(line + '\n');
+    if (!options_.render.playlist_out.empty()) {
+      std::vector<WrittenSong> written;
+      for (const Song& song : songs_) {
+        if (song.failed || !song.done) continue;
+        for (WrittenSong& file :
+             WrittenSongs(song.path, song.output, song.audio, options_.render)) {
+          written.push_back(std::move(file));
+        }
+      }
+      try {
+        WritePlayList(options_.render.playlist_out, written);
+      } catch (const std::exception& fault) {
+        progress_.Print("zunda: " + ShownMessage(fault.what()) + '\n');
+        return kHostErrorStatus;
+      }
+    }
     return failed.empty() ? 0 : kHostErrorStatus;
   }
 

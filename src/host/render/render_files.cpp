@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "host/sound/sound_files.h"
-
 namespace host {
 
 namespace fs = std::filesystem;
@@ -16,8 +14,8 @@ fs::path StemPath(const fs::path& output, int channel) {
 }
 
 RenderFiles::RenderFiles(const fs::path& output, bool mix, bool stems, uint32_t rate_hz,
-                         const SoundTags& tags) {
-  if (mix) mix_ = OpenSoundFile(output, rate_hz, tags);
+                         const SoundTags& tags, const std::string& format) {
+  if (mix) mix_ = OpenSoundFile(output, rate_hz, tags, output == "-" ? format : std::string{});
   for (int channel = 1; stems && channel <= kStemChannels; ++channel) {
     SoundTags stem = tags;
     stem.title += " (channel " + std::to_string(channel) + ")";
@@ -27,13 +25,16 @@ RenderFiles::RenderFiles(const fs::path& output, bool mix, bool stems, uint32_t 
 
 std::vector<gf1::AudioSink*> RenderFiles::sinks() const {
   std::vector<gf1::AudioSink*> sinks{mix_.get()};
-  for (const std::unique_ptr<SoundFileWriter>& stem : stems_) sinks.push_back(stem.get());
+  for (const std::unique_ptr<SoundFile>& stem : stems_) sinks.push_back(stem.get());
   return sinks;
 }
 
 void RenderFiles::Finish() {
-  if (mix_) mix_->Finish();
-  for (const std::unique_ptr<SoundFileWriter>& stem : stems_) stem->Finish();
+  std::vector<SoundFile*> files;
+  if (mix_) files.push_back(mix_.get());
+  for (const std::unique_ptr<SoundFile>& stem : stems_) files.push_back(stem.get());
+  for (SoundFile* file : files) file->Complete();
+  for (SoundFile* file : files) file->Commit();
 }
 
 }  // namespace host

@@ -7,9 +7,11 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/core/host_options.h"
 #include "host/render/render_song.h"
+#include "host/render/written_play_list.h"
 
 namespace host {
 
@@ -23,6 +25,12 @@ int RunRender(const HostOptions& options, const std::function<void()>& program,
 // where F is the audio's length over the wall time.
 std::string RenderSummary(const std::filesystem::path& song, const std::filesystem::path& output,
                           const RenderResult& result, double wall_seconds);
+
+// The files a render of `song` to `output`, `length` long, wrote, for a play list of them: the
+// mix, or the stems when there is no mix.
+std::vector<WrittenSong> WrittenSongs(const std::filesystem::path& song,
+                                      const std::filesystem::path& output,
+                                      platform::Nanoseconds length, const RenderOptions& render);
 
 // The speed of a render: seconds of audio made per second of wall time.
 std::string RealTimeFactor(platform::Nanoseconds audio, double wall_seconds);

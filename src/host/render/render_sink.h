@@ -67,8 +67,18 @@ class RenderSink : public gf1::AudioSink {
   int64_t received_ = 0;                      // frames the card has rendered
   std::optional<int64_t> start_frame_;        // empty: not known yet, frames are held
   std::optional<int64_t> end_frame_;
-  std::vector<std::vector<int16_t>> held_;  // each stream from held_first_ on, before the start
-  int64_t held_first_ = 0;
+  // The frames held before the start, in runs: frames as the card gave them, or one frame of
+  // each stream over and over (the silence a song's load renders is held in a few bytes).
+  struct HeldRun {
+    int64_t first = 0;
+    int64_t count = 0;
+    bool repeated = false;
+    std::vector<std::vector<int16_t>> streams;  // each stream's frames; one when repeated
+  };
+  void Hold(int64_t first, size_t frames);
+  // Passes on the held frames from the start on, and lets them go.
+  void PassHeld();
+  std::vector<HeldRun> held_;
   int64_t written_ = 0;
 };
 

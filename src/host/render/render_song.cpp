@@ -116,10 +116,11 @@ int64_t FramesIn(Nanoseconds time, uint32_t rate_hz) {
 
 // The sound file: frames of a given length (a WAV file must hold them all), and the file itself.
 std::optional<int64_t> FramesAsked(const std::optional<Nanoseconds>& length, uint32_t rate_hz,
-                                   const fs::path& output) {
+                                   const fs::path& output, const std::string& format) {
   if (!length) return std::nullopt;
   const int64_t frames = FramesIn(*length, rate_hz);
-  if (LowerCaseSuffix(output) == "wav" && frames > WavFileSink::kMostFrames) {
+  if (frames > WavFileSink::kMostFrames &&
+      (output == "-" ? format == "wav" : LowerCaseSuffix(output) == "wav")) {
     throw RenderFault("a WAV file holds at most " +
                       FormatPlayingTime(WavFileSink::kMostFrames * kSecond / rate_hz) +
                       " of audio at " + std::to_string(rate_hz) +
@@ -250,7 +251,8 @@ Played PlaySong(const HostOptions& options, const SongInFolder& song, const fs::
   gf1::Gf1Card& card = *pc.pc.card();
 
   const uint32_t rate_hz = card.mixing_rate_hz();
-  const std::optional<int64_t> frames_asked = FramesAsked(options.render.length, rate_hz, output);
+  const std::optional<int64_t> frames_asked =
+      FramesAsked(options.render.length, rate_hz, output, options.render.format);
   const RenderPass pass = open_pass(rate_hz);
   RenderOutput kept(pass.sinks, pass.meter, rate_hz, pass.shape);
   RenderSink audio(kept, rate_hz);
@@ -351,7 +353,7 @@ RenderResult RenderSong(const HostOptions& options, const fs::path& song_path,
         options, song, output,
         [&](uint32_t rate_hz) {
           files.emplace(output, !render.stems_only, render.stems || render.stems_only, rate_hz,
-                        tags);
+                        tags, render.format);
           return RenderPass{files->sinks(),
                             nullptr,
                             {.gain = std::pow(10.0, result.gain_db / 20),

@@ -34,10 +34,11 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
+// Seconds with three decimals, cut as FormatPlayingTime cuts them.
 std::string Seconds(platform::Nanoseconds time) {
+  const long long milliseconds = time / 1'000'000;
   char text[32];
-  std::snprintf(text, sizeof text, "%.3f",
-                static_cast<double>(time) / platform::kNanosecondsPerSecond);
+  std::snprintf(text, sizeof text, "%lld.%03lld", milliseconds / 1000, milliseconds % 1000);
   return text;
 }
 

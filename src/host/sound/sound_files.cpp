@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "host/core/output_file.h"
 #include "host/process/sound_module.h"
 #include "host/sound/wav_file_sink.h"
 
@@ -29,36 +28,27 @@ std::string SoundFormatProblem(const std::string& suffix) {
   }
 }
 
-namespace {
+SoundFile::SoundFile(const std::filesystem::path& path, uint32_t rate_hz, const SoundTags& tags,
+                     const std::string& format)
+    : file_(path) {
+  const std::string suffix = format.empty() ? LowerCaseSuffix(path) : format;
+  writer_ = suffix == "wav" ? std::make_unique<WavFileSink>(file_, rate_hz, tags)
+                            : LoadSoundModule().open_sound_file(file_, suffix, rate_hz, tags);
+}
 
-// The output file and the writer of its format, which goes first.
-class SoundFile final : public SoundFileWriter {
- public:
-  SoundFile(const std::filesystem::path& path, uint32_t rate_hz, const SoundTags& tags)
-      : file_(path) {
-    const std::string suffix = LowerCaseSuffix(path);
-    writer_ = suffix == "wav" ? std::make_unique<WavFileSink>(file_, rate_hz, tags)
-                              : LoadSoundModule().open_sound_file(file_, suffix, rate_hz, tags);
-  }
+void SoundFile::Finish() {
+  Complete();
+  Commit();
+}
 
-  void WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t rate_hz) override {
-    writer_->WriteFrames(interleaved_stereo, frames, rate_hz);
-  }
-  void Finish() override {
-    writer_->Finish();
-    file_.Commit();
-  }
+void SoundFile::Complete() {
+  writer_->Finish();
+  file_.Close();
+}
 
- private:
-  OutputFile file_;
-  std::unique_ptr<SoundFileWriter> writer_;
-};
-
-}  // namespace
-
-std::unique_ptr<SoundFileWriter> OpenSoundFile(const std::filesystem::path& path, uint32_t rate_hz,
-                                               const SoundTags& tags) {
-  return std::make_unique<SoundFile>(path, rate_hz, tags);
+std::unique_ptr<SoundFile> OpenSoundFile(const std::filesystem::path& path, uint32_t rate_hz,
+                                         const SoundTags& tags, const std::string& format) {
+  return std::make_unique<SoundFile>(path, rate_hz, tags, format);
 }
 
 }  // namespace host

@@ -70,7 +70,7 @@ std::vector<uint8_t> TagChunks(SoundTags tags) {
 }  // namespace
 
 WavFileSink::WavFileSink(ByteOutput& file, uint32_t rate_hz, const SoundTags& tags)
-    : file_(file), rate_hz_(rate_hz), info_(TagChunks(tags)) {
+    : file_(file), rate_hz_(rate_hz), info_(TagChunks(tags)), stream_(!file.seekable()) {
   buffer_.reserve(kBufferBytes);
   WriteHeader();
 }
@@ -100,7 +100,7 @@ void WavFileSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames, 
 
 void WavFileSink::Finish() {
   Flush();
-  WriteHeader();
+  if (!stream_) WriteHeader();
 }
 
 void WavFileSink::Flush() {
@@ -112,9 +112,10 @@ void WavFileSink::Flush() {
 // RIFF "WAVE", a 16-byte "fmt " chunk of integer PCM, the tags, and the "data" chunk's header.
 void WavFileSink::WriteHeader() {
   std::vector<uint8_t> header(kHeaderBytes);
-  const auto data = static_cast<uint32_t>(data_bytes_);
+  const auto data = stream_ ? 0xFFFFFFFFu : static_cast<uint32_t>(data_bytes_);
   std::memcpy(header.data(), "RIFF", 4);
-  Put32(header.data() + 4, static_cast<uint32_t>(kHeaderBytes - 8 + info_.size() + data));
+  Put32(header.data() + 4,
+        stream_ ? 0xFFFFFFFFu : static_cast<uint32_t>(kHeaderBytes - 8 + info_.size() + data));
   std::memcpy(header.data() + 8, "WAVEfmt ", 8);
   Put32(header.data() + 16, 16);
   Put16(header.data() + 20, 1);  // PCM

@@ -2,7 +2,8 @@
 // Finish), the tags as a LIST INFO chunk (INAM the title, ICMT the comment, ISFT the software)
 // and again as an "id3 " chunk (id3_tag.h, which has room for the other fields too) before the
 // frames, and the frames as they come, at the one rate the header holds. A WAV file holds at
-// most 4 GiB of frames.
+// most 4 GiB of frames. Into an output that cannot seek (a pipe), the header goes first with the
+// sizes that a stream of unknown length gives, FFFFFFFFh, and stays.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,8 @@ class WavFileSink : public SoundFileWriter {
 
   ByteOutput& file_;
   uint32_t rate_hz_;
-  std::vector<uint8_t> info_;    // the LIST chunk, whole; empty without tags
+  std::vector<uint8_t> info_;    // the tag chunks, whole; empty without tags
+  bool stream_;                  // into an output that cannot seek
   uint64_t data_bytes_ = 0;      // written and buffered
   uint64_t flushed_bytes_ = 0;   // of them, written
   std::vector<uint8_t> buffer_;  // little-endian samples not yet written

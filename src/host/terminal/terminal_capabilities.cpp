@@ -35,4 +35,12 @@ std::string TerminfoBytes(const char* name) {
   return bytes;
 }
 
+TitleSequences TerminalTitleSequences() {
+  if (tigetflag("hs") > 0 && TerminfoString("tsl") != nullptr && TerminfoString("fsl") != nullptr) {
+    return TitleSequences{TerminfoBytes("tsl"), TerminfoBytes("fsl"), {}, {}};
+  }
+  if (tigetflag("XT") > 0) return TitleSequences{"\033]2;", "\007", "\033[22;2t", "\033[23;2t"};
+  return TitleSequences{};
+}
+
 }  // namespace host

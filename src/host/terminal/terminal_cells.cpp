@@ -164,7 +164,24 @@ void ComposeNotice(TerminalPicture& picture) {
 }  // namespace
 
 TerminalPicture ComposeTerminal(const platform::Machine& machine, bool blink_visible, int columns,
-                                int rows) {
+                                int rows, std::u32string_view status) {
+  if (!status.empty() && rows > kPageRows && columns >= 80) {
+    TerminalPicture picture = ComposeTerminal(machine, blink_visible, columns, rows - 1);
+    const bool graphics = machine.vga().mode() == 0x13;
+    const int row = graphics ? rows - 1 : (rows - 1 - kPageRows) / 2 + kPageRows;
+    picture.cells.insert(picture.cells.begin() + static_cast<std::ptrdiff_t>(row) * columns,
+                         static_cast<size_t>(columns), TerminalCell{});
+    picture.rows = rows;
+    const int left = (columns - 80) / 2;
+    for (int x = 0; x < 80; ++x) {
+      picture.at(row, left + x) =
+          TerminalCell{x + 1 < 80 && x > 0 && static_cast<size_t>(x - 1) < status.size()
+                           ? status[static_cast<size_t>(x - 1)]
+                           : U' ',
+                       kStatusForeground, kStatusBackground};
+    }
+    return picture;
+  }
   TerminalPicture picture{std::max(columns, 0), std::max(rows, 0), {}};
   picture.cells.resize(static_cast<size_t>(picture.columns) * picture.rows);
   if (picture.cells.empty()) return picture;

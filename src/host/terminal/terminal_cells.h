@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -35,7 +36,12 @@ struct TerminalPicture {
 inline constexpr char32_t kUpperHalfBlock = U'\u2580';
 inline constexpr char32_t kBrailleBase = U'\u2800';
 
+// status: the host's status row, shown when the terminal has a row beyond the page's 25 (and
+// room for its 80 columns): right under the page in text mode, on the last row in mode 13h.
 TerminalPicture ComposeTerminal(const platform::Machine& machine, bool blink_visible, int columns,
-                                int rows);
+                                int rows, std::u32string_view status = {});
+
+inline constexpr uint32_t kStatusForeground = 0x000000;
+inline constexpr uint32_t kStatusBackground = 0xAAAAAA;
 
 }  // namespace host

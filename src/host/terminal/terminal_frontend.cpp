@@ -18,11 +18,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "host/core/bios_keys.h"
 #include "host/core/display_frame.h"
 #include "host/terminal/terminal_capabilities.h"
 #include "host/terminal/terminal_cells.h"
 #include "host/terminal/terminal_charset.h"
+#include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_palette.h"
 #include "host/terminal/terminal_rescue.h"
 #include "host/terminal/terminal_writer.h"
@@ -33,41 +33,6 @@ namespace {
 
 // How long a notice stays in sight before the full-screen display covers it.
 constexpr std::chrono::milliseconds kNoticeHold{1500};
-
-std::optional<platform::KeyCode> KeyForCurses(int key) {
-  switch (key) {
-    case KEY_UP:
-      return KeyByName("Up");
-    case KEY_DOWN:
-      return KeyByName("Down");
-    case KEY_LEFT:
-      return KeyByName("Left");
-    case KEY_RIGHT:
-      return KeyByName("Right");
-    case KEY_PPAGE:
-      return KeyByName("PgUp");
-    case KEY_NPAGE:
-      return KeyByName("PgDn");
-    case KEY_HOME:
-      return KeyByName("Home");
-    case KEY_END:
-      return KeyByName("End");
-    case KEY_IC:
-      return KeyByName("Ins");
-    case KEY_DC:
-      return KeyByName("Del");
-    case KEY_BACKSPACE:
-      return KeyByName("Backspace");
-    case KEY_ENTER:
-      return KeyByName("Enter");
-    default:
-      break;
-  }
-  if (key >= KEY_F(1) && key <= KEY_F(10)) {
-    return KeyByName("F" + std::to_string(key - KEY_F(0)));
-  }
-  return std::nullopt;
-}
 
 void WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -124,8 +89,11 @@ class TerminalFrontend : public LiveFrontend {
     input_ = newpad(1, 1);
     keypad(input_, TRUE);
     nodelay(input_, TRUE);
+    title_sequences_ = TerminalTitleSequences();
     rescue_.emplace(shell_modes_, TerminfoBytes("sgr0") + TerminfoBytes("rmkx") +
-                                      TerminfoBytes("cnorm") + TerminfoBytes("rmcup"));
+                                      TerminfoBytes("cnorm") + TerminfoBytes("rmcup") +
+                                      title_sequences_.restore);
+    WriteAll(title_sequences_.save);
     LeaveAlternateScreen();
   }
 
@@ -134,6 +102,7 @@ class TerminalFrontend : public LiveFrontend {
       WriteAll(TerminfoBytes("sgr0"));
       endwin();
     }
+    WriteAll(title_sequences_.restore);
     rescue_.reset();
     delwin(input_);
     delscreen(screen_);
@@ -150,21 +119,24 @@ class TerminalFrontend : public LiveFrontend {
     bool stop = false;
     wint_t c;
     for (int kind; (kind = wget_wch(input_, &c)) != ERR;) {
-      std::optional<platform::KeyCode> key;
-      if (kind == KEY_CODE_YES) {
-        if (c == KEY_RESIZE) redraw_ = true;
-        key = KeyForCurses(static_cast<int>(c));
-      } else if (c == 0x03) {
-        stop = true;
-      } else if (c < 0x80) {
-        key = KeyForCharacter(static_cast<char>(c));
-      }
-      if (key) keyboard.Push(*key);
+      if (kind == KEY_CODE_YES && c == KEY_RESIZE) redraw_ = true;
+      const TerminalKey key = KeyForTerminal(kind == KEY_CODE_YES, c);
+      stop = stop || key.stop;
+      if (key.key) keyboard.Push(*key.key);
     }
     return stop;
   }
 
+  void ShowStatus(const StatusText& text) override {
+    if (text.line != status_line_) {
+      status_line_ = text.line;
+      status_changed_ = true;
+    }
+    title_ = text.title;
+  }
+
   void Present(const platform::Machine& machine, bool blink_visible) override {
+    WriteTitle();
     const bool own_screen = machine.vga().mode() != 0x13 && machine.vga().display_page() == 0;
     if (own_screen) {
       if (in_alternate_) LeaveAlternateScreen();
@@ -174,11 +146,13 @@ class TerminalFrontend : public LiveFrontend {
     if (rescue_->TakeContinued()) redraw_ = true;
     // Nothing to do while the display shows what it showed.
     std::vector<uint8_t> inputs = DisplayInputs(machine, blink_visible);
-    if (!redraw_ && inputs == shown_inputs_) return;
+    if (!redraw_ && !status_changed_ && inputs == shown_inputs_) return;
     shown_inputs_ = std::move(inputs);
+    status_changed_ = false;
     int rows, columns;
     getmaxyx(stdscr, rows, columns);
-    const TerminalPicture picture = ComposeTerminal(machine, blink_visible, columns, rows);
+    const TerminalPicture picture =
+        ComposeTerminal(machine, blink_visible, columns, rows, status_line_);
     WriteAll(writer_->Update(redraw_ ? nullptr : &shown_, picture));
     redraw_ = false;
     shown_ = picture;
@@ -204,6 +178,12 @@ class TerminalFrontend : public LiveFrontend {
   }
 
  private:
+  void WriteTitle() {
+    if (title_sequences_.begin.empty() || title_ == written_title_) return;
+    WriteAll(title_sequences_.begin + title_ + title_sequences_.end);
+    written_title_ = title_;
+  }
+
   void EnterAlternateScreen() {
     // A notice that has just been written is not covered at once.
     if (notice_shown_) {
@@ -252,6 +232,11 @@ class TerminalFrontend : public LiveFrontend {
   std::vector<uint8_t> shown_inputs_;  // what shown_ was composed from
   std::string pending_stdout_;
   std::vector<std::string> notices_;
+  std::u32string status_line_;  // the host's status row
+  bool status_changed_ = false;
+  TitleSequences title_sequences_;
+  std::string title_;
+  std::string written_title_;
   std::optional<std::chrono::steady_clock::time_point> notice_shown_;
 };
 

@@ -13,52 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "host/core/bios_keys.h"
 #include "host/core/display_frame.h"
+#include "host/window/window_keys.h"
 
 namespace host {
 
 namespace {
-
-std::optional<platform::KeyCode> KeyForScancode(SDL_Scancode scancode) {
-  switch (scancode) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      return KeyByName("Enter");
-    case SDL_SCANCODE_ESCAPE:
-      return KeyByName("Esc");
-    case SDL_SCANCODE_UP:
-      return KeyByName("Up");
-    case SDL_SCANCODE_DOWN:
-      return KeyByName("Down");
-    case SDL_SCANCODE_LEFT:
-      return KeyByName("Left");
-    case SDL_SCANCODE_RIGHT:
-      return KeyByName("Right");
-    case SDL_SCANCODE_PAGEUP:
-      return KeyByName("PgUp");
-    case SDL_SCANCODE_PAGEDOWN:
-      return KeyByName("PgDn");
-    case SDL_SCANCODE_HOME:
-      return KeyByName("Home");
-    case SDL_SCANCODE_END:
-      return KeyByName("End");
-    case SDL_SCANCODE_INSERT:
-      return KeyByName("Ins");
-    case SDL_SCANCODE_DELETE:
-      return KeyByName("Del");
-    case SDL_SCANCODE_TAB:
-      return KeyByName("Tab");
-    case SDL_SCANCODE_BACKSPACE:
-      return KeyByName("Backspace");
-    default:
-      break;
-  }
-  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
-    return KeyByName("F" + std::to_string(scancode - SDL_SCANCODE_F1 + 1));
-  }
-  return std::nullopt;
-}
 
 // Whether the machine has a device a GL could draw with: a DRM node or NVIDIA's driver. Without
 // one, any GL is drawn on the CPU (a virtual machine, a container, a virtual X server).
@@ -140,22 +100,10 @@ class WindowFrontend : public LiveFrontend {
         stop = true;
       } else if (event.type == SDL_WINDOWEVENT) {
         redraw_ = true;  // exposed, resized, restored: the window's content may be gone
-      } else if (event.type == SDL_KEYDOWN) {
-        const SDL_Scancode scancode = event.key.keysym.scancode;
-        if ((event.key.keysym.mod & KMOD_CTRL) != 0 &&
-            (scancode == SDL_SCANCODE_C || scancode == SDL_SCANCODE_PAUSE)) {
-          stop = true;
-        } else if ((event.key.keysym.mod & KMOD_CTRL) != 0 && scancode >= SDL_SCANCODE_A &&
-                   scancode <= SDL_SCANCODE_Z) {
-          keyboard.Push(*KeyForCharacter(static_cast<char>(scancode - SDL_SCANCODE_A + 1)));
-        } else if (const auto key = KeyForScancode(scancode)) {
-          keyboard.Push(*key);
-        }
-      } else if (event.type == SDL_TEXTINPUT) {
-        // Printable keys arrive as text, so the keyboard layout and Shift are the host's.
-        for (const char* c = event.text.text; *c != 0; ++c) {
-          if (const auto key = KeyForCharacter(*c); key && *c >= 0x20) keyboard.Push(*key);
-        }
+      } else {
+        const WindowKeys keys = KeysForWindowEvent(event);
+        stop = stop || keys.stop;
+        for (const platform::KeyCode key : keys.keys) keyboard.Push(key);
       }
     }
     return stop;
@@ -188,6 +136,10 @@ class WindowFrontend : public LiveFrontend {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
+  }
+
+  void ShowStatus(const StatusText& text) override {
+    SDL_SetWindowTitle(window_, text.title.c_str());
   }
 
   void WriteStdout(std::string_view bytes) override {

@@ -1,6 +1,7 @@
 'use strict';
-// Render WAV: the song the player has loaded, rendered in a worker of its own
-// (render-worker.js) by the code of the command line's render, offered as NAME.wav.
+// The command line's render and measure of a song, in workers of their own (render-worker.js):
+// Render WAV, the song the player has loaded offered as NAME.wav; and how long each song added
+// plays once through, for the seek bar.
 
 const PageRender = (() => {
   let worker = null;
@@ -36,9 +37,28 @@ const PageRender = (() => {
         worker = null;
         reject(new Error(event.message || 'the render stopped'));
       };
-      worker.postMessage(song, [song.bytes.buffer]);
+      worker.postMessage({render: song}, [song.bytes.buffer]);
     });
   }
 
-  return {render};
+  // One worker measures the songs, one after the other.
+  let measurer = null;
+  let measured = Promise.resolve();
+
+  // song: {name, bytes} (bytes null: a song of the built-in drive C:); resolves to how long it
+  // plays once through with REMOVE DERUVEZERO on or off (anticlick), in ms, or -1.
+  function measure(song, anticlick) {
+    measurer ??= new Worker('render-worker.js');
+    const length = measured.then(() => new Promise((resolve) => {
+      measurer.onmessage = (event) => {
+        if ('lengthMs' in event.data) resolve(event.data.lengthMs);
+      };
+      measurer.onerror = () => resolve(-1);
+      measurer.postMessage({length: {...song, anticlick}});
+    }));
+    measured = length;
+    return length;
+  }
+
+  return {render, measure};
 })();

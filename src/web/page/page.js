@@ -112,6 +112,44 @@
     canvas.focus();
   }
 
+  // ---- What plays: pause, the seek bar, the channels ----
+
+  const pauseButton = element('pause');
+  const seek = element('seek');
+  const time = element('time');
+  const mutes = Array.from(element('mutes').querySelectorAll('button'));
+  let muted = 0;
+  let seeking = false;  // the user holds the seek bar
+
+  // m:ss, or h:mm:ss from an hour on, as the other players show it.
+  function playingTime(ms) {
+    const seconds = Math.floor(Math.max(ms, 0) / 1000);
+    const two = (n) => String(n).padStart(2, '0');
+    const hours = Math.floor(seconds / 3600);
+    return hours > 0 ? `${hours}:${two(Math.floor(seconds / 60) % 60)}:${two(seconds % 60)}`
+                     : `${Math.floor(seconds / 60)}:${two(seconds % 60)}`;
+  }
+
+  const kPaused = 2;
+  function showStatus(status) {
+    const paused = status.playback === kPaused;
+    pauseButton.textContent = paused ? 'Play' : 'Pause';
+    pauseButton.setAttribute('aria-pressed', String(paused));
+    const known = status.lengthMs >= 0;
+    seek.disabled = !known;
+    if (known) {
+      seek.max = String(Math.floor(status.lengthMs / 1000));
+      if (!seeking) seek.value = String(Math.floor(status.positionMs / 1000));
+      const shownTime = `${playingTime(status.positionMs)} / ${playingTime(status.lengthMs)}`;
+      time.textContent = shownTime;
+      seek.setAttribute('aria-valuetext', shownTime);
+    } else {
+      time.textContent = playingTime(status.positionMs);
+    }
+    muted = status.muted;
+    mutes.forEach((button, i) => button.setAttribute('aria-pressed', String((muted >> i & 1) === 1)));
+  }
+
   // ---- The play list ----
 
   let listSongs = [];
@@ -193,7 +231,17 @@
     addFiles(files, {keep: true});
   }
 
-  function filesAdded(results, batch) {
+  // How long the song plays once through, with REMOVE DERUVEZERO on and off, told to the player:
+  // the first at once (the player starts with it on), the second when it comes.
+  function measure(song) {
+    const tell = (anticlick) => PageRender.measure(song, anticlick).then((lengthMs) => {
+      worker.postMessage({songLength: {name: song.name, anticlick, lengthMs}});
+    });
+    return tell(true).then(() => { tell(false); });
+  }
+
+  // The songs of a batch join the play list once they are measured.
+  async function filesAdded(results, batch) {
     const {refusals, accepted, keep, restored} = batches.get(batch);
     batches.delete(batch);
     const added = results.filter((result) => result.song).map((result) => result.name);
@@ -222,7 +270,11 @@
         parts.push(refusal);
       }
     }
-    if (added.length > 0 && !restored && !PageAudio.running()) {
+    const songs = accepted.filter((file) => added.includes(file.name));
+    await Promise.all(songs.map(measure));
+    const play = !restored && PageAudio.running();
+    worker.postMessage({listAdd: added, play});
+    if (added.length > 0 && !restored && !play) {
       const first = added[0];
       pendingStart = () => worker.postMessage({play: first});
       parts.push('press a key or tap the page to play');
@@ -344,6 +396,8 @@
     else if ('playList' in m) showPlayList(m.playList, m.loaded);
     else if ('loadedSong' in m) showLoadedSong(m.loadedSong);
     else if ('poweredOff' in m) showPoweredOff(m.poweredOff);
+    else if ('status' in m) showStatus(m.status);
+    else if ('statusLine' in m) element('status').textContent = m.statusLine;
     else if ('added' in m) filesAdded(m.added, m.batch);
     else if ('song' in m) renderSong?.(m.song);
     else if ('stats' in m) answer(m.request, m.stats);
@@ -404,6 +458,18 @@
   if (matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0) showKeys(true);
 
   element('previous').addEventListener('click', () => worker.postMessage({previous: true}));
+  pauseButton.addEventListener('click', () => worker.postMessage({pause: true}));
+  seek.addEventListener('input', () => {
+    seeking = true;
+    time.textContent = `${playingTime(seek.value * 1000)} / ${playingTime(seek.max * 1000)}`;
+  });
+  seek.addEventListener('change', () => {
+    seeking = false;
+    worker.postMessage({seek: seek.value * 1000});
+  });
+  mutes.forEach((button, i) => button.addEventListener('click', () => {
+    worker.postMessage({mute: muted ^ (1 << i)});
+  }));
   element('next').addEventListener('click', () => worker.postMessage({next: true}));
   element('restart').addEventListener('click', restart);
   forgetButton.addEventListener('click', forget);
@@ -441,6 +507,7 @@
   tellVisibility();
 
   canvas.focus();
+  measure({name: 'DEMO.669', bytes: null});
   restoreKept().then(songFromLink);
 
   // For tests and measurements.

@@ -16,11 +16,15 @@ const kDrive = '/c/';
 const kIncoming = '/incoming/';
 
 // The command kinds, as browser.h numbers them.
-const Command = {key: 0, addSong: 1, play: 2, next: 3, previous: 4, forget: 5, restart: 6};
+const Command = {key: 0, addSong: 1, play: 2, next: 3, previous: 4, forget: 5, restart: 6,
+                 pause: 7, seek: 8, mute: 9};
 
 const ZundaPage = (() => {
   const commands = [];
   const added = new Set();  // the names of files added to drive C:
+  // How long songs play once through, in ms (-1: they do not), by REMOVE DERUVEZERO's setting
+  // and path ("true/c/NAME.669").
+  const lengths = new Map();
   let wake = null;
   let wakeTimer = null;
   let ready = false;
@@ -128,7 +132,9 @@ const ZundaPage = (() => {
   function wait(ms) {
     return new Promise((resolve) => {
       wake = resolve;
-      const paced = ms > 0 && commands.length === 0 && audio.flowing();
+      // Paced by the output while it has that much to play (not while the player is paused).
+      const paced = ms > 0 && commands.length === 0 && audio.flowing() &&
+                    audio.queuedFrames() >= ms * audio.rateHz / 1000;
       audio.send(paced ? audio.played() + ms * audio.rateHz / 1000 : null);
       if (commands.length > 0) {
         wakeUp();
@@ -140,8 +146,8 @@ const ZundaPage = (() => {
     });
   }
 
-  function command(kind, text = '', flag = false) {
-    commands.push({kind, text, flag});
+  function command(kind, text = '', flag = false, number = 0) {
+    commands.push({kind, text, flag, number});
     wakeUp();
   }
 
@@ -163,8 +169,9 @@ const ZundaPage = (() => {
   }
 
   // Songs are checked as the command line checks them and refused in words; pictures are
-  // taken as they are (the player ignores one it cannot show).
-  function addFiles(files, play, batch) {
+  // taken as they are (the player ignores one it cannot show). The songs join the play list
+  // when the page says (listAdd), once it knows how long they play.
+  function addFiles(files, batch) {
     const results = [];
     for (const {name, bytes} of files) {
       try {
@@ -184,7 +191,6 @@ const ZundaPage = (() => {
         if (exists(kDrive + name)) FS.unlink(kDrive + name);
         FS.rename(kIncoming + name, kDrive + name);
         added.add(name);
-        command(Command.addSong, kDrive + name, play);
         results.push({name, song: true});
       } catch (error) {
         results.push({name, problem: `${name} cannot be written to drive C: (${error})`});
@@ -208,7 +214,12 @@ const ZundaPage = (() => {
       command(Command.key, message.key, message.ctrl);
       keyPending = true;
     } else if ('addFiles' in message) {
-      addFiles(message.addFiles, message.play, message.batch);
+      addFiles(message.addFiles, message.batch);
+    } else if ('listAdd' in message) {
+      for (const name of message.listAdd) command(Command.addSong, kDrive + name, message.play);
+    } else if ('songLength' in message) {
+      const {name, anticlick, lengthMs} = message.songLength;
+      lengths.set(`${anticlick}${kDrive}${name}`, lengthMs);
     } else if ('play' in message) {
       command(Command.play, kDrive + message.play);
     } else if ('next' in message) {
@@ -219,6 +230,12 @@ const ZundaPage = (() => {
       forget();
     } else if ('restart' in message) {
       command(Command.restart);
+    } else if ('pause' in message) {
+      command(Command.pause);
+    } else if ('seek' in message) {
+      command(Command.seek, '', false, message.seek);
+    } else if ('mute' in message) {
+      command(Command.mute, '', false, message.mute);
     } else if ('readSong' in message) {
       const bytes = FS.readFile(kDrive + message.readSong);
       post({song: {name: message.readSong, bytes}}, [bytes.buffer]);
@@ -334,6 +351,7 @@ const ZundaPage = (() => {
     visible: true,
     audio, wait, post, started, drawFrame, switchOff,
     takeCommand: () => commands.shift(),
+    songLength: (path, anticlick) => lengths.get(`${anticlick}${path}`),
   };
 })();
 

@@ -1,0 +1,318 @@
+// The live session's controls on the real program, with a scripted front-end and an audio
+// device that keeps every frame it is given: pause, exact seeks forward and back, mute and
+// solo, and the frames the device gets against the card's.
+#include "host/core/paced_session.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/controls/output_fade.h"
+#include "host/core/assembled_pc.h"
+#include "host/core/bios_keys.h"
+#include "host/core/exit_status.h"
+#include "host/headless/headless_runner.h"
+#include "playback/module_builder.h"
+#include "shell/program_main.h"
+#include "support/temp_folder.h"
+
+namespace host {
+namespace {
+
+using platform::Nanoseconds;
+using playback_test::ModuleBuilder;
+
+constexpr Nanoseconds kSecond = platform::kNanosecondsPerSecond;
+constexpr Nanoseconds kMillisecond = 1'000'000;
+
+// Three channels of changing notes over 64 rows: any two moments of it sound different.
+std::vector<uint8_t> Song() {
+  ModuleBuilder b;
+  b.samples.push_back(playback_test::Looped(playback_test::SampleBytes(2000, 3), 100, 1900));
+  b.samples.push_back(playback_test::Looped(playback_test::SampleBytes(1500, 9), 10, 1400));
+  b.tempo_list[0] = 3;
+  for (int r = 0; r < 64; ++r) {
+    b.patterns[0].at(r, 0) = playback_test::Note(static_cast<uint8_t>(12 + r % 24), 0, 12);
+    if (r % 3 == 0) {
+      b.patterns[0].at(r, 1) = playback_test::Note(static_cast<uint8_t>(30 - r % 17), 1, 10);
+    }
+    if (r % 5 == 0) {
+      b.patterns[0].at(r, 2) = playback_test::Note(static_cast<uint8_t>(20 + r % 7), 0, 14);
+    }
+  }
+  return b.Build();
+}
+
+class ScriptedFrontend : public LiveFrontend {
+ public:
+  std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys;  // typed at these times
+  platform::Machine* machine = nullptr;
+  std::string stdout_bytes;
+  std::vector<StatusText> shown;
+
+  bool PollInput(platform::Keyboard& keyboard) override {
+    while (next_ < keys.size() && keys[next_].first <= machine->now()) {
+      keyboard.Push(keys[next_++].second);
+    }
+    return false;
+  }
+  void Present(const platform::Machine&, bool) override {}
+  void WriteStdout(std::string_view bytes) override { stdout_bytes.append(bytes); }
+  void ShowStatus(const StatusText& text) override { shown.push_back(text); }
+  void ShowNotice(std::string_view) override {}
+  void WaitForInput(std::chrono::steady_clock::duration) override {}
+
+ private:
+  size_t next_ = 0;
+};
+
+class KeptAudio : public LiveAudioSink {
+ public:
+  std::vector<int16_t> samples;
+  void WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t) override {
+    samples.insert(samples.end(), interleaved_stereo, interleaved_stereo + frames * 2);
+  }
+  platform::Nanoseconds queued() const override { return 0; }
+};
+
+// Acts on the controls once the machine has reached each time, and keeps every status.
+class ScriptedRemote : public PlayerRemote {
+ public:
+  std::vector<std::pair<Nanoseconds, std::function<void(PlayerControls&)>>> actions;
+  std::vector<PlayerStatus> statuses;
+  std::function<void(PlayerControls&)> every_period;
+
+  void Exchange(PlayerControls& controls) override {
+    statuses.push_back(controls.status());
+    while (next_ < actions.size() && actions[next_].first <= controls.status().machine_time) {
+      actions[next_++].second(controls);
+    }
+    if (every_period) every_period(controls);
+  }
+
+ private:
+  size_t next_ = 0;
+};
+
+struct SessionRun {
+  std::vector<int16_t> samples;        // what the device got
+  std::vector<PlayerStatus> statuses;  // one a period
+  std::vector<uint8_t> page;           // the text page shown at the end
+  int machines = 0;
+};
+
+class PacedSessionTest : public testing::Test {
+ protected:
+  PacedSessionTest() { folder_.WriteFile("SONG.669", Song()); }
+
+  // The intro key, FILE, Enter on the song; the session ends at `end`.
+  SessionRun Play(Nanoseconds end, ScriptedRemote remote = {},
+                  std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {}) {
+    ScriptedFrontend frontend;
+    frontend.keys = {{300 * kMillisecond, *KeyByName("Enter")},
+                     {500 * kMillisecond, *KeyByName("Enter")},
+                     {700 * kMillisecond, *KeyByName("Enter")}};
+    frontend.keys.insert(frontend.keys.end(), keys.begin(), keys.end());
+    std::stable_sort(frontend.keys.begin(), frontend.keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    KeptAudio audio;
+    PcOptions options;
+    options.drive_c = folder_.path();
+    const platform::MachineConfig config =
+        MachineConfigFor(options, folder_.path(), CardUltrasnd(options.card_port), std::cerr);
+    SessionRun run;
+    PacedHost host{frontend, &audio, {}, [](Pacer::Clock::duration) {}, {}, {&remote}, {}};
+    platform::Machine* machine = nullptr;
+    host.driver = [&](platform::Machine& fresh) {
+      machine = &fresh;
+      frontend.machine = &fresh;
+      fresh.PowerOffAt(end);
+      ++run.machines;
+      return std::unique_ptr<KeyDriver>();
+    };
+    remote.every_period = [&, inner = remote.every_period](PlayerControls& controls) {
+      if (inner) inner(controls);
+      const uint8_t* page = machine->displayed_text_page();
+      run.page.assign(page, page + 4000);
+    };
+    EXPECT_EQ(RunPaced(options, config, ProgramMain, host), kPoweredOffStatus);
+    run.samples = std::move(audio.samples);
+    run.statuses = std::move(remote.statuses);
+    return run;
+  }
+
+  test_support::TempFolder folder_;
+};
+
+const uint32_t kRate = 44100;
+constexpr size_t kWavHeaderBytes = 44;
+int64_t Frames(Nanoseconds time) {
+  return time * kRate / kSecond;
+}
+
+// The last `frames` frames of a run.
+std::vector<int16_t> Tail(const std::vector<int16_t>& samples, int64_t frames) {
+  return std::vector<int16_t>(samples.end() - static_cast<std::ptrdiff_t>(frames * 2),
+                              samples.end());
+}
+
+// The frames the device is given are the card's, untouched: the same run headless writes them.
+TEST_F(PacedSessionTest, TheDeviceGetsExactlyTheFramesTheCardMakes) {
+  const SessionRun live = Play(3 * kSecond);
+  HostOptions options;
+  options.pc.drive_c = folder_.path();
+  folder_.WriteFile("keys.txt", "0.3 Enter\n0.5 Enter\n0.7 Enter\n");
+  options.headless.keys_path = (folder_.path() / "keys.txt").string();
+  options.headless.end = 3 * kSecond;
+  options.headless.audio_path = (folder_.path() / "card.wav").string();
+  std::ostringstream out;
+  const platform::MachineConfig config =
+      MachineConfigFor(options.pc, folder_.path(), CardUltrasnd(options.pc.card_port), std::cerr);
+  ASSERT_EQ(RunHeadless(options, config, ProgramMain, out, std::cerr), kPoweredOffStatus);
+  std::ifstream wav(folder_.path() / "card.wav", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(wav)), {});
+  std::vector<int16_t> card((bytes.size() - kWavHeaderBytes) / 2);
+  std::memcpy(card.data(), bytes.data() + kWavHeaderBytes, card.size() * 2);
+  // The live run stops at its last pacing period, a few milliseconds before the end.
+  ASSERT_GT(live.samples.size(), static_cast<size_t>(Frames(2'990 * kMillisecond) * 2));
+  ASSERT_LE(live.samples.size(), card.size());
+  card.resize(live.samples.size());
+  EXPECT_TRUE(live.samples == card);
+}
+
+TEST_F(PacedSessionTest, ASeekForwardOrBackLandsOnTheFramesOfTheStraightRun) {
+  const Nanoseconds end = 10 * kSecond;
+  const SessionRun straight = Play(end);
+  ASSERT_EQ(straight.samples.size() % 2, 0u);
+  ASSERT_GT(*std::max_element(straight.samples.begin(), straight.samples.end()), 1000);
+
+  struct Case {
+    const char* name;
+    Nanoseconds at, by;
+    bool paused;  // the seek is made while paused, and the player plays on a little later
+  };
+  for (const Case c : {Case{"forward", 3 * kSecond, 2'500 * kMillisecond, false},
+                       Case{"back", 6 * kSecond, -4'000 * kMillisecond, false},
+                       Case{"back while paused", 6 * kSecond, -4'000 * kMillisecond, true}}) {
+    SCOPED_TRACE(c.name);
+    ScriptedRemote remote;
+    int paused_periods = 0;
+    if (c.paused) {
+      remote.actions = {{c.at, [](PlayerControls& controls) { controls.Pause(); }}};
+      remote.every_period = [&](PlayerControls& controls) {
+        if (controls.status().playback != Playback::kPaused) return;
+        if (++paused_periods == 5) controls.SeekBy(c.by);
+        if (paused_periods == 10) controls.Play();
+      };
+    } else {
+      remote.actions = {{c.at, [&](PlayerControls& controls) { controls.SeekBy(c.by); }}};
+    }
+    const SessionRun sought = Play(end, remote);
+    EXPECT_GE(paused_periods, c.paused ? 10 : 0);
+    EXPECT_EQ(sought.machines, c.by < 0 ? 2 : 1);
+    // The frames skipped or heard again.
+    const auto frames_of = [](const SessionRun& run) {
+      return static_cast<Nanoseconds>(run.samples.size() / 2);
+    };
+    EXPECT_NEAR(static_cast<double>(frames_of(straight) - frames_of(sought)),
+                static_cast<double>(Frames(c.by)), static_cast<double>(Frames(20 * kMillisecond)));
+    // From the end of the fade in on, exactly the straight run's frames.
+    const int64_t after = Frames(end - c.at - std::max<Nanoseconds>(c.by, 0) - 50 * kMillisecond);
+    EXPECT_TRUE(Tail(sought.samples, after) == Tail(straight.samples, after));
+  }
+}
+
+// Before a song plays, Space is the player's key: it leaves the intro, and the song then plays.
+TEST_F(PacedSessionTest, SpaceBeforeAnySongIsThePlayersKey) {
+  const SessionRun straight = Play(3 * kSecond);
+  ScriptedRemote remote;
+  int paused_periods = 0;
+  remote.every_period = [&](PlayerControls& controls) {
+    if (controls.status().playback == Playback::kPaused && ++paused_periods == 10) {
+      controls.Play();  // not to wait for ever on a pause that should not be
+    }
+  };
+  const SessionRun spaced =
+      Play(3 * kSecond, remote, {{200 * kMillisecond, *KeyForCharacter(' ')}});
+  EXPECT_EQ(paused_periods, 0);
+  EXPECT_EQ(spaced.statuses.back().playback, Playback::kPlaying);
+  // Space left the intro before the Enter meant to: FILE opened at once, the song loaded sooner.
+  EXPECT_FALSE(spaced.samples == straight.samples);
+}
+
+TEST_F(PacedSessionTest, PauseStopsTheMachineAndPlaysOnWithoutAJump) {
+  const Nanoseconds end = 5 * kSecond;
+  const SessionRun straight = Play(end);
+  ScriptedRemote remote;
+  int paused_periods = 0;
+  remote.every_period = [&](PlayerControls& controls) {
+    if (controls.status().playback == Playback::kPaused && ++paused_periods == 20) {
+      controls.Play();
+    }
+  };
+  const SessionRun paused = Play(end, remote, {{2 * kSecond, *KeyForCharacter(' ')}});
+  ASSERT_EQ(paused_periods, 20);
+
+  // The machine's time and the song's position stood while paused.
+  std::vector<PlayerStatus> held;
+  for (const PlayerStatus& status : paused.statuses) {
+    if (status.playback == Playback::kPaused) held.push_back(status);
+  }
+  ASSERT_GE(held.size(), 19u);
+  for (const PlayerStatus& status : held) {
+    EXPECT_EQ(status.machine_time, held.front().machine_time);
+    EXPECT_EQ(status.position, held.front().position);
+  }
+  // No frame lost or added: the same frames, ramped down to silence and up again.
+  ASSERT_EQ(paused.samples.size(), straight.samples.size());
+  const auto ramp = static_cast<size_t>(Frames(OutputFade::kRamp));
+  const auto held_at = static_cast<size_t>(Frames(held.front().machine_time));
+  size_t first_change = 0;
+  while (paused.samples[first_change] == straight.samples[first_change]) ++first_change;
+  size_t last_change = paused.samples.size() - 1;
+  while (paused.samples[last_change] == straight.samples[last_change]) --last_change;
+  EXPECT_GE(first_change / 2 + ramp + 2, held_at - Frames(Pacer::kPeriod));
+  EXPECT_LE(last_change / 2, held_at + ramp + 2);
+  EXPECT_EQ(paused.samples[held_at * 2], 0);
+  for (size_t i = first_change; i <= last_change; ++i) {
+    EXPECT_LE(std::abs(paused.samples[i]), std::abs(straight.samples[i])) << i;
+  }
+}
+
+TEST_F(PacedSessionTest, MuteAndSoloLeaveChannelsOutOfTheMixAndTheScreenAsItWas) {
+  const Nanoseconds end = 3 * kSecond;
+  const SessionRun straight = Play(end);
+  struct Case {
+    std::vector<char> keys;
+    uint8_t muted;
+  };
+  for (const Case& c : {Case{{'2'}, 0x02}, Case{{'1', '3'}, 0x05}, Case{{'s', '2'}, 0xFD},
+                        Case{{'s', '2', 's', '2'}, 0x00}, Case{{'1', '2', '0'}, 0x00},
+                        Case{{'s', 'x', '2'}, 0x02}}) {
+    SCOPED_TRACE(std::string(c.keys.begin(), c.keys.end()));
+    std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys;
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      keys.emplace_back(kSecond + static_cast<Nanoseconds>(i) * 20 * kMillisecond,
+                        *KeyForCharacter(c.keys[i]));
+    }
+    const SessionRun muted = Play(end, {}, keys);
+    EXPECT_EQ(muted.statuses.back().muted, c.muted);
+    // The program saw the same: its screen (the level bars among it) is the same.
+    EXPECT_TRUE(muted.page == straight.page);
+    const int64_t tail = Frames(end - 1'200 * kMillisecond);
+    EXPECT_EQ(Tail(muted.samples, tail) == Tail(straight.samples, tail), c.muted == 0);
+  }
+}
+
+}  // namespace
+}  // namespace host
