@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -115,9 +116,12 @@ class PacedSessionTest : public testing::Test {
  protected:
   PacedSessionTest() { folder_.WriteFile("SONG.669", Song()); }
 
-  // The intro key, FILE, Enter on the song; the session ends at `end`.
+  // The intro key, FILE, Enter on the song; the session ends at `end`. `driver`, when given,
+  // makes each machine's driver.
+  using DriverFn = std::function<std::unique_ptr<KeyDriver>(platform::Machine&)>;
   SessionRun Play(Nanoseconds end, ScriptedRemote remote = {},
-                  std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {}) {
+                  std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {},
+                  const DriverFn& driver = {}) {
     ScriptedFrontend frontend;
     frontend.keys = {{300 * kMillisecond, *KeyByName("Enter")},
                      {500 * kMillisecond, *KeyByName("Enter")},
@@ -138,7 +142,7 @@ class PacedSessionTest : public testing::Test {
       frontend.machine = &fresh;
       fresh.PowerOffAt(end);
       ++run.machines;
-      return std::unique_ptr<KeyDriver>();
+      return driver ? driver(fresh) : std::unique_ptr<KeyDriver>();
     };
     remote.every_period = [&, inner = remote.every_period](PlayerControls& controls) {
       if (inner) inner(controls);
@@ -230,6 +234,37 @@ TEST_F(PacedSessionTest, ASeekForwardOrBackLandsOnTheFramesOfTheStraightRun) {
     const int64_t after = Frames(end - c.at - std::max<Nanoseconds>(c.by, 0) - 50 * kMillisecond);
     EXPECT_TRUE(Tail(sought.samples, after) == Tail(straight.samples, after));
   }
+}
+
+// A driver that keeps the commands it is given, with their machine times; the keys go on to the
+// program.
+class CommandLog : public KeyDriver {
+ public:
+  CommandLog(platform::Machine& machine, std::vector<std::pair<Nanoseconds, uint32_t>>& log)
+      : machine_(machine), log_(log) {}
+  void TypeKey(platform::KeyCode key) override { machine_.keyboard().Push(key); }
+  void Command(uint32_t command) override { log_.emplace_back(machine_.now(), command); }
+
+ private:
+  platform::Machine& machine_;
+  std::vector<std::pair<Nanoseconds, uint32_t>>& log_;
+};
+
+// The list's own commands are kept as keys are: a seek back gives those before its time again to
+// the fresh machine's driver, at their times, and leaves out those after it.
+TEST_F(PacedSessionTest, ASeekBackReplaysTheListsCommandsAtTheirTimes) {
+  ScriptedRemote remote;
+  remote.actions = {
+      {2 * kSecond, [](PlayerControls& controls) { controls.ListCommand(7); }},
+      {3 * kSecond, [](PlayerControls& controls) { controls.ListCommand(8); }},
+      {4 * kSecond, [](PlayerControls& controls) { controls.SeekBy(-1'500 * kMillisecond); }}};
+  std::deque<std::vector<std::pair<Nanoseconds, uint32_t>>> logs;  // each machine's
+  const SessionRun run = Play(5 * kSecond, remote, {}, [&](platform::Machine& machine) {
+    return std::make_unique<CommandLog>(machine, logs.emplace_back());
+  });
+  ASSERT_EQ(run.machines, 2);
+  ASSERT_EQ(logs[0].size(), 2u);
+  EXPECT_THAT(logs[1], testing::ElementsAre(logs[0][0]));
 }
 
 // Before a song plays, Space is the player's key: it leaves the intro, and the song then plays.
