@@ -131,7 +131,9 @@
   }
 
   const kPaused = 2;
+  let lastStatus = null;
   function showStatus(status) {
+    lastStatus = status;
     const paused = status.playback === kPaused;
     pauseButton.textContent = paused ? 'Play' : 'Pause';
     pauseButton.setAttribute('aria-pressed', String(paused));
@@ -516,5 +518,6 @@
   window.zundaDriveFiles = () => ask('driveFiles');
   window.zundaPicture = () => ask('picture');
   window.zundaVolume = () => PageAudio.gain();
+  window.zundaStatus = () => lastStatus;
   window.zundaTiming = timing;
 })();
