@@ -18,8 +18,7 @@ EM_JS(int, zunda_take_command, (char* buffer, int size, int* flag, double* numbe
 });
 EM_JS(void, zunda_draw_frame, (const uint8_t* rgba, int width, int height, int first_row,
                                int rows, double audio_frame), {
-  ZundaPage.drawFrame(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * rows * 4), width,
-                      height, first_row, rows, audio_frame);
+  ZundaPage.drawFrame(rgba, width, height, first_row, rows, audio_frame);
 });
 EM_JS(int, zunda_page_visible, (), {
   return ZundaPage.visible;

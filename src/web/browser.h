@@ -49,7 +49,8 @@ bool TakeCommand(PageCommand& command);
 
 // Shows rows [first_row, first_row + rows) of a frame of RGBA bytes (`rgba` points at the first
 // of them) of a picture of width x height: when the audio output plays the frame numbered
-// `audio_frame` of what it was given (negative: at once). Frames are shown in the order given.
+// `audio_frame` of what it was given (negative: at once). Frames are shown in the order given;
+// the bytes must stay until the frame is shown.
 void DrawFrame(const uint8_t* rgba, int width, int height, int first_row, int rows,
                int64_t audio_frame);
 // False while the page is in a background tab or a minimised window.

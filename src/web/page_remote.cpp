@@ -1,21 +1,20 @@
 #include "web/page_remote.h"
 
-#include <cstdlib>
-
 #include "web/browser.h"
 
 namespace web {
 
 namespace {
 
-// The position is told again when it has moved this much (the page's seek bar counts seconds).
-constexpr platform::Nanoseconds kPositionStep = 250'000'000;
-
-// What the page shows changed: all but the position, which moves on by itself.
+// What the page shows changed: the position in whole seconds (as its seek bar and time show
+// it), and the rest.
 bool Changed(const host::PlayerStatus& now, const host::PlayerStatus& shown) {
+  const auto second = [](platform::Nanoseconds time) {
+    return time / platform::kNanosecondsPerSecond;
+  };
   return now.playback != shown.playback || now.song != shown.song || now.length != shown.length ||
          now.muted != shown.muted || now.place != shown.place || now.seeks != shown.seeks ||
-         std::llabs(now.position - shown.position) >= kPositionStep;
+         second(now.position) != second(shown.position);
 }
 
 }  // namespace

@@ -110,14 +110,16 @@ void WebFrontend::Draw(const platform::Machine& machine, bool blink_visible,
   const host::Frame frame = text ? host::RenderTextRows(machine, blink_visible, first, rows)
                                  : host::RenderDisplay(machine, blink_visible);
   // 0xRRGGBB as the canvas's bytes R, G, B, A: the word 0xAABBGGRR in WebAssembly's byte order.
-  rgba_.resize(frame.pixels.size());
+  std::vector<uint32_t>& rgba = frames_[next_frame_];
+  next_frame_ = (next_frame_ + 1) % frames_.size();
+  rgba.resize(frame.pixels.size());
   for (size_t i = 0; i < frame.pixels.size(); ++i) {
     const uint32_t pixel = frame.pixels[i];
-    rgba_[i] = 0xFF000000 | (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
+    rgba[i] = 0xFF000000 | (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
   }
   const int height = text ? kTextRows * kCellHeight : frame.height;
-  DrawFrame(reinterpret_cast<const uint8_t*>(rgba_.data()), frame.width, height,
-            first * kCellHeight, frame.height, at_once ? -1 : audio_.frames_taken());
+  DrawFrame(reinterpret_cast<const uint8_t*>(rgba.data()), frame.width, height, first * kCellHeight,
+            frame.height, at_once ? -1 : audio_.frames_taken());
 }
 
 void WebFrontend::Mirror(const platform::Machine& machine) {

@@ -5,6 +5,7 @@
 // on it told to a screen reader, standard output under the screen.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -56,7 +57,12 @@ class WebFrontend : public host::LiveFrontend {
   std::vector<uint8_t> shown_;  // the display inputs of the last frame
   std::chrono::steady_clock::time_point key_at_;
   std::chrono::steady_clock::time_point mirrored_at_;
-  std::vector<uint32_t> rgba_;     // the rows drawn last
+  // The frames drawn last, which wait here until the page shows them: the page shows a frame
+  // within the audio it has queued (at most a quarter of a second) and shows all those before
+  // an answer at once, long before kFramesKept more come.
+  static constexpr size_t kFramesKept = 16;
+  std::array<std::vector<uint32_t>, kFramesKept> frames_;
+  size_t next_frame_ = 0;
   std::vector<uint8_t> mirrored_;  // the text page the mirror shows
   bool mirror_graphics_ = false;
   bool replaying_ = false;

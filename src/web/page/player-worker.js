@@ -277,17 +277,19 @@ const ZundaPage = (() => {
   // ---- The screen ----
 
   // Frames that wait for the output to play their moment, in the order they were made (each
-  // holds the rows that changed since the one before): {image, width, height, firstRow, due}.
+  // the rows that changed since the one before, in the program's memory, which keeps them until
+  // they are shown): {pixels, width, height, firstRow, rows, due}.
   const frameQueue = [];
   let frameTimer = null;
 
-  function putFrame({image, width, height, firstRow}) {
+  function putFrame({pixels, width, height, firstRow, rows}) {
     const canvas = screen.canvas;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
-    screen.putImageData(image, 0, firstRow);
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * rows * 4);
+    screen.putImageData(new ImageData(bytes, width, rows), 0, firstRow);
     frames += 1;
   }
 
@@ -310,19 +312,14 @@ const ZundaPage = (() => {
     if (screen === null) return;
     if (audioFrame < 0 || !audio.flowing()) {
       showFrames(true);
-      putFrame({image: new ImageData(pixels, width, rows), width, height, firstRow});
+      putFrame({pixels, width, height, firstRow, rows});
       // The page times a key's answer by the first frame after it.
       if (keyPending) post({drawn: true});
       keyPending = false;
       return;
     }
     const ahead = (audioFrame - audio.played()) * 1000 / audio.rateHz + audio.latencyMs;
-    // A copy of the rows, which the program will draw over (set copies them at once, where
-    // slice would go byte by byte).
-    const copy = new Uint8ClampedArray(pixels.length);
-    copy.set(pixels);
-    frameQueue.push({image: new ImageData(copy, width, rows), width, height, firstRow,
-                     due: performance.now() + ahead});
+    frameQueue.push({pixels, width, height, firstRow, rows, due: performance.now() + ahead});
     if (frameQueue.length === 1) showFrames();
   }
 
