@@ -230,6 +230,11 @@ uint32_t UploadAddress(const platform::PostedWrite* writes) {
       .address();
 }
 
+// Writes w[0] and w[1] as one number.
+uint64_t WritePair(const platform::PostedWrite* w) {
+  return w[0] | uint64_t{w[1]} << 32;
+}
+
 // The byte an upload byte's writes store.
 uint8_t UploadValue(const platform::PostedWrite* writes) {
   return static_cast<uint8_t>(platform::PostedValue(writes[4]));
@@ -272,9 +277,18 @@ size_t Gf1Card::TakeUpload(std::span<const platform::PostedWrite> writes, platfo
   uint8_t* run = memory_.StoreRun(first_address, reach + 1);
   size_t bytes = 1;
   if (run != nullptr && !OutputMayRead(first_address, first_address + reach)) {
+    // Byte k's writes are byte 0's but for its address word, k above byte 0's, and its value:
+    // two pairs of writes and a port to compare, up to where the address word would wrap.
+    const uint64_t selects_high = WritePair(w);
+    const uint64_t selects_low = WritePair(w + 2);
+    const size_t unwrapped = std::min<size_t>(most, 0x10000 - platform::PostedValue(w[3]));
+    constexpr uint64_t kNextAddress = uint64_t{1} << 48;
     run[0] = UploadValue(w);
-    for (w += kUploadByteWrites; bytes < most; ++bytes, w += kUploadByteWrites) {
-      if (!pattern.Matches(w) || UploadAddress(w) != first_address + bytes) break;
+    for (w += kUploadByteWrites; bytes < unwrapped; ++bytes, w += kUploadByteWrites) {
+      if (WritePair(w) != selects_high || WritePair(w + 2) != selects_low + bytes * kNextAddress ||
+          platform::PostedPort(w[4]) != pattern.dram_data) {
+        break;
+      }
       run[bytes] = UploadValue(w);
     }
   } else {
