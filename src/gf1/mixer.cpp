@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "gf1/vector_unit.h"
+
 namespace gf1 {
 
 namespace {
@@ -57,31 +59,55 @@ void RoundAndSaturateFrames(const double* left, const double* right, int16_t* ou
   }
 }
 
-// Where the CPU has AVX2, the products are added four at a time; the sums are the same.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__)
-#define ZUNDA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define ZUNDA_WIDE_VECTORS
-#endif
+// Frame i's gain on each side: one for the whole run, or one a frame.
+struct SteadyGains {
+  double left;
+  double right;
+  double Left(uint32_t) const { return left; }
+  double Right(uint32_t) const { return right; }
+};
+struct RampGains {
+  const int32_t* left;
+  const int32_t* right;
+  double Left(uint32_t i) const { return static_cast<double>(left[i]); }
+  double Right(uint32_t i) const { return static_cast<double>(right[i]); }
+};
 
 // Both sides in one pass: each sample is loaded and converted once.
-ZUNDA_WIDE_VECTORS void AddScaled(const int32_t* samples, double gain_left, double gain_right,
-                                  double* left, double* right, uint32_t frames) {
+template <typename Gains>
+[[gnu::always_inline]] inline void AddScaledFrames(const int32_t* samples, Gains gains,
+                                                   double* left, double* right, uint32_t frames) {
   for (uint32_t i = 0; i < frames; ++i) {
     const auto sample = static_cast<double>(samples[i]);
-    left[i] += sample * gain_left;
-    right[i] += sample * gain_right;
+    left[i] += sample * gains.Left(i);
+    right[i] += sample * gains.Right(i);
   }
 }
 
-ZUNDA_WIDE_VECTORS void AddScaled(const int32_t* samples, const int32_t* gains_left,
-                                  const int32_t* gains_right, double* left, double* right,
-                                  uint32_t frames) {
-  for (uint32_t i = 0; i < frames; ++i) {
-    const auto sample = static_cast<double>(samples[i]);
-    left[i] += sample * static_cast<double>(gains_left[i]);
-    right[i] += sample * static_cast<double>(gains_right[i]);
+template <typename Gains>
+void AddScaledBaseline(const int32_t* samples, Gains gains, double* left, double* right,
+                       uint32_t frames) {
+  AddScaledFrames(samples, gains, left, right, frames);
+}
+
+#if defined(ZUNDA_X86_VECTOR_UNIT)
+// Where the CPU has AVX2, the products are added four at a time; the sums are the same.
+template <typename Gains>
+__attribute__((target("avx2"))) void AddScaledWide(const int32_t* samples, Gains gains,
+                                                   double* left, double* right, uint32_t frames) {
+  AddScaledFrames(samples, gains, left, right, frames);
+}
+#endif
+
+template <typename Gains>
+void AddScaled(const int32_t* samples, Gains gains, double* left, double* right, uint32_t frames) {
+#if defined(ZUNDA_X86_VECTOR_UNIT)
+  if (HostVectorUnit().avx2) {
+    AddScaledWide(samples, gains, left, right, frames);
+    return;
   }
+#endif
+  AddScaledBaseline(samples, gains, left, right, frames);
 }
 
 }  // namespace
@@ -89,11 +115,13 @@ ZUNDA_WIDE_VECTORS void AddScaled(const int32_t* samples, const int32_t* gains_l
 void Mixer::AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames) {
   voice.RenderSamples(memory, samples_.data(), frames);
   if (voice.RenderRampGains(gain_left_.data(), gain_right_.data(), frames)) {
-    AddScaled(samples_.data(), gain_left_.data(), gain_right_.data(), left_.data(), right_.data(),
-              frames);
+    AddScaled(samples_.data(), RampGains{gain_left_.data(), gain_right_.data()}, left_.data(),
+              right_.data(), frames);
   } else {
-    AddScaled(samples_.data(), voice.gain_left(), voice.gain_right(), left_.data(), right_.data(),
-              frames);
+    AddScaled(samples_.data(),
+              SteadyGains{static_cast<double>(voice.gain_left()),
+                          static_cast<double>(voice.gain_right())},
+              left_.data(), right_.data(), frames);
   }
 }
 
