@@ -142,16 +142,10 @@ class MprisRemote : public PlayerRemote {
   static void Play(PlayerControls& controls, sd_bus_message*) { controls.Play(); }
   static void OpenUri(PlayerControls&, sd_bus_message*) {}  // the player opens files itself
 
-  // Seek: by microseconds; beyond the song's end, the next song, as the specification has it.
+  // Seek: by microseconds (beyond the end of a list's song, the next song: the controls' rule).
   static void Seek(PlayerControls& controls, sd_bus_message* message) {
     int64_t offset = 0;
-    if (sd_bus_message_read(message, "x", &offset) < 0) return;
-    const PlayerStatus& status = controls.status();
-    if (status.song.empty()) return;
-    const platform::Nanoseconds to = status.position + offset * kNanosecondsPerMicrosecond;
-    if (status.length && to > *status.length && status.can_go_next) {
-      controls.Next();
-    } else {
+    if (sd_bus_message_read(message, "x", &offset) >= 0) {
       controls.SeekBy(offset * kNanosecondsPerMicrosecond);
     }
   }
