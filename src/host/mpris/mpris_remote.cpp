@@ -91,7 +91,9 @@ class MprisRemote : public PlayerRemote {
   // Tells the listeners what changed since the last status.
   void Tell(const PlayerStatus& status) {
     const platform::Nanoseconds started = status.machine_time - status.position;
-    const bool new_song = status.song != status_.song || started != started_;
+    // While no song plays, the machine's time moves on: no new song for that.
+    const bool new_song =
+        status.song != status_.song || (!status.song.empty() && started != started_);
     if (new_song) {
       started_ = started;
       track_ = status.song.empty() ? kNoTrack
