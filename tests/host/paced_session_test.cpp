@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "host/core/bios_keys.h"
 #include "host/core/exit_status.h"
 #include "host/headless/headless_runner.h"
+#include "host/menus/play_list.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
 #include "support/temp_folder.h"
@@ -115,13 +118,16 @@ class PacedSessionTest : public testing::Test {
  protected:
   PacedSessionTest() { folder_.WriteFile("SONG.669", Song()); }
 
-  // The intro key, FILE, Enter on the song; the session ends at `end`.
+  // The intro key, FILE, Enter on the song (or, with list_, the play list of those songs); the
+  // session ends at `end`.
   SessionRun Play(Nanoseconds end, ScriptedRemote remote = {},
                   std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {}) {
     ScriptedFrontend frontend;
-    frontend.keys = {{300 * kMillisecond, *KeyByName("Enter")},
-                     {500 * kMillisecond, *KeyByName("Enter")},
-                     {700 * kMillisecond, *KeyByName("Enter")}};
+    if (list_.empty()) {
+      frontend.keys = {{300 * kMillisecond, *KeyByName("Enter")},
+                       {500 * kMillisecond, *KeyByName("Enter")},
+                       {700 * kMillisecond, *KeyByName("Enter")}};
+    }
     frontend.keys.insert(frontend.keys.end(), keys.begin(), keys.end());
     std::stable_sort(frontend.keys.begin(), frontend.keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -138,8 +144,14 @@ class PacedSessionTest : public testing::Test {
       frontend.machine = &fresh;
       fresh.PowerOffAt(end);
       ++run.machines;
-      return std::unique_ptr<KeyDriver>();
+      if (list_.empty()) return std::unique_ptr<KeyDriver>();
+      auto list = std::make_unique<PlayList>(fresh, folder_.path(), list_, false);
+      list->Start();
+      return std::unique_ptr<KeyDriver>(std::move(list));
     };
+    if (song_length_) {
+      host.song_length = [this](const SongStart&) { return song_length_; };
+    }
     remote.every_period = [&, inner = remote.every_period](PlayerControls& controls) {
       if (inner) inner(controls);
       const uint8_t* page = machine->displayed_text_page();
@@ -152,6 +164,8 @@ class PacedSessionTest : public testing::Test {
   }
 
   test_support::TempFolder folder_;
+  std::vector<std::filesystem::path> list_;  // played as a list when not empty
+  std::optional<Nanoseconds> song_length_;   // what the session is told of every song's length
 };
 
 const uint32_t kRate = 44100;
@@ -311,6 +325,106 @@ TEST_F(PacedSessionTest, MuteAndSoloLeaveChannelsOutOfTheMixAndTheScreenAsItWas)
     EXPECT_TRUE(muted.page == straight.page);
     const int64_t tail = Frames(end - 1'200 * kMillisecond);
     EXPECT_EQ(Tail(muted.samples, tail) == Tail(straight.samples, tail), c.muted == 0);
+  }
+}
+
+// A pause or a stop made before the list changes song carries over, whoever asks for the
+// change (a key, or a remote such as the desktop's media controls): the song loads unheard and
+// waits at its very start; play then starts it from there.
+TEST_F(PacedSessionTest, APauseCarriesOverToTheNextOrThePreviousSong) {
+  folder_.WriteFile("TWO.669", Song());
+  list_ = {folder_.path() / "SONG.669", folder_.path() / "TWO.669"};
+  const auto pause = [](PlayerControls& controls) { controls.Pause(); };
+  const auto stop = [](PlayerControls& controls) { controls.Stop(); };
+  const auto next = [](PlayerControls& controls) { controls.Next(); };
+  const auto previous = [](PlayerControls& controls) { controls.Previous(); };
+  struct Case {
+    const char* name;
+    std::function<void(PlayerControls&)> hold, change;  // the change after 5 periods held
+    std::vector<char> keys;                             // or these keys, typed at once
+    const char* song;
+    Playback held;
+  };
+  for (const Case& c : {Case{"pause, next", pause, next, {}, "TWO.669", Playback::kPaused},
+                        Case{"stop, next", stop, next, {}, "TWO.669", Playback::kStopped},
+                        Case{"pause, previous", pause, previous, {}, "SONG.669", Playback::kPaused},
+                        Case{"Space n", {}, {}, {' ', 'n'}, "TWO.669", Playback::kPaused}}) {
+    SCOPED_TRACE(c.name);
+    ScriptedRemote remote;
+    std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys;
+    for (const char key : c.keys) keys.emplace_back(2 * kSecond, *KeyForCharacter(key));
+    bool held = false;  // the pause or the stop was asked for
+    if (c.hold) {
+      remote.actions = {{2 * kSecond, [&](PlayerControls& controls) {
+                           c.hold(controls);
+                           held = true;
+                         }}};
+    }
+    // Once the new song waits, it is played after 10 periods (and after 1000 of any pause, not
+    // to wait for ever).
+    int before_change = 0;
+    std::optional<size_t> changed;  // the index of the first status after the change
+    int held_periods = 0;
+    int paused_periods = 0;
+    size_t periods = 0;
+    remote.every_period = [&](PlayerControls& controls) {
+      const PlayerStatus& status = controls.status();
+      ++periods;
+      held = held || (!c.hold && status.machine_time >= 2 * kSecond);
+      if (!changed && held && status.playback == c.held) {
+        if (!c.change) {
+          changed = periods;
+        } else if (++before_change == 5) {
+          c.change(controls);
+          changed = periods;
+        }
+      }
+      if (changed && status.playback == c.held && status.song.filename() == c.song &&
+          periods > *changed && ++held_periods == 10) {
+        controls.Play();
+      }
+      if (status.playback != Playback::kPlaying && ++paused_periods == 1000) controls.Play();
+    };
+    const SessionRun run = Play(4 * kSecond, remote, keys);
+    EXPECT_EQ(held_periods, 10);
+    ASSERT_TRUE(changed.has_value());
+    // From the change on, nothing played: the new song waited at its start, then played.
+    const auto resumed = std::find_if(
+        run.statuses.begin() + static_cast<std::ptrdiff_t>(*changed), run.statuses.end(),
+        [](const PlayerStatus& status) { return status.playback == Playback::kPlaying; });
+    ASSERT_NE(resumed, run.statuses.end());
+    EXPECT_EQ((resumed - 1)->song.filename(), c.song);
+    EXPECT_EQ((resumed - 1)->playback, c.held);
+    EXPECT_LE((resumed - 1)->position, Pacer::kPeriod);
+    EXPECT_EQ(resumed->position, (resumed - 1)->position + Pacer::kPeriod);
+    EXPECT_EQ(run.statuses.back().song.filename(), c.song);
+    EXPECT_EQ(run.statuses.back().playback, Playback::kPlaying);
+  }
+}
+
+// Past the end of a list's song, a seek goes to the next song, from its start: forward by keys
+// and by a remote alike.
+TEST_F(PacedSessionTest, ASeekPastTheEndOfAListsSongPlaysTheNextFromItsStart) {
+  folder_.WriteFile("TWO.669", Song());
+  list_ = {folder_.path() / "SONG.669", folder_.path() / "TWO.669"};
+  song_length_ = 3 * kSecond;  // shorter than the song, so that only the rule moves on
+  for (const bool by_key : {true, false}) {
+    SCOPED_TRACE(by_key ? "key" : "remote");
+    ScriptedRemote remote;
+    std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys;
+    if (by_key) {
+      keys = {{2 * kSecond, *KeyForCharacter('.')}};
+    } else {
+      remote.actions = {
+          {2 * kSecond, [](PlayerControls& controls) { controls.SeekBy(10 * kSecond); }}};
+    }
+    const SessionRun run = Play(5 * kSecond, remote, keys);
+    const auto second = std::find_if(
+        run.statuses.begin(), run.statuses.end(),
+        [](const PlayerStatus& status) { return status.song.filename() == "TWO.669"; });
+    ASSERT_NE(second, run.statuses.end());
+    EXPECT_LT(second->position, 100 * kMillisecond);
+    EXPECT_LT(second->machine_time, 3 * kSecond);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "host/controls/song_watch.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 
@@ -67,6 +68,9 @@ void SongWatch::OnService(const ServiceCall& call) {
     loading_ = false;
     const std::filesystem::path& path = machine_.files().LastOpenedHostPath();
     loaded_ = SongStart{path, SongTitle(path), call.time, AntiClickShown(machine_)};
+    if (std::find(expected_.begin(), expected_.end(), *loaded_) != expected_.end()) {
+      song_ = std::exchange(loaded_, std::nullopt);
+    }
   }
 }
 

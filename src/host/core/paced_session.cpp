@@ -64,6 +64,7 @@ class Session : public PlayerControls {
 
   void Play() override {
     acted_ = true;
+    held_.reset();
     pending_.pause = pending_.stop = false;
     if (!pending_.seek_to) fade_.FadeIn();
     paused_ = stopped_ = false;
@@ -71,13 +72,13 @@ class Session : public PlayerControls {
 
   void Pause() override {
     acted_ = true;
-    if (paused_) return;
+    if (paused_ || held_) return;
     pending_.pause = true;
     fade_.FadeOut();
   }
 
   void TogglePause() override {
-    if (paused_ || pending_.pause) {
+    if (paused_ || pending_.pause || held_) {
       Play();
     } else {
       Pause();
@@ -100,6 +101,11 @@ class Session : public PlayerControls {
     acted_ = true;
     const auto& song = run_->watch.song();
     if (!song) return;
+    // Past the end of a list's song: the next song, from its start.
+    if (status_.length && position > *status_.length && status_.can_go_next) {
+      Next();
+      return;
+    }
     pending_.seek_to = song->time + std::max<Nanoseconds>(position, 0);
     fade_.FadeOut();
   }
@@ -110,14 +116,15 @@ class Session : public PlayerControls {
     if (gf1::Gf1Card* card = run_->pc.card()) card->SetMutedVoices(muted_, run_->machine.now());
   }
 
-  void Next() override { GiveListCommand(Input::Kind::kNext); }
-  void Previous() override { GiveListCommand(Input::Kind::kPrevious); }
+  void Next() override { ChangeSong(Input::Kind::kNext); }
+  void Previous() override { ChangeSong(Input::Kind::kPrevious); }
 
   // Through the driver's own way when there is one (a list ends first), else as a stop request.
   void Quit() override {
     acted_ = true;
     if (run_->driver != nullptr) {
       GiveListCommand(Input::Kind::kQuit);
+      Play();  // the program shuts down on a running machine
     } else {
       ++quit_requests_;
       Play();
@@ -148,6 +155,7 @@ class Session : public PlayerControls {
         });
     const std::unique_ptr<KeyDriver> driver = host_.driver ? host_.driver(machine) : nullptr;
     SongWatch watch(machine);
+    watch.Expect(played_);
     SilenceProbe silence(&fade_);
     // The sink first: the mute renders what is due, frame 0 at power-on among it.
     pc.SetAudioSink(catch_up_to_ ? nullptr : &silence);
@@ -248,6 +256,7 @@ class Session : public PlayerControls {
       break_pending_ = false;
       inputs_.push_back(Input{machine.now(), Input::Kind::kBreak});
     }
+    HoldAtNewSong();
     if (pending_.any() && (fade_.silent() || run_->pc.card() == nullptr)) {
       Carry(std::exchange(pending_, Pending{}));
     }
@@ -259,7 +268,7 @@ class Session : public PlayerControls {
   // one its "Press any key" waits for.
   bool SpaceForTheProgram(const HostAction& action) const {
     return action.command == HostCommand::kPlayPause && !run_->watch.song() && !paused_ &&
-           !pending_.any();
+           !pending_.any() && !held_;
   }
 
   void Act(const HostAction& action) {
@@ -294,9 +303,31 @@ class Session : public PlayerControls {
   }
 
   void GiveListCommand(Input::Kind kind) {
+    if (run_->driver != nullptr) Give(Input{run_->machine.now(), kind});
+  }
+
+  // The list's next or previous song. A pause or a stop carries over: the machine runs, unheard,
+  // until the song has loaded, which then waits at its start (HoldAtNewSong).
+  void ChangeSong(Input::Kind kind) {
     if (run_->driver == nullptr) return;
-    Give(Input{run_->machine.now(), kind});
-    Play();
+    acted_ = true;
+    GiveListCommand(kind);
+    if (!paused_ && !pending_.pause && !held_) {
+      Play();
+      return;
+    }
+    if (!held_) held_ = Held{stopped_ || pending_.stop, run_->watch.song()};
+    paused_ = stopped_ = false;
+    pending_ = Pending{};
+    fade_.FadeOut();
+  }
+
+  // Once the song a held pause waits for plays: paused (or stopped) at its start.
+  void HoldAtNewSong() {
+    const std::optional<SongStart>& song = run_->watch.song();
+    if (!held_ || catch_up_to_ || !song || song == held_->from) return;
+    pending_ = Pending{song->time, true, held_->stop};
+    held_.reset();
   }
 
   // Gives an input now, and keeps it.
@@ -378,16 +409,17 @@ class Session : public PlayerControls {
     const Nanoseconds now = run_->machine.now();
     KeyDriver* driver = run_->driver;
     PlayerStatus status;
+    if (song && (played_.empty() || played_.back() != *song)) played_.push_back(*song);
     if (song) {
       status.song = song->path;
       status.title = song->title;
       status.position = now - song->time;
       status.length = Length(*song);
     }
-    status.playback = stopped_  ? Playback::kStopped
-                      : paused_ ? Playback::kPaused
-                      : song    ? Playback::kPlaying
-                                : Playback::kStopped;
+    status.playback = stopped_ || (held_ && held_->stop) ? Playback::kStopped
+                      : paused_ || held_                 ? Playback::kPaused
+                      : song                             ? Playback::kPlaying
+                                                         : Playback::kStopped;
     if (driver != nullptr) {
       status.place = driver->place();
       status.can_go_next = status.place.has_value();
@@ -438,6 +470,12 @@ class Session : public PlayerControls {
   bool paused_ = false;
   bool stopped_ = false;
   Pending pending_;
+  // A pause (or a stop) held over a change of song: the song it was made in.
+  struct Held {
+    bool stop = false;
+    std::optional<SongStart> from;
+  };
+  std::optional<Held> held_;
   // The machine runs unheard at full speed to this time; replaying: on a fresh machine, whose
   // output up to there was shown before.
   std::optional<Nanoseconds> catch_up_to_;
@@ -446,6 +484,8 @@ class Session : public PlayerControls {
   uint32_t seeks_ = 0;
   uint8_t muted_ = 0;
 
+  // The songs seen to play, in order: a replay knows them.
+  std::vector<SongStart> played_;
   PlayerStatus status_;
   StatusText shown_status_;
   std::map<std::pair<std::filesystem::path, bool>, std::optional<Nanoseconds>> lengths_;

@@ -14,6 +14,7 @@
 #include "host/process/stop_signals.h"
 #include "host/render/render_batch.h"
 #include "host/render/render_files.h"
+#include "host/render/render_plan.h"
 #include "host/render/render_progress.h"
 
 namespace host {
@@ -142,6 +143,9 @@ int RenderOneSong(const HostOptions& options, const std::function<void()>& progr
   const auto wall_start = std::chrono::steady_clock::now();
   StopSignals stop;
   try {
+    OutputClaims claims;
+    claims.ClaimSong(song, output, options.render);
+    claims.ClaimPlayList(options.render);
     RenderResult result;
     {
       RenderProgress progress(diagnostics, progress_bar);
