@@ -73,55 +73,70 @@ struct RampGains {
   double Right(uint32_t i) const { return static_cast<double>(right[i]); }
 };
 
+// Where a voice's products go: onto the sums, or onto a constant, which makes the sums (the
+// block's first moving voice on the steady voices' constant, so the sums need no filling).
+struct OntoSums {
+  double Left(const double* left, uint32_t i) const { return left[i]; }
+  double Right(const double* right, uint32_t i) const { return right[i]; }
+};
+struct OntoConstant {
+  double left;
+  double right;
+  double Left(const double*, uint32_t) const { return left; }
+  double Right(const double*, uint32_t) const { return right; }
+};
+
 // Both sides in one pass: each sample is loaded and converted once.
-template <typename Gains>
-[[gnu::always_inline]] inline void AddScaledFrames(const int32_t* samples, Gains gains,
+template <typename Gains, typename Onto>
+[[gnu::always_inline]] inline void AddScaledFrames(const int32_t* samples, Gains gains, Onto onto,
                                                    double* left, double* right, uint32_t frames) {
   for (uint32_t i = 0; i < frames; ++i) {
     const auto sample = static_cast<double>(samples[i]);
-    left[i] += sample * gains.Left(i);
-    right[i] += sample * gains.Right(i);
+    left[i] = onto.Left(left, i) + sample * gains.Left(i);
+    right[i] = onto.Right(right, i) + sample * gains.Right(i);
   }
 }
 
-template <typename Gains>
-void AddScaledBaseline(const int32_t* samples, Gains gains, double* left, double* right,
+template <typename Gains, typename Onto>
+void AddScaledBaseline(const int32_t* samples, Gains gains, Onto onto, double* left, double* right,
                        uint32_t frames) {
-  AddScaledFrames(samples, gains, left, right, frames);
+  AddScaledFrames(samples, gains, onto, left, right, frames);
 }
 
 #if defined(ZUNDA_X86_VECTOR_UNIT)
 // Where the CPU has AVX2, the products are added four at a time; the sums are the same.
-template <typename Gains>
-__attribute__((target("avx2"))) void AddScaledWide(const int32_t* samples, Gains gains,
+template <typename Gains, typename Onto>
+__attribute__((target("avx2"))) void AddScaledWide(const int32_t* samples, Gains gains, Onto onto,
                                                    double* left, double* right, uint32_t frames) {
-  AddScaledFrames(samples, gains, left, right, frames);
+  AddScaledFrames(samples, gains, onto, left, right, frames);
 }
 #endif
 
-template <typename Gains>
-void AddScaled(const int32_t* samples, Gains gains, double* left, double* right, uint32_t frames) {
+template <typename Gains, typename Onto>
+void AddScaled(const int32_t* samples, Gains gains, Onto onto, double* left, double* right,
+               uint32_t frames) {
 #if defined(ZUNDA_X86_VECTOR_UNIT)
   if (HostVectorUnit().avx2) {
-    AddScaledWide(samples, gains, left, right, frames);
+    AddScaledWide(samples, gains, onto, left, right, frames);
     return;
   }
 #endif
-  AddScaledBaseline(samples, gains, left, right, frames);
+  AddScaledBaseline(samples, gains, onto, left, right, frames);
 }
 
 }  // namespace
 
-void Mixer::AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames) {
+template <typename Onto>
+void Mixer::AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames, Onto onto) {
   voice.RenderSamples(memory, samples_.data(), frames);
   if (voice.RenderRampGains(gain_left_.data(), gain_right_.data(), frames)) {
-    AddScaled(samples_.data(), RampGains{gain_left_.data(), gain_right_.data()}, left_.data(),
+    AddScaled(samples_.data(), RampGains{gain_left_.data(), gain_right_.data()}, onto, left_.data(),
               right_.data(), frames);
   } else {
     AddScaled(samples_.data(),
               SteadyGains{static_cast<double>(voice.gain_left()),
                           static_cast<double>(voice.gain_right())},
-              left_.data(), right_.data(), frames);
+              onto, left_.data(), right_.data(), frames);
   }
 }
 
@@ -152,10 +167,15 @@ void Mixer::Mix(std::span<Voice> voices, const CardMemory& memory, uint32_t fram
     }
     return;
   }
-  std::fill_n(left_.begin(), frames, constant_left);
-  std::fill_n(right_.begin(), frames, constant_right);
+  bool first = true;
   for (Voice& voice : voices) {
-    if (!voice.steady()) AddVoice(voice, memory, frames);
+    if (voice.steady()) continue;
+    if (first) {
+      AddVoice(voice, memory, frames, OntoConstant{constant_left, constant_right});
+      first = false;
+    } else {
+      AddVoice(voice, memory, frames, OntoSums{});
+    }
   }
   if (!audible) {
     std::fill_n(out, 2 * frames, int16_t{0});
@@ -191,7 +211,7 @@ void Mixer::MixApart(std::span<Voice> voices, const CardMemory& memory, uint32_t
         right_[i] += right;
       }
     } else {
-      AddVoice(voice, memory, frames);
+      AddVoice(voice, memory, frames, OntoSums{});
     }
     // A stem of its own below the last; the last takes the voices from there on. A voice alone
     // is at most 32704 x 2^16 (a full-scale sample at the largest gain), so one more rounding
