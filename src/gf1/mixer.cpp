@@ -8,6 +8,9 @@
 #endif
 
 #include "gf1/vector_unit.h"
+#if defined(ZUNDA_X86_VECTOR_UNIT)
+#include <immintrin.h>
+#endif
 
 namespace gf1 {
 
@@ -30,10 +33,10 @@ inline int32_t Round(double sum) {
   return static_cast<int32_t>((static_cast<int64_t>(sum) + 32768) >> 16);
 }
 
-// Each frame's RoundAndSaturate. The vector path makes the same steps, four frames at a time:
-// its conversion truncates as the cast does, and the 16-bit pack saturates as the clamp does.
-void RoundAndSaturateFrames(const double* left, const double* right, int16_t* out,
-                            uint32_t frames) {
+// Each frame's RoundAndSaturate. The vector paths make the same steps, four frames at a time:
+// their conversion truncates as the cast does, and the 16-bit pack saturates as the clamp does.
+void RoundAndSaturateBaseline(const double* left, const double* right, int16_t* out,
+                              uint32_t frames) {
   uint32_t i = 0;
 #if defined(__SSE2__)
   const __m128d bias = _mm_set1_pd(kBias + 32768.0);
@@ -57,6 +60,39 @@ void RoundAndSaturateFrames(const double* left, const double* right, int16_t* ou
     out[2 * i] = RoundAndSaturate(left[i]);
     out[2 * i + 1] = RoundAndSaturate(right[i]);
   }
+}
+
+#if defined(ZUNDA_X86_VECTOR_UNIT)
+// Four frames' sums of a side in one register where the CPU has AVX2, rounded as above.
+__attribute__((target("avx2"))) inline __m128i RoundFour(const double* sums) {
+  const __m256d biased = _mm256_add_pd(_mm256_loadu_pd(sums), _mm256_set1_pd(kBias + 32768.0));
+  return _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_mul_pd(biased, _mm256_set1_pd(1.0 / 65536.0))),
+                       _mm_set1_epi32(kBiasScaled));
+}
+
+__attribute__((target("avx2"))) void RoundAndSaturateWide(const double* left, const double* right,
+                                                          int16_t* out, uint32_t frames) {
+  uint32_t i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    const __m128i lefts = RoundFour(left + i);
+    const __m128i rights = RoundFour(right + i);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out + 2 * i),
+        _mm_packs_epi32(_mm_unpacklo_epi32(lefts, rights), _mm_unpackhi_epi32(lefts, rights)));
+  }
+  RoundAndSaturateBaseline(left + i, right + i, out + 2 * i, frames - i);
+}
+#endif
+
+void RoundAndSaturateFrames(const double* left, const double* right, int16_t* out,
+                            uint32_t frames) {
+#if defined(ZUNDA_X86_VECTOR_UNIT)
+  if (HostVectorUnit().avx2) {
+    RoundAndSaturateWide(left, right, out, frames);
+    return;
+  }
+#endif
+  RoundAndSaturateBaseline(left, right, out, frames);
 }
 
 // Frame i's gain on each side: one for the whole run, or one a frame.

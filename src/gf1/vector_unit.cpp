@@ -22,7 +22,9 @@ uint32_t EnabledStates() {
   return low;
 }
 
-VectorUnit Probe() {
+}  // namespace
+
+VectorUnit ProbeVectorUnit() {
   VectorUnit unit;
   unsigned a = 0;
   unsigned b = 0;
@@ -33,13 +35,6 @@ VectorUnit Probe() {
   const bool ymm = (c & (kOsXsave | kAvx)) == (kOsXsave | kAvx) &&
                    (EnabledStates() & kXmmYmmState) == kXmmYmmState;
   if (ymm && __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) unit.avx2 = (b & kAvx2) != 0;
-  return unit;
-}
-
-}  // namespace
-
-const VectorUnit& HostVectorUnit() {
-  static const VectorUnit unit = Probe();
   return unit;
 }
 

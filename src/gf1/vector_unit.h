@@ -14,7 +14,14 @@ struct VectorUnit {
   bool avx2 = false;  // with the YMM registers enabled by the system
 };
 
-const VectorUnit& HostVectorUnit();
+// Asks the CPU.
+VectorUnit ProbeVectorUnit();
+
+// Taken by every run the mixer renders: inline.
+inline const VectorUnit& HostVectorUnit() {
+  static const VectorUnit unit = ProbeVectorUnit();
+  return unit;
+}
 
 }  // namespace gf1
 
