@@ -246,6 +246,29 @@ TEST_F(PacedSessionTest, ASeekForwardOrBackLandsOnTheFramesOfTheStraightRun) {
   }
 }
 
+// Seeks made one right after another all land, and the player still pauses after them: a seek
+// asked for as the one before it ends (its fade in not begun) used to leave the output never
+// silent again, so that no seek or pause took effect from then on.
+TEST_F(PacedSessionTest, SeeksOneRightAfterAnotherAllLand) {
+  ScriptedRemote remote;
+  remote.actions = {{2 * kSecond, [](PlayerControls& controls) { controls.SeekBy(kSecond); }}};
+  int paused_periods = 0;
+  uint32_t asked = 1;
+  remote.every_period = [&](PlayerControls& controls) {
+    const PlayerStatus& status = controls.status();
+    // As soon as a seek has landed, the next.
+    if (status.seeks == asked && asked < 3) {
+      controls.SeekBy(kSecond);
+      ++asked;
+    }
+    if (status.seeks == 3 && paused_periods == 0) controls.Pause();
+    if (status.playback == Playback::kPaused && ++paused_periods == 5) controls.Play();
+  };
+  const SessionRun run = Play(6 * kSecond, remote);
+  EXPECT_EQ(run.statuses.back().seeks, 3u);
+  EXPECT_EQ(paused_periods, 5);
+}
+
 // Before a song plays, Space is the player's key: it leaves the intro, and the song then plays.
 TEST_F(PacedSessionTest, SpaceBeforeAnySongIsThePlayersKey) {
   const SessionRun straight = Play(3 * kSecond);
