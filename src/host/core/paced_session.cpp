@@ -155,7 +155,6 @@ class Session : public PlayerControls {
         });
     const std::unique_ptr<KeyDriver> driver = host_.driver ? host_.driver(machine) : nullptr;
     SongWatch watch(machine);
-    watch.Expect(played_);
     SilenceProbe silence(&fade_);
     // The sink first: the mute renders what is due, frame 0 at power-on among it.
     pc.SetAudioSink(catch_up_to_ ? nullptr : &silence);
@@ -409,7 +408,6 @@ class Session : public PlayerControls {
     const Nanoseconds now = run_->machine.now();
     KeyDriver* driver = run_->driver;
     PlayerStatus status;
-    if (song && (played_.empty() || played_.back() != *song)) played_.push_back(*song);
     if (song) {
       status.song = song->path;
       status.title = song->title;
@@ -484,8 +482,6 @@ class Session : public PlayerControls {
   uint32_t seeks_ = 0;
   uint8_t muted_ = 0;
 
-  // The songs seen to play, in order: a replay knows them.
-  std::vector<SongStart> played_;
   PlayerStatus status_;
   StatusText shown_status_;
   std::map<std::pair<std::filesystem::path, bool>, std::optional<Nanoseconds>> lengths_;
