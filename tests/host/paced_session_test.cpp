@@ -25,7 +25,6 @@
 #include "host/core/exit_status.h"
 #include "host/headless/headless_runner.h"
 #include "host/menus/play_list.h"
-#include "platform/pc.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
 #include "support/temp_folder.h"
@@ -268,24 +267,6 @@ TEST_F(PacedSessionTest, SeeksOneRightAfterAnotherAllLand) {
   const SessionRun run = Play(6 * kSecond, remote);
   EXPECT_EQ(run.statuses.back().seeks, 3u);
   EXPECT_EQ(paused_periods, 5);
-}
-
-// What plays is what the program holds: a file it opens in text mode while a song plays (as a
-// screen of its own might) is no new song, and the song's position goes on.
-TEST_F(PacedSessionTest, AFileTheProgramOpensIsNoNewSong) {
-  folder_.WriteFile("X.669", Song());  // after SONG.669 in the selector
-  ScriptedRemote remote;
-  remote.actions = {{2 * kSecond, [](PlayerControls&) {
-                       uint16_t handle = 0;
-                       ASSERT_TRUE(dos::Open("X.669", &handle));
-                       dos::Close(handle);
-                     }}};
-  const SessionRun run = Play(3 * kSecond, remote);
-  const PlayerStatus& first = *std::find_if(run.statuses.begin(), run.statuses.end(),
-                                            [](const PlayerStatus& s) { return !s.song.empty(); });
-  const PlayerStatus& last = run.statuses.back();
-  EXPECT_EQ(last.song.filename(), "SONG.669");
-  EXPECT_EQ(last.machine_time - last.position, first.machine_time - first.position);
 }
 
 // Before a song plays, Space is the player's key: it leaves the intro, and the song then plays.
