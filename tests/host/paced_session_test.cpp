@@ -425,6 +425,32 @@ TEST_F(PacedSessionTest, APauseCarriesOverToTheNextOrThePreviousSong) {
   }
 }
 
+// Once the user has loaded a song through FILE the list is over: n and p then do nothing, and
+// a pause stays a pause.
+TEST_F(PacedSessionTest, NAndPDoNothingOnceTheUserHasTakenTheListOver) {
+  list_ = {folder_.path() / "SONG.669"};
+  const std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {
+      {kSecond, *KeyByName("Enter")},               // FILE
+      {1'200 * kMillisecond, *KeyByName("Enter")},  // SONG.669, by hand
+      {2 * kSecond, *KeyForCharacter(' ')},         // pause
+      {2 * kSecond, *KeyForCharacter('n')},         // and n, p at once
+      {2 * kSecond, *KeyForCharacter('p')}};
+  ScriptedRemote remote;
+  int paused_periods = 0;
+  remote.every_period = [&](PlayerControls& controls) {
+    if (controls.status().playback == Playback::kPaused && ++paused_periods == 20) controls.Play();
+  };
+  const SessionRun run = Play(3 * kSecond, remote, keys);
+  EXPECT_EQ(paused_periods, 20);
+  std::vector<Nanoseconds> paused_at;
+  for (const PlayerStatus& status : run.statuses) {
+    if (status.playback == Playback::kPaused) paused_at.push_back(status.machine_time);
+  }
+  ASSERT_FALSE(paused_at.empty());
+  EXPECT_EQ(paused_at.back(), paused_at.front());
+  EXPECT_EQ(run.statuses.back().song.filename(), "SONG.669");
+}
+
 // Past the end of a list's song, a seek goes to the next song, from its start: forward by keys
 // and by a remote alike.
 TEST_F(PacedSessionTest, ASeekPastTheEndOfAListsSongPlaysTheNextFromItsStart) {
