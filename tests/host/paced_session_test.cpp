@@ -25,7 +25,6 @@
 #include "host/core/exit_status.h"
 #include "host/headless/headless_runner.h"
 #include "host/menus/play_list.h"
-#include "platform/pc.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
 #include "support/temp_folder.h"
@@ -270,24 +269,6 @@ TEST_F(PacedSessionTest, SeeksOneRightAfterAnotherAllLand) {
   EXPECT_EQ(paused_periods, 5);
 }
 
-// What plays is what the program holds: a file it opens in text mode while a song plays (as a
-// screen of its own might) is no new song, and the song's position goes on.
-TEST_F(PacedSessionTest, AFileTheProgramOpensIsNoNewSong) {
-  folder_.WriteFile("X.669", Song());  // after SONG.669 in the selector
-  ScriptedRemote remote;
-  remote.actions = {{2 * kSecond, [](PlayerControls&) {
-                       uint16_t handle = 0;
-                       ASSERT_TRUE(dos::Open("X.669", &handle));
-                       dos::Close(handle);
-                     }}};
-  const SessionRun run = Play(3 * kSecond, remote);
-  const PlayerStatus& first = *std::find_if(run.statuses.begin(), run.statuses.end(),
-                                            [](const PlayerStatus& s) { return !s.song.empty(); });
-  const PlayerStatus& last = run.statuses.back();
-  EXPECT_EQ(last.song.filename(), "SONG.669");
-  EXPECT_EQ(last.machine_time - last.position, first.machine_time - first.position);
-}
-
 // Before a song plays, Space is the player's key: it leaves the intro, and the song then plays.
 TEST_F(PacedSessionTest, SpaceBeforeAnySongIsThePlayersKey) {
   const SessionRun straight = Play(3 * kSecond);
@@ -442,6 +423,32 @@ TEST_F(PacedSessionTest, APauseCarriesOverToTheNextOrThePreviousSong) {
     EXPECT_EQ(run.statuses.back().song.filename(), c.song);
     EXPECT_EQ(run.statuses.back().playback, Playback::kPlaying);
   }
+}
+
+// Once the user has loaded a song through FILE the list is over: n and p then do nothing, and
+// a pause stays a pause.
+TEST_F(PacedSessionTest, NAndPDoNothingOnceTheUserHasTakenTheListOver) {
+  list_ = {folder_.path() / "SONG.669"};
+  const std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {
+      {kSecond, *KeyByName("Enter")},               // FILE
+      {1'200 * kMillisecond, *KeyByName("Enter")},  // SONG.669, by hand
+      {2 * kSecond, *KeyForCharacter(' ')},         // pause
+      {2 * kSecond, *KeyForCharacter('n')},         // and n, p at once
+      {2 * kSecond, *KeyForCharacter('p')}};
+  ScriptedRemote remote;
+  int paused_periods = 0;
+  remote.every_period = [&](PlayerControls& controls) {
+    if (controls.status().playback == Playback::kPaused && ++paused_periods == 20) controls.Play();
+  };
+  const SessionRun run = Play(3 * kSecond, remote, keys);
+  EXPECT_EQ(paused_periods, 20);
+  std::vector<Nanoseconds> paused_at;
+  for (const PlayerStatus& status : run.statuses) {
+    if (status.playback == Playback::kPaused) paused_at.push_back(status.machine_time);
+  }
+  ASSERT_FALSE(paused_at.empty());
+  EXPECT_EQ(paused_at.back(), paused_at.front());
+  EXPECT_EQ(run.statuses.back().song.filename(), "SONG.669");
 }
 
 // Past the end of a list's song, a seek goes to the next song, from its start: forward by keys

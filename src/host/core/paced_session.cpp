@@ -308,7 +308,7 @@ class Session : public PlayerControls {
   // The list's next or previous song. A pause or a stop carries over: the machine runs, unheard,
   // until the song has loaded, which then waits at its start (HoldAtNewSong).
   void ChangeSong(Input::Kind kind) {
-    if (run_->driver == nullptr) return;
+    if (run_->driver == nullptr || !run_->driver->place()) return;  // no list goes on
     acted_ = true;
     GiveListCommand(kind);
     if (!paused_ && !pending_.pause && !held_) {
