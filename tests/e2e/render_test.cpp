@@ -264,6 +264,9 @@ TEST_F(RenderTest, AStartGivesTheWholeRendersFramesFromThere) {
   }
   EXPECT_EQ(Render(Path("s.669"), "late.wav", {"--start", "60000"}), host::kHostErrorStatus);
   EXPECT_THAT(diagnostics_.str(), HasSubstr("--start lies past the end of s.669"));
+  // No frame asked for at all is said as that, not as a start that lies too late.
+  EXPECT_EQ(Render(Path("s.669"), "none.wav", {"--seconds", "0"}), host::kHostErrorStatus);
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("--seconds asks for less than a frame of s.669"));
 }
 
 // N times through: each pass after the first adds the same length, the loop's, and the earlier

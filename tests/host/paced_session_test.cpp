@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -119,9 +120,11 @@ class PacedSessionTest : public testing::Test {
   PacedSessionTest() { folder_.WriteFile("SONG.669", Song()); }
 
   // The intro key, FILE, Enter on the song (or, with list_, the play list of those songs); the
-  // session ends at `end`.
+  // session ends at `end`. `driver`, when given, makes each machine's driver.
+  using DriverFn = std::function<std::unique_ptr<KeyDriver>(platform::Machine&)>;
   SessionRun Play(Nanoseconds end, ScriptedRemote remote = {},
-                  std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {}) {
+                  std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {},
+                  const DriverFn& driver = {}) {
     ScriptedFrontend frontend;
     if (list_.empty()) {
       frontend.keys = {{300 * kMillisecond, *KeyByName("Enter")},
@@ -144,6 +147,7 @@ class PacedSessionTest : public testing::Test {
       frontend.machine = &fresh;
       fresh.PowerOffAt(end);
       ++run.machines;
+      if (driver) return driver(fresh);
       if (list_.empty()) return std::unique_ptr<KeyDriver>();
       auto list = std::make_unique<PlayList>(fresh, folder_.path(), list_, false);
       list->Start();
@@ -244,6 +248,60 @@ TEST_F(PacedSessionTest, ASeekForwardOrBackLandsOnTheFramesOfTheStraightRun) {
     const int64_t after = Frames(end - c.at - std::max<Nanoseconds>(c.by, 0) - 50 * kMillisecond);
     EXPECT_TRUE(Tail(sought.samples, after) == Tail(straight.samples, after));
   }
+}
+
+// Seeks made one right after another all land, and the player still pauses after them: a seek
+// asked for as the one before it ends (its fade in not begun) used to leave the output never
+// silent again, so that no seek or pause took effect from then on.
+TEST_F(PacedSessionTest, SeeksOneRightAfterAnotherAllLand) {
+  ScriptedRemote remote;
+  remote.actions = {{2 * kSecond, [](PlayerControls& controls) { controls.SeekBy(kSecond); }}};
+  int paused_periods = 0;
+  uint32_t asked = 1;
+  remote.every_period = [&](PlayerControls& controls) {
+    const PlayerStatus& status = controls.status();
+    // As soon as a seek has landed, the next.
+    if (status.seeks == asked && asked < 3) {
+      controls.SeekBy(kSecond);
+      ++asked;
+    }
+    if (status.seeks == 3 && paused_periods == 0) controls.Pause();
+    if (status.playback == Playback::kPaused && ++paused_periods == 5) controls.Play();
+  };
+  const SessionRun run = Play(6 * kSecond, remote);
+  EXPECT_EQ(run.statuses.back().seeks, 3u);
+  EXPECT_EQ(paused_periods, 5);
+}
+
+// A driver that keeps the commands it is given, with their machine times; the keys go on to the
+// program.
+class CommandLog : public KeyDriver {
+ public:
+  CommandLog(platform::Machine& machine, std::vector<std::pair<Nanoseconds, uint32_t>>& log)
+      : machine_(machine), log_(log) {}
+  void TypeKey(platform::KeyCode key) override { machine_.keyboard().Push(key); }
+  void Command(uint32_t command) override { log_.emplace_back(machine_.now(), command); }
+
+ private:
+  platform::Machine& machine_;
+  std::vector<std::pair<Nanoseconds, uint32_t>>& log_;
+};
+
+// The list's own commands are kept as keys are: a seek back gives those before its time again to
+// the fresh machine's driver, at their times, and leaves out those after it.
+TEST_F(PacedSessionTest, ASeekBackReplaysTheListsCommandsAtTheirTimes) {
+  ScriptedRemote remote;
+  remote.actions = {
+      {2 * kSecond, [](PlayerControls& controls) { controls.ListCommand(7); }},
+      {3 * kSecond, [](PlayerControls& controls) { controls.ListCommand(8); }},
+      {4 * kSecond, [](PlayerControls& controls) { controls.SeekBy(-1'500 * kMillisecond); }}};
+  std::deque<std::vector<std::pair<Nanoseconds, uint32_t>>> logs;  // each machine's
+  const SessionRun run = Play(5 * kSecond, remote, {}, [&](platform::Machine& machine) {
+    return std::make_unique<CommandLog>(machine, logs.emplace_back());
+  });
+  ASSERT_EQ(run.machines, 2);
+  ASSERT_EQ(logs[0].size(), 2u);
+  EXPECT_THAT(logs[1], testing::ElementsAre(logs[0][0]));
 }
 
 // Before a song plays, Space is the player's key: it leaves the intro, and the song then plays.
@@ -400,6 +458,32 @@ TEST_F(PacedSessionTest, APauseCarriesOverToTheNextOrThePreviousSong) {
     EXPECT_EQ(run.statuses.back().song.filename(), c.song);
     EXPECT_EQ(run.statuses.back().playback, Playback::kPlaying);
   }
+}
+
+// Once the user has loaded a song through FILE the list is over: n and p then do nothing, and
+// a pause stays a pause.
+TEST_F(PacedSessionTest, NAndPDoNothingOnceTheUserHasTakenTheListOver) {
+  list_ = {folder_.path() / "SONG.669"};
+  const std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {
+      {kSecond, *KeyByName("Enter")},               // FILE
+      {1'200 * kMillisecond, *KeyByName("Enter")},  // SONG.669, by hand
+      {2 * kSecond, *KeyForCharacter(' ')},         // pause
+      {2 * kSecond, *KeyForCharacter('n')},         // and n, p at once
+      {2 * kSecond, *KeyForCharacter('p')}};
+  ScriptedRemote remote;
+  int paused_periods = 0;
+  remote.every_period = [&](PlayerControls& controls) {
+    if (controls.status().playback == Playback::kPaused && ++paused_periods == 20) controls.Play();
+  };
+  const SessionRun run = Play(3 * kSecond, remote, keys);
+  EXPECT_EQ(paused_periods, 20);
+  std::vector<Nanoseconds> paused_at;
+  for (const PlayerStatus& status : run.statuses) {
+    if (status.playback == Playback::kPaused) paused_at.push_back(status.machine_time);
+  }
+  ASSERT_FALSE(paused_at.empty());
+  EXPECT_EQ(paused_at.back(), paused_at.front());
+  EXPECT_EQ(run.statuses.back().song.filename(), "SONG.669");
 }
 
 // Past the end of a list's song, a seek goes to the next song, from its start: forward by keys

@@ -1,16 +1,12 @@
-// Which song the program plays, and since when, as the host sees it from outside the program:
-// a load is the program's opening of a file in text mode (it opens the backdrop only in mode
-// 13h), which ends the song before it; the load is over when the program waits for a key
-// again, and the song plays from then on, once it makes its first row step. A load that the
-// program refuses makes no row step, and leaves no song. A machine that replays a run (a seek
-// back) knows the songs it will play: each plays from the end of its load on.
+// Which song the program plays, and since when, as the program's own state has it: a song is
+// held while its flag of a held song is set (its file selector clears it to release a song, and
+// sets it once a load has succeeded; a refused load leaves it clear). The song plays from the
+// end of its load, when the program waits for a key again with the flag set.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/machine.h"
 
@@ -36,20 +32,13 @@ class SongWatch {
 
   // The song playing; empty when none does.
   const std::optional<SongStart>& song() const { return song_; }
-  // Songs seen to play before, on a machine this one replays: a load of one of them (the same
-  // file, ending at the same time) plays from its end on.
-  void Expect(std::vector<SongStart> songs) { expected_ = std::move(songs); }
 
  private:
   void OnService(const platform::Machine::ServiceCall& call);
 
   platform::Machine& machine_;
-  bool loading_ = false;             // a file opened, the program not waiting again yet
-  std::optional<SongStart> loaded_;  // loaded, no row step yet
   std::optional<SongStart> song_;
-  std::vector<SongStart> expected_;
   platform::Subscription services_;
-  platform::Subscription row_steps_;
 };
 
 }  // namespace host

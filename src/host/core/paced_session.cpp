@@ -8,6 +8,7 @@
 #include "host/controls/output_fade.h"
 #include "host/controls/status_text.h"
 #include "host/core/assembled_pc.h"
+#include "host/core/display_frame.h"
 #include "host/core/exit_status.h"
 #include "host/core/silence_probe.h"
 #include "platform/service_functions.h"
@@ -19,8 +20,6 @@ namespace {
 
 using platform::Nanoseconds;
 
-// The VGA blinks attribute bit 7 at about 1.9 Hz: 16 frames on, 16 off.
-constexpr Nanoseconds kBlinkHalfPeriod = 266'666'667;
 // How often a paused player looks for input.
 constexpr std::chrono::milliseconds kPausedPoll{50};
 
@@ -32,10 +31,12 @@ struct Input {
     kNext,      // the driver's next song
     kPrevious,  // and previous
     kQuit,      // the driver's end of the player
+    kCommand,   // a command of the driver's own
   };
   Nanoseconds time;
   Kind kind;
   platform::KeyCode key{};
+  uint32_t command = 0;
 };
 
 // What waits until the output has faded out: a seek to a machine time, then a pause (a stop).
@@ -131,6 +132,12 @@ class Session : public PlayerControls {
     }
   }
 
+  void ListCommand(uint32_t command) override {
+    if (run_->driver == nullptr) return;
+    acted_ = true;
+    Give(Input{run_->machine.now(), Input::Kind::kCommand, {}, command});
+  }
+
   const PlayerStatus& status() const override { return status_; }
 
  private:
@@ -155,7 +162,6 @@ class Session : public PlayerControls {
         });
     const std::unique_ptr<KeyDriver> driver = host_.driver ? host_.driver(machine) : nullptr;
     SongWatch watch(machine);
-    watch.Expect(played_);
     SilenceProbe silence(&fade_);
     // The sink first: the mute renders what is due, frame 0 at power-on among it.
     pc.SetAudioSink(catch_up_to_ ? nullptr : &silence);
@@ -309,7 +315,7 @@ class Session : public PlayerControls {
   // The list's next or previous song. A pause or a stop carries over: the machine runs, unheard,
   // until the song has loaded, which then waits at its start (HoldAtNewSong).
   void ChangeSong(Input::Kind kind) {
-    if (run_->driver == nullptr) return;
+    if (run_->driver == nullptr || !run_->driver->place()) return;  // no list goes on
     acted_ = true;
     GiveListCommand(kind);
     if (!paused_ && !pending_.pause && !held_) {
@@ -358,6 +364,9 @@ class Session : public PlayerControls {
         break;
       case Input::Kind::kQuit:
         if (driver != nullptr) driver->Quit();
+        break;
+      case Input::Kind::kCommand:
+        if (driver != nullptr) driver->Command(input.command);
         break;
     }
   }
@@ -409,7 +418,6 @@ class Session : public PlayerControls {
     const Nanoseconds now = run_->machine.now();
     KeyDriver* driver = run_->driver;
     PlayerStatus status;
-    if (song && (played_.empty() || played_.back() != *song)) played_.push_back(*song);
     if (song) {
       status.song = song->path;
       status.title = song->title;
@@ -447,7 +455,7 @@ class Session : public PlayerControls {
       host_.frontend.ShowStatus(shown_status_);
     }
     const platform::Machine& machine = run_->machine;
-    host_.frontend.Present(machine, machine.now() / kBlinkHalfPeriod % 2 == 0);
+    host_.frontend.Present(machine, BlinkVisible(machine.now()));
   }
 
   const PcOptions& options_;
@@ -484,8 +492,6 @@ class Session : public PlayerControls {
   uint32_t seeks_ = 0;
   uint8_t muted_ = 0;
 
-  // The songs seen to play, in order: a replay knows them.
-  std::vector<SongStart> played_;
   PlayerStatus status_;
   StatusText shown_status_;
   std::map<std::pair<std::filesystem::path, bool>, std::optional<Nanoseconds>> lengths_;

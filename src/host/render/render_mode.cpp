@@ -80,9 +80,6 @@ std::string RenderSummary(const fs::path& song, const fs::path& output, const Re
          clipped;
 }
 
-namespace {
-
-// The songs named, those of each play list in its place; a line for each entry a list refuses.
 std::vector<fs::path> SongsNamed(const std::vector<fs::path>& paths, std::ostream& diagnostics,
                                  bool& refused) {
   std::vector<fs::path> songs;
@@ -101,7 +98,7 @@ std::vector<fs::path> SongsNamed(const std::vector<fs::path>& paths, std::ostrea
   return songs;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 std::vector<WrittenSong> WrittenSongs(const fs::path& song, const fs::path& output,
                                       platform::Nanoseconds length, const RenderOptions& render) {
