@@ -7,6 +7,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "gf1/vector_unit.h"
+#if defined(ZUNDA_X86_VECTOR_UNIT)
+#include <immintrin.h>
+#endif
+
 namespace gf1 {
 
 namespace {
@@ -28,10 +33,10 @@ inline int32_t Round(double sum) {
   return static_cast<int32_t>((static_cast<int64_t>(sum) + 32768) >> 16);
 }
 
-// Each frame's RoundAndSaturate. The vector path makes the same steps, four frames at a time:
-// its conversion truncates as the cast does, and the 16-bit pack saturates as the clamp does.
-void RoundAndSaturateFrames(const double* left, const double* right, int16_t* out,
-                            uint32_t frames) {
+// Each frame's RoundAndSaturate. The vector paths make the same steps, four frames at a time:
+// their conversion truncates as the cast does, and the 16-bit pack saturates as the clamp does.
+void RoundAndSaturateBaseline(const double* left, const double* right, int16_t* out,
+                              uint32_t frames) {
   uint32_t i = 0;
 #if defined(__SSE2__)
   const __m128d bias = _mm_set1_pd(kBias + 32768.0);
@@ -57,43 +62,117 @@ void RoundAndSaturateFrames(const double* left, const double* right, int16_t* ou
   }
 }
 
-// Where the CPU has AVX2, the products are added four at a time; the sums are the same.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__)
-#define ZUNDA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define ZUNDA_WIDE_VECTORS
+#if defined(ZUNDA_X86_VECTOR_UNIT)
+// Four frames' sums of a side in one register where the CPU has AVX2, rounded as above.
+__attribute__((target("avx2"))) inline __m128i RoundFour(const double* sums) {
+  const __m256d biased = _mm256_add_pd(_mm256_loadu_pd(sums), _mm256_set1_pd(kBias + 32768.0));
+  return _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_mul_pd(biased, _mm256_set1_pd(1.0 / 65536.0))),
+                       _mm_set1_epi32(kBiasScaled));
+}
+
+__attribute__((target("avx2"))) void RoundAndSaturateWide(const double* left, const double* right,
+                                                          int16_t* out, uint32_t frames) {
+  uint32_t i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    const __m128i lefts = RoundFour(left + i);
+    const __m128i rights = RoundFour(right + i);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out + 2 * i),
+        _mm_packs_epi32(_mm_unpacklo_epi32(lefts, rights), _mm_unpackhi_epi32(lefts, rights)));
+  }
+  RoundAndSaturateBaseline(left + i, right + i, out + 2 * i, frames - i);
+}
 #endif
 
+void RoundAndSaturateFrames(const double* left, const double* right, int16_t* out,
+                            uint32_t frames) {
+#if defined(ZUNDA_X86_VECTOR_UNIT)
+  if (HostVectorUnit().avx2) {
+    RoundAndSaturateWide(left, right, out, frames);
+    return;
+  }
+#endif
+  RoundAndSaturateBaseline(left, right, out, frames);
+}
+
+// Frame i's gain on each side: one for the whole run, or one a frame.
+struct SteadyGains {
+  double left;
+  double right;
+  double Left(uint32_t) const { return left; }
+  double Right(uint32_t) const { return right; }
+};
+struct RampGains {
+  const int32_t* left;
+  const int32_t* right;
+  double Left(uint32_t i) const { return static_cast<double>(left[i]); }
+  double Right(uint32_t i) const { return static_cast<double>(right[i]); }
+};
+
+// Where a voice's products go: onto the sums, or onto a constant, which makes the sums (the
+// block's first moving voice on the steady voices' constant, so the sums need no filling).
+struct OntoSums {
+  double Left(const double* left, uint32_t i) const { return left[i]; }
+  double Right(const double* right, uint32_t i) const { return right[i]; }
+};
+struct OntoConstant {
+  double left;
+  double right;
+  double Left(const double*, uint32_t) const { return left; }
+  double Right(const double*, uint32_t) const { return right; }
+};
+
 // Both sides in one pass: each sample is loaded and converted once.
-ZUNDA_WIDE_VECTORS void AddScaled(const int32_t* samples, double gain_left, double gain_right,
-                                  double* left, double* right, uint32_t frames) {
+template <typename Gains, typename Onto>
+[[gnu::always_inline]] inline void AddScaledFrames(const int32_t* samples, Gains gains, Onto onto,
+                                                   double* left, double* right, uint32_t frames) {
   for (uint32_t i = 0; i < frames; ++i) {
     const auto sample = static_cast<double>(samples[i]);
-    left[i] += sample * gain_left;
-    right[i] += sample * gain_right;
+    left[i] = onto.Left(left, i) + sample * gains.Left(i);
+    right[i] = onto.Right(right, i) + sample * gains.Right(i);
   }
 }
 
-ZUNDA_WIDE_VECTORS void AddScaled(const int32_t* samples, const int32_t* gains_left,
-                                  const int32_t* gains_right, double* left, double* right,
-                                  uint32_t frames) {
-  for (uint32_t i = 0; i < frames; ++i) {
-    const auto sample = static_cast<double>(samples[i]);
-    left[i] += sample * static_cast<double>(gains_left[i]);
-    right[i] += sample * static_cast<double>(gains_right[i]);
+template <typename Gains, typename Onto>
+void AddScaledBaseline(const int32_t* samples, Gains gains, Onto onto, double* left, double* right,
+                       uint32_t frames) {
+  AddScaledFrames(samples, gains, onto, left, right, frames);
+}
+
+#if defined(ZUNDA_X86_VECTOR_UNIT)
+// Where the CPU has AVX2, the products are added four at a time; the sums are the same.
+template <typename Gains, typename Onto>
+__attribute__((target("avx2"))) void AddScaledWide(const int32_t* samples, Gains gains, Onto onto,
+                                                   double* left, double* right, uint32_t frames) {
+  AddScaledFrames(samples, gains, onto, left, right, frames);
+}
+#endif
+
+template <typename Gains, typename Onto>
+void AddScaled(const int32_t* samples, Gains gains, Onto onto, double* left, double* right,
+               uint32_t frames) {
+#if defined(ZUNDA_X86_VECTOR_UNIT)
+  if (HostVectorUnit().avx2) {
+    AddScaledWide(samples, gains, onto, left, right, frames);
+    return;
   }
+#endif
+  AddScaledBaseline(samples, gains, onto, left, right, frames);
 }
 
 }  // namespace
 
-void Mixer::AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames) {
+template <typename Onto>
+void Mixer::AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames, Onto onto) {
   voice.RenderSamples(memory, samples_.data(), frames);
   if (voice.RenderRampGains(gain_left_.data(), gain_right_.data(), frames)) {
-    AddScaled(samples_.data(), gain_left_.data(), gain_right_.data(), left_.data(), right_.data(),
-              frames);
+    AddScaled(samples_.data(), RampGains{gain_left_.data(), gain_right_.data()}, onto, left_.data(),
+              right_.data(), frames);
   } else {
-    AddScaled(samples_.data(), voice.gain_left(), voice.gain_right(), left_.data(), right_.data(),
-              frames);
+    AddScaled(samples_.data(),
+              SteadyGains{static_cast<double>(voice.gain_left()),
+                          static_cast<double>(voice.gain_right())},
+              onto, left_.data(), right_.data(), frames);
   }
 }
 
@@ -124,10 +203,15 @@ void Mixer::Mix(std::span<Voice> voices, const CardMemory& memory, uint32_t fram
     }
     return;
   }
-  std::fill_n(left_.begin(), frames, constant_left);
-  std::fill_n(right_.begin(), frames, constant_right);
+  bool first = true;
   for (Voice& voice : voices) {
-    if (!voice.steady()) AddVoice(voice, memory, frames);
+    if (voice.steady()) continue;
+    if (first) {
+      AddVoice(voice, memory, frames, OntoConstant{constant_left, constant_right});
+      first = false;
+    } else {
+      AddVoice(voice, memory, frames, OntoSums{});
+    }
   }
   if (!audible) {
     std::fill_n(out, 2 * frames, int16_t{0});
@@ -163,7 +247,7 @@ void Mixer::MixApart(std::span<Voice> voices, const CardMemory& memory, uint32_t
         right_[i] += right;
       }
     } else {
-      AddVoice(voice, memory, frames);
+      AddVoice(voice, memory, frames, OntoSums{});
     }
     // A stem of its own below the last; the last takes the voices from there on. A voice alone
     // is at most 32704 x 2^16 (a full-scale sample at the largest gain), so one more rounding

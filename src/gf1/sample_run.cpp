@@ -6,7 +6,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#include "gf1/vector_unit.h"
+#if defined(ZUNDA_X86_VECTOR_UNIT)
 #include <immintrin.h>
 #include <tmmintrin.h>
 #define ZUNDA_WINDOW_RUNS 1
@@ -181,9 +182,6 @@ __attribute__((target("avx2"))) uint32_t RenderWideWindowRun(const uint8_t* base
   }
   return i;
 }
-
-const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 template <size_t kStride>
@@ -193,12 +191,13 @@ void RenderRun(const uint8_t* base, uint32_t position, uint32_t step, int32_t* s
 #if defined(ZUNDA_WINDOW_RUNS)
   if (step <= kWindowStep<kStride, 4>) {
     const bool eight = step <= kWindowStep<kStride, 8>;
-    if (kHasAvx2) {
+    const VectorUnit& unit = HostVectorUnit();
+    if (unit.avx2) {
       i = eight ? RenderWideWindowRun<kStride, 8>(base, position, step, samples, frames)
                 : RenderWideWindowRun<kStride, 4>(base, position, step, samples, frames);
       position += i * step;
     }
-    if (kHasSsse3) {
+    if (unit.ssse3) {
       const uint32_t more =
           eight ? RenderWindowRun<kStride, 8>(base, position, step, samples + i, frames - i)
                 : RenderWindowRun<kStride, 4>(base, position, step, samples + i, frames - i);

@@ -14,6 +14,7 @@ constexpr float kFullScale = 32768.0F;
 
 void WebAudioSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames, uint32_t rate_hz) {
   if (held() >= kMaxQueued) return;
+  const size_t batched = batch_.size();
   const double output_hz = AudioRateHz();
   if (rate_hz == output_hz) {
     for (size_t i = 0; i < frames * 2; ++i) batch_.push_back(interleaved_stereo[i] / kFullScale);
@@ -34,6 +35,7 @@ void WebAudioSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames,
       last_[1] = next[1];
     }
   }
+  taken_ += static_cast<int64_t>((batch_.size() - batched) / 2);
   if (batch_.size() >= kBatch * 2) {
     WriteAudio(batch_.data(), batch_.size() / 2);
     batch_.clear();

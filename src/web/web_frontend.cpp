@@ -1,54 +1,126 @@
 #include "web/web_frontend.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include "host/core/display_frame.h"
 #include "host/core/text_snapshot.h"
-#include "web/browser.h"
+#include "platform/cp437.h"
 #include "web/web_keys.h"
 
 namespace web {
 
 namespace {
 
-// A frame costs the browser an upload of the canvas and a composite of the page, more than the
-// machine costs: the page draws at most 25 frames a second (the player's live displays change
-// 42.6 times a second).
-constexpr std::chrono::milliseconds kFrameInterval(40);
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kAnswerTime(250);
+// The text mirror is there to be read: it follows the screen twice a second, and at once after
+// a key.
+constexpr std::chrono::milliseconds kMirrorInterval(500);
+
+// The display inputs of a text mode (host/core/display_frame.h): the mode, the text page, the
+// blink phase.
+constexpr int kTextRows = 25;
+constexpr int kTextRowBytes = 160;
+constexpr size_t kTextInputs = 1 + kTextRows * kTextRowBytes + 1;
+constexpr int kCellHeight = 16;
 
 }  // namespace
 
 bool WebFrontend::PollInput(platform::Keyboard& keyboard) {
   YieldWhenBusy();
   bool stop = false;
-  std::string key;
-  bool ctrl = false;
-  while (TakeKey(key, ctrl)) {
-    const WebKey web_key = KeyForDomKey(key, ctrl);
+  PageCommand command;
+  while (TakeCommand(command)) {
+    key_at_ = Clock::now();
+    if (command.kind != PageCommand::Kind::kKey) {
+      on_command_(command);
+      continue;
+    }
+    const WebKey web_key = KeyForDomKey(command.text, command.flag);
     stop = stop || web_key.stop;
     if (web_key.key) keyboard.Push(*web_key.key);
   }
   return stop;
 }
 
-void WebFrontend::Present(const platform::Machine& machine, bool blink_visible) {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - drawn_at_ < kFrameInterval || !PageVisible()) return;
-  std::vector<uint8_t> shown = host::DisplayInputs(machine, blink_visible);
-  if (shown == shown_) return;
-  shown_ = std::move(shown);
-  drawn_at_ = now;
+bool WebFrontend::Answering() const {
+  return Clock::now() - key_at_ <= kAnswerTime;
+}
 
-  const host::Frame frame = host::RenderDisplay(machine, blink_visible);
+void WebFrontend::Present(const platform::Machine& machine, bool blink_visible) {
+  if (Answering()) Show(machine, blink_visible, true);
+}
+
+void WebFrontend::Sample(const platform::Machine& machine) {
+  if (!Answering() && !replaying_) Show(machine, host::BlinkVisible(machine.now()), false);
+}
+
+void WebFrontend::ShowStatus(const host::StatusText& text) {
+  std::string line;
+  for (const char32_t c : text.line) platform::AppendUtf8(line, c);
+  ShowStatusLine(line);
+}
+
+void WebFrontend::Show(const platform::Machine& machine, bool blink_visible, bool at_once) {
+  if (!PageVisible()) return;
+  std::vector<uint8_t> shown = host::DisplayInputs(machine, blink_visible);
+  if (shown != shown_) {
+    Draw(machine, blink_visible, shown, at_once);
+    shown_ = std::move(shown);
+    announcer_.Look(machine);
+  }
+  const auto now = Clock::now();
+  if (at_once || now - mirrored_at_ >= kMirrorInterval) {
+    mirrored_at_ = now;
+    Mirror(machine);
+  }
+}
+
+void WebFrontend::Draw(const platform::Machine& machine, bool blink_visible,
+                       const std::vector<uint8_t>& shown, bool at_once) {
+  // In a text mode that was drawn before, only the character rows that changed: their cells,
+  // or the blink phase where they blink.
+  const bool text =
+      shown.size() == kTextInputs && shown_.size() == kTextInputs && shown[0] == shown_[0];
+  int first = 0;
+  int rows = kTextRows;
+  if (text) {
+    const bool blink_changed = shown.back() != shown_.back();
+    first = kTextRows;
+    int last = -1;
+    for (int row = 0; row < kTextRows; ++row) {
+      const auto cells = shown.begin() + 1 + row * kTextRowBytes;
+      bool changed =
+          !std::equal(cells, cells + kTextRowBytes, shown_.begin() + 1 + row * kTextRowBytes);
+      for (int i = 1; i < kTextRowBytes && blink_changed && !changed; i += 2) {
+        changed = (cells[i] & 0x80) != 0;
+      }
+      if (changed) {
+        first = std::min(first, row);
+        last = row;
+      }
+    }
+    if (last < first) return;
+    rows = last - first + 1;
+  }
+  const host::Frame frame = text ? host::RenderTextRows(machine, blink_visible, first, rows)
+                                 : host::RenderDisplay(machine, blink_visible);
   // 0xRRGGBB as the canvas's bytes R, G, B, A: the word 0xAABBGGRR in WebAssembly's byte order.
   rgba_.resize(frame.pixels.size());
   for (size_t i = 0; i < frame.pixels.size(); ++i) {
     const uint32_t pixel = frame.pixels[i];
     rgba_[i] = 0xFF000000 | (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
   }
-  DrawFrame(reinterpret_cast<const uint8_t*>(rgba_.data()), frame.width, frame.height);
+  const int height = text ? kTextRows * kCellHeight : frame.height;
+  DrawFrame(reinterpret_cast<const uint8_t*>(rgba_.data()), frame.width, height,
+            first * kCellHeight, frame.height, at_once ? -1 : audio_.frames_taken());
+}
 
+void WebFrontend::Mirror(const platform::Machine& machine) {
   if (machine.vga().mode() == 0x13) {
     if (!mirror_graphics_) ShowScreenText("(VGA graphics, mode 13h)");
     mirror_graphics_ = true;
@@ -67,16 +139,11 @@ void WebFrontend::Present(const platform::Machine& machine, bool blink_visible) 
 
 void WebFrontend::ShowNotice(std::string_view line) {
   ShowMessage(std::string(line));
+  Announce(std::string(line));
 }
 
 void WebFrontend::WriteStdout(std::string_view bytes) {
   web::WriteStdout(bytes.data(), bytes.size());
-}
-
-void WaitForKey() {
-  std::string key;
-  bool ctrl = false;
-  while (!TakeKey(key, ctrl)) Sleep(std::chrono::milliseconds(50));
 }
 
 }  // namespace web

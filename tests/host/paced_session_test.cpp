@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -119,9 +120,11 @@ class PacedSessionTest : public testing::Test {
   PacedSessionTest() { folder_.WriteFile("SONG.669", Song()); }
 
   // The intro key, FILE, Enter on the song (or, with list_, the play list of those songs); the
-  // session ends at `end`.
+  // session ends at `end`. `driver`, when given, makes each machine's driver.
+  using DriverFn = std::function<std::unique_ptr<KeyDriver>(platform::Machine&)>;
   SessionRun Play(Nanoseconds end, ScriptedRemote remote = {},
-                  std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {}) {
+                  std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {},
+                  const DriverFn& driver = {}) {
     ScriptedFrontend frontend;
     if (list_.empty()) {
       frontend.keys = {{300 * kMillisecond, *KeyByName("Enter")},
@@ -144,6 +147,7 @@ class PacedSessionTest : public testing::Test {
       frontend.machine = &fresh;
       fresh.PowerOffAt(end);
       ++run.machines;
+      if (driver) return driver(fresh);
       if (list_.empty()) return std::unique_ptr<KeyDriver>();
       auto list = std::make_unique<PlayList>(fresh, folder_.path(), list_, false);
       list->Start();
@@ -267,6 +271,37 @@ TEST_F(PacedSessionTest, SeeksOneRightAfterAnotherAllLand) {
   const SessionRun run = Play(6 * kSecond, remote);
   EXPECT_EQ(run.statuses.back().seeks, 3u);
   EXPECT_EQ(paused_periods, 5);
+}
+
+// A driver that keeps the commands it is given, with their machine times; the keys go on to the
+// program.
+class CommandLog : public KeyDriver {
+ public:
+  CommandLog(platform::Machine& machine, std::vector<std::pair<Nanoseconds, uint32_t>>& log)
+      : machine_(machine), log_(log) {}
+  void TypeKey(platform::KeyCode key) override { machine_.keyboard().Push(key); }
+  void Command(uint32_t command) override { log_.emplace_back(machine_.now(), command); }
+
+ private:
+  platform::Machine& machine_;
+  std::vector<std::pair<Nanoseconds, uint32_t>>& log_;
+};
+
+// The list's own commands are kept as keys are: a seek back gives those before its time again to
+// the fresh machine's driver, at their times, and leaves out those after it.
+TEST_F(PacedSessionTest, ASeekBackReplaysTheListsCommandsAtTheirTimes) {
+  ScriptedRemote remote;
+  remote.actions = {
+      {2 * kSecond, [](PlayerControls& controls) { controls.ListCommand(7); }},
+      {3 * kSecond, [](PlayerControls& controls) { controls.ListCommand(8); }},
+      {4 * kSecond, [](PlayerControls& controls) { controls.SeekBy(-1'500 * kMillisecond); }}};
+  std::deque<std::vector<std::pair<Nanoseconds, uint32_t>>> logs;  // each machine's
+  const SessionRun run = Play(5 * kSecond, remote, {}, [&](platform::Machine& machine) {
+    return std::make_unique<CommandLog>(machine, logs.emplace_back());
+  });
+  ASSERT_EQ(run.machines, 2);
+  ASSERT_EQ(logs[0].size(), 2u);
+  EXPECT_THAT(logs[1], testing::ElementsAre(logs[0][0]));
 }
 
 // Before a song plays, Space is the player's key: it leaves the intro, and the song then plays.

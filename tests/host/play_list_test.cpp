@@ -77,6 +77,7 @@ struct ListSetup {
   bool repeat = false;
   PlayList::AtEnd at_end = PlayList::AtEnd::kExit;
   std::optional<uint64_t> shuffle;  // the seed of a shuffled list
+  bool start = true;                // the list starts at power-on (else an action starts it)
 };
 
 class PlayListTest : public testing::Test {
@@ -127,7 +128,7 @@ class PlayListTest : public testing::Test {
       timeline.Add(static_cast<Nanoseconds>(action.first * kSecond),
                    [&list, &action] { action.second(list); });
     }
-    list.Start();
+    if (setup.start) list.Start();
     timeline.Start();
     machine.PowerOffAt(end);
     const platform::Machine::RunResult result = machine.Run(ProgramMain);
@@ -285,6 +286,17 @@ TEST_F(PlayListTest, ASongThePlayerRefusesIsLeftOut) {
   ASSERT_EQ(run.refusals.size(), 1u);
   EXPECT_THAT(run.refusals[0], testing::EndsWith("bad.669: the player's file selector did not "
                                                  "load it"));
+}
+
+TEST_F(PlayListTest, AListStartedWhileTheIntroWaitsForItsKeyTypesIt) {
+  folder_.WriteFile("one.669", Song(2, 4));
+  folder_.WriteFile("two.669", Song(3, 4));
+  const ListRun run =
+      Run(PlanOf({"one.669", "two.669"}), ListSetup{false, PlayList::AtEnd::kPlayOn, {}, false},
+          3 * kSecond, {{1.0, [](PlayList& list) { list.Start(1); }}});
+  EXPECT_THAT(run.tempos, testing::ElementsAre(3));
+  ASSERT_EQ(run.starts.size(), 1u);
+  EXPECT_GT(run.starts[0], kSecond);
 }
 
 // The web page's list: it ends on its last song playing on, takes songs as they come and plays

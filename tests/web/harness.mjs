@@ -73,7 +73,14 @@ function chromiumPath() {
   throw new Error('no chromium on PATH: install Debian\'s chromium or set ZUNDA_CHROMIUM');
 }
 
-export async function launchChromium() {
+// Puppeteer keeps a hidden page's timers at full speed; a user's browser does not.
+const kBackgroundPolicyOff = [
+  '--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows',
+  '--disable-renderer-backgrounding',
+];
+
+// backgroundPolicy: a hidden page is treated as a user's browser treats it (its timers slowed).
+export async function launchChromium({backgroundPolicy = false} = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'zunda-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -82,7 +89,10 @@ export async function launchChromium() {
   ];
   // Chromium's sandbox does not start as root; users are not root, so only then.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: chromiumPath(), headless: true, args});
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath(), headless: true, args,
+    ignoreDefaultArgs: backgroundPolicy ? kBackgroundPolicyOff : [],
+  });
   const close = async () => {
     await browser.close();
     rmSync(profile, {recursive: true, force: true});
@@ -111,6 +121,25 @@ export async function until(check, what) {
     if (Date.now() > giveUp) throw new Error(`not seen within ${kPatience / 1000} s: ${what}`);
     await sleep(100);
   }
+}
+
+export const waitForMessage = (page, pattern, timeout = kPatience) => page.waitForFunction(
+    (source, flags) => new RegExp(source, flags).test(document.getElementById('message').textContent),
+    {timeout}, pattern.source, pattern.flags);
+
+export const announced = (page) => page.$eval('#announcements', (element) =>
+  Array.from(element.children, (line) => line.textContent));
+
+// Drops files on the page as a user drags them from a folder: [{name, bytes}], or [{name, size}]
+// for a file of that many zero bytes.
+export async function dropFiles(page, files) {
+  await page.evaluate((files) => {
+    const transfer = new DataTransfer();
+    for (const {name, bytes, size} of files) {
+      transfer.items.add(new File([bytes ? new Uint8Array(bytes) : new Uint8Array(size)], name));
+    }
+    window.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, cancelable: true}));
+  }, files.map(({name, bytes, size}) => ({name, size, bytes: bytes && Array.from(bytes)})));
 }
 
 // Presses keys one after the other, with time for the program to take each.

@@ -1,14 +1,18 @@
 // Figures of the web page in headless Chromium, for the notes (not a test): the time from
 // navigation to the intro, then, with the demo song playing for SECONDS (default 60) on the
-// main screen, in SCOPE or in a background tab, the CPU time of Chromium's processes and threads per second of wall
-// time, the underruns that the audio output counted, and how late a 20 ms timer of the page
-// fires (how long the program keeps the event loop).
-//   node tests/web/measure-page.mjs [SECONDS] [main|scope|hidden]
+// main screen, in SCOPE or in a background tab (or with no song on the main screen: idle), the CPU time of Chromium's processes and threads
+// per second of wall time, the frames drawn and the underruns that the audio output counted; or
+// (keys) the time from a key to the screen's answer, for Left and Right on the main menu.
+// FOLDER measures a page built there (an earlier build, for a side-by-side figure) instead of
+// the one scripts/web builds.
+//   node tests/web/measure-page.mjs [SECONDS] [main|scope|hidden|idle|keys] [FOLDER]
+import {spawn} from 'node:child_process';
 import {readFileSync, readdirSync} from 'node:fs';
 import {launchChromium, press, servePage, sleep, waitForScreen} from './harness.mjs';
 
 const seconds = Number(process.argv[2] ?? 60);
 const screen = process.argv[3] ?? 'main';
+const folder = process.argv[4];
 const kTicksPerSecond = 100;  // USER_HZ
 
 function readStat(path) {
@@ -47,50 +51,17 @@ function threadTicks(root) {
   return ticks;
 }
 
-const server = await servePage();
-const chromium = await launchChromium();
-try {
-  const page = await chromium.browser.newPage();
-  await page.setViewport({width: 1024, height: 800});
-  const start = Date.now();
-  await page.goto(server.url);
-  await waitForScreen(page, 'Press any key to continue');
-  console.log(`page load to intro: ${Date.now() - start} ms`);
-  await press(page, 'Enter');
-  await waitForScreen(page, 'SINFO');
-  await press(page, 'Enter');
-  await waitForScreen(page, 'DEMO.669');
-  await press(page, 'Enter');
-  await waitForScreen(page, 'Lantern Grid');
-  if (screen === 'scope') await press(page, 'ArrowRight', 'ArrowRight', 'Enter');
-  if (screen === 'hidden') await (await chromium.browser.newPage()).bringToFront();
-  await sleep(2000);
-
+async function measureCpu(chromium, page) {
   const root = chromium.browser.process().pid;
   const ticks0 = threadTicks(root);
   const metrics0 = await page.metrics();
   const audio0 = await page.evaluate(() => window.zundaAudioStats());
-  await page.evaluate(() => {
-    window.timerLateness = {max: 0, sum: 0, count: 0};
-    const tick = () => {
-      const start = performance.now();
-      setTimeout(() => {
-        const late = performance.now() - start - 20;
-        timerLateness.max = Math.max(timerLateness.max, late);
-        timerLateness.sum += late;
-        timerLateness.count += 1;
-        tick();
-      }, 20);
-    };
-    tick();
-  });
   const wall0 = Date.now();
   await sleep(seconds * 1000);
   const wall = (Date.now() - wall0) / 1000;
   const ticks1 = threadTicks(root);
   const metrics1 = await page.metrics();
   const audio1 = await page.evaluate(() => window.zundaAudioStats());
-  const lateness = await page.evaluate(() => window.timerLateness);
 
   const percent = (ticks) => (100 * ticks / kTicksPerSecond / wall).toFixed(1);
   const byProcess = {};
@@ -111,8 +82,63 @@ try {
               `${audio1.missingFrames - audio0.missingFrames} frames missing, ` +
               `${audio1.playedFrames - audio0.playedFrames} played at ${audio1.rateHz} Hz, ` +
               `${audio1.queuedMs.toFixed(1)} ms queued`);
-  console.log(`a 20 ms timer fired ${(lateness.sum / lateness.count).toFixed(1)} ms late on ` +
-              `average, ${lateness.max.toFixed(1)} ms at most (${lateness.count} times)`);
+  if (audio1.frames !== undefined) {
+    console.log(`frames drawn: ${((audio1.frames - audio0.frames) / wall).toFixed(1)} a second`);
+  }
+}
+
+// Left and Right on the main menu, one every 200 to 300 ms, each timed from its keydown to the
+// first frame the player's worker drew after it.
+async function measureKeys(page) {
+  const latencies = [];
+  const giveUp = Date.now() + seconds * 1000;
+  for (let i = 0; Date.now() < giveUp; ++i) {
+    const before = await page.evaluate(() => window.zundaTiming.drawnAt);
+    await page.keyboard.press(i % 2 === 0 ? 'ArrowRight' : 'ArrowLeft');
+    await page.waitForFunction((drawn) => window.zundaTiming.drawnAt > drawn, {}, before);
+    latencies.push(await page.evaluate(() => window.zundaTiming.drawnAt - window.zundaTiming.keyAt));
+    await sleep(200 + Math.random() * 100);
+  }
+  latencies.sort((a, b) => a - b);
+  const at = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))];
+  console.log(`key to screen over ${latencies.length} keys: median ${at(0.5).toFixed(1)} ms, ` +
+              `p90 ${at(0.9).toFixed(1)} ms, most ${at(1).toFixed(1)} ms`);
+}
+
+// A folder served as scripts/web serves the page.
+async function serveFolder(root) {
+  const port = 8000 + Math.floor(Math.random() * 1000);
+  const child = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', String(port),
+                                  '--directory', root], {stdio: 'ignore'});
+  await sleep(1000);
+  return {url: `http://127.0.0.1:${port}/`, stop: async () => child.kill()};
+}
+
+const server = folder ? await serveFolder(folder) : await servePage();
+const chromium = await launchChromium();
+try {
+  const page = await chromium.browser.newPage();
+  await page.setViewport({width: 1024, height: 800});
+  const start = Date.now();
+  await page.goto(server.url);
+  await waitForScreen(page, 'Press any key to continue');
+  console.log(`page load to intro: ${Date.now() - start} ms`);
+  await press(page, 'Enter');
+  await waitForScreen(page, 'SINFO');
+  if (screen !== 'idle') {
+    await press(page, 'Enter');
+    await waitForScreen(page, 'DEMO.669');
+    await press(page, 'Enter');
+    await waitForScreen(page, 'Lantern Grid');
+  }
+  if (screen === 'scope') await press(page, 'ArrowRight', 'ArrowRight', 'Enter');
+  if (screen === 'hidden') await (await chromium.browser.newPage()).bringToFront();
+  await sleep(2000);
+  if (screen === 'keys') {
+    await measureKeys(page);
+  } else {
+    await measureCpu(chromium, page);
+  }
 } finally {
   await chromium.close();
   await server.stop();

@@ -1,40 +1,32 @@
 // The web page as a new user meets it, in headless Chromium: the intro, a real key press that
-// starts the sound, a song added with the file input and played, SCOPE on the canvas, INFO and
-// Esc, files that the page refuses, and EXIT with a key that starts the player again.
+// starts the sound, files dropped on the page (each one named, and why it is refused), the play
+// list (in order, the next song when one ends, click, buttons and keys), FILE, SCOPE and INFO,
+// what a screen reader is told, help, volume, and EXIT with the page's restart.
 import {after, before, describe, it} from 'node:test';
 import assert from 'node:assert/strict';
-import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {kPatience, launchChromium, press, repoRoot, screenText, servePage, until, waitForScreen}
-  from './harness.mjs';
-
-const kSongText = ['Dropped into the page', 'through its file input', 'by the browser test'];
-
-// The demo song with its three lines of song text replaced (36 characters each, after the
-// two-byte marker), so that the screen tells it from the demo.
-function songWithText(lines) {
-  const song = readFileSync(join(repoRoot, 'build', 'web-wasm', 'demo', 'DEMO.669'));
-  lines.forEach((line, i) => song.write(line.padEnd(36), 2 + i * 36, 'latin1'));
-  return song;
-}
+import {announced, dropFiles, kPatience, launchChromium, press, screenText, servePage, sleep,
+        until, waitForMessage, waitForScreen} from './harness.mjs';
+import {makeSong} from './songs.mjs';
 
 const lines = (text, first, last) => text.split('\n').slice(first, last + 1).join('\n');
+const picture = (page) => page.evaluate(() => window.zundaPicture());
+const playList = (page) => page.$$eval('#playlist li', (items) => items.map((item) => ({
+  name: item.textContent, current: item.getAttribute('aria-current') === 'true'})));
+const currentSong = async (page) => (await playList(page)).find((song) => song.current)?.name;
+const waitForCurrent = (page, name) => until(async () => (await currentSong(page)) === name,
+                                             `${name} is the song playing`);
 
-// A fingerprint of the canvas's pixels and the number of colours in it.
-const canvasPicture = (page) => page.$eval('#screen', (canvas) => {
-  const {data} = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-  const colours = new Set();
-  let hash = 0;
-  for (let i = 0; i < data.length; i += 4) {
-    const rgb = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-    colours.add(rgb);
-    hash = (Math.imul(hash, 31) + rgb) | 0;
-  }
-  return {width: canvas.width, height: canvas.height, hash, colours: colours.size};
-});
+// Half a second once through, then it loops: the list moves on.
+const kShort = makeSong({text: ['Short and sweet'], tempo: 1, rows: 16,
+                         notes: [{row: 0, note: 24}]});
+// Seven seconds and more each.
+const kFirst = makeSong({text: ['The first long one'], tempo: 4, notes: [{row: 0, note: 30}]});
+const kSecond = makeSong({text: ['The second long one'], tempo: 4, notes: [{row: 0, note: 36}]});
 
-describe('the web page', {timeout: 180000}, () => {
+describe('the web page', {timeout: 240000}, () => {
   let server;
   let chromium;
   let page;
@@ -60,9 +52,9 @@ describe('the web page', {timeout: 180000}, () => {
     await page.goto(server.url);
     await waitForScreen(page, 'Press any key to continue');
     assert.match(await screenText(page), /ZUNDA Norkel V1\.02/);
-    const picture = await canvasPicture(page);
-    assert.deepEqual([picture.width, picture.height], [720, 400]);
-    assert.ok(picture.colours > 2, 'the intro is drawn in colour');
+    await until(async () => (await picture(page)).colours > 2, 'the intro drawn in colour');
+    const shown = await picture(page);
+    assert.deepEqual([shown.width, shown.height], [720, 400]);
     const box = await page.$eval('#screen', (canvas) => canvas.getBoundingClientRect().toJSON());
     assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, 'shown at 4:3');
     assert.equal(await page.evaluate(() => window.zundaAudioState()), 'suspended');
@@ -72,56 +64,123 @@ describe('the web page', {timeout: 180000}, () => {
     await press(page, 'Enter');
     await waitForScreen(page, 'SINFO');
     await page.waitForFunction(() => window.zundaAudioState() === 'running', {timeout: 10000});
+    assert.ok((await announced(page)).includes('Main screen: FILE'));
   });
 
-  it('plays a song added with the file input, listed by FILE', async () => {
-    const song = join(folder, 'dropped tune.669');
-    writeFileSync(song, songWithText(kSongText));
-    await (await page.$('#songs')).uploadFile(song);
-    await page.waitForFunction(
-        () => document.getElementById('message').textContent.startsWith('Added'));
-    // FILE lists the demo, then the new song under its DOS alias.
-    await press(page, 'Enter');
-    await waitForScreen(page, 'DROPPE~1.669');
-    await press(page, 'ArrowDown', 'Enter');
-    await waitForScreen(page, kSongText[0]);
-    const text = await screenText(page);
-    for (const line of kSongText) assert.ok(text.includes(line), line);
+  it('names each file of a mixed drop and why it is refused, and plays the song among them',
+     async () => {
+       const cut = kShort.slice(0, 600);
+       const noise = Uint8Array.from({length: 3000}, (_, i) => (i * 7919) % 251);
+       await dropFiles(page, [
+         {name: 'short.669', bytes: kShort},
+         {name: 'readme.669', bytes: Buffer.from('This is not music, only a text file.\n')},
+         {name: 'empty.669', bytes: new Uint8Array(0)},
+         {name: 'noise.669', bytes: noise},
+         {name: 'cut.669', bytes: cut},
+         {name: 'notes.txt', bytes: Buffer.from('notes')},
+         {name: '\x1b]2;title\x07.txt', bytes: Buffer.from('x')},
+         {name: '..', bytes: Buffer.from('x')},
+         {name: '../../escape.669', bytes: Buffer.from('x')},
+         {name: 'huge.669', size: 64 * 1024 * 1024 + 1},
+       ]);
+       await waitForMessage(page, /Added to the play list/);
+       const message = await page.$eval('#message', (element) => element.textContent);
+       assert.match(message, /^Added to the play list: short\.669;/);
+       for (const name of ['readme', 'empty', 'noise', 'cut']) {
+         assert.match(message, new RegExp(`${name}\\.669 is not a 669 module \\([^)]*\\): not added`));
+       }
+       assert.match(message, /notes\.txt is not a \.669 song or a \.bmp picture: not added/);
+       assert.match(message, /\\x1b\]2;title\\x07\.txt is not a \.669 song/);
+       assert.ok(!/[\x00-\x1f]/.test(message), 'no control character reaches the page');
+       assert.match(message, /\.\. is not a \.669 song/);
+       // A path names a file of drive C: by its last part only.
+       assert.match(message, /; escape\.669 is not a 669 module/);
+       assert.match(message, /huge\.669 is larger than 64 MiB: not added/);
+       const drive = await page.evaluate(() => window.zundaDriveFiles());
+       assert.deepEqual(drive.filter((name) => !name.startsWith('.')).sort(),
+                        ['BACKDROP.BMP', 'DEMO.669', 'short.669']);
+       // The song plays at once: the list loads it through FILE.
+       await waitForScreen(page, 'Short and sweet');
+       await waitForCurrent(page, 'short.669');
+       assert.ok((await announced(page)).includes('Playing short.669'));
+     });
 
-    const patternView = async () => lines(await screenText(page), 14, 23);
-    const before = await patternView();
-    await until(async () => (await patternView()) !== before, 'the pattern view moves');
-    const audioStats = () => page.evaluate(() => window.zundaAudioStats());
-    const stats = await audioStats();
-    await until(async () => (await audioStats()).playedFrames > stats.playedFrames,
-                'the audio output plays the card');
-    assert.equal(await page.evaluate(() => window.zundaAudioState()), 'running');
-  });
+  it('plays the added songs in order, the next when one ends, and any of them on request',
+     async () => {
+       writeFileSync(join(folder, 'first.669'), kFirst);
+       writeFileSync(join(folder, 'second.669'), kSecond);
+       // short.669 has ended and plays on: the first of the new songs starts at once.
+       await (await page.$('#songs')).uploadFile(join(folder, 'first.669'), join(folder, 'second.669'));
+       await waitForScreen(page, 'The first long one');
+       assert.deepEqual((await playList(page)).map((song) => song.name),
+                        ['short.669', 'first.669', 'second.669']);
+       await waitForCurrent(page, 'first.669');
+       await press(page, 'n');
+       await waitForScreen(page, 'The second long one');
+       await waitForCurrent(page, 'second.669');
+       await press(page, 'p');
+       await waitForCurrent(page, 'first.669');
+       await page.click('#previous');
+       await waitForCurrent(page, 'short.669');
+       // Once through, short.669 gives way to the next song.
+       await waitForCurrent(page, 'first.669');
+       await page.click('#next');
+       await waitForCurrent(page, 'second.669');
+       await page.click('#playlist li:nth-child(2) button');
+       await waitForCurrent(page, 'first.669');
+       await waitForScreen(page, 'The first long one');
+     });
 
-  it('leaves FILE with Esc', async () => {
+  it('says nothing to a screen reader while a song plays, and keeps the whole screen as text',
+     async () => {
+       await page.focus('#screen');
+       const count = await page.evaluate(() => new Promise((resolve) => {
+         let additions = 0;
+         const observer = new MutationObserver((changes) => {
+           for (const change of changes) additions += change.addedNodes.length;
+         });
+         observer.observe(document.getElementById('announcements'), {childList: true});
+         setTimeout(() => { observer.disconnect(); resolve(additions); }, 3000);
+       }));
+       assert.equal(count, 0);
+       const text = await screenText(page);
+       assert.equal(text.split('\n').filter((line) => line !== '').length, 25);
+       // The pattern view moves in the mirror, too.
+       const patternView = async () => lines(await screenText(page), 14, 23);
+       const before = await patternView();
+       await until(async () => (await patternView()) !== before, 'the pattern view moves');
+       assert.equal(await page.$eval('#announcements', (element) => element.getAttribute('aria-live')),
+                    'polite');
+     });
+
+  it('loads a song through FILE, which the page follows, and tells each entry', async () => {
     await press(page, 'Enter');
     await waitForScreen(page, 'DEMO.669');
-    await press(page, 'Escape');
-    await page.waitForFunction(() => !document.getElementById('screen-text').textContent
-                                          .includes('DROPPE~1.669'));
-    assert.ok((await screenText(page)).includes(kSongText[0]), 'the song panel is back');
+    await until(async () => (await announced(page)).at(-1) === 'File selector: DEMO.669',
+                'the selector told');
+    await press(page, 'ArrowDown');
+    await until(async () => (await announced(page)).at(-1) === 'FIRST.669', 'the entry told');
+    await press(page, 'ArrowUp', 'Enter');
+    await waitForScreen(page, 'Lantern Grid');
+    await until(async () => (await announced(page)).includes('Playing DEMO.669'), 'the load told');
+    assert.equal(await currentSong(page), undefined, 'the demo is no song of the list');
+    assert.equal(await page.$eval('#download', (button) => button.disabled), false);
   });
 
   it('draws SCOPE in mode 13h on the canvas and leaves it with Esc', async () => {
     await press(page, 'ArrowRight', 'ArrowRight', 'Enter');
     await waitForScreen(page, 'mode 13h');
-    // The backdrop may take a few frames to be drawn after the mode is set.
     const backdropShown = async () => {
-      const picture = await canvasPicture(page);
-      return picture.width === 320 && picture.colours > 16;
+      const shown = await picture(page);
+      return shown.width === 320 && shown.colours > 16;
     };
     await until(backdropShown, 'the backdrop picture in mode 13h');
-    const first = await canvasPicture(page);
+    const first = await picture(page);
     assert.deepEqual([first.width, first.height], [320, 200]);
-    await until(async () => (await canvasPicture(page)).hash !== first.hash, 'the scope moves');
+    await until(async () => (await picture(page)).hash !== first.hash, 'the scope moves');
     await press(page, 'Escape');
-    await waitForScreen(page, kSongText[0]);
-    assert.equal((await canvasPicture(page)).width, 720);
+    await waitForScreen(page, 'Lantern Grid');
+    assert.equal((await picture(page)).width, 720);
   });
 
   it('pages through INFO and leaves it with Esc', async () => {
@@ -132,48 +191,49 @@ describe('the web page', {timeout: 180000}, () => {
     await press(page, 'ArrowDown');
     await page.waitForFunction((shown) =>
       document.getElementById('screen-text').textContent !== shown, {}, first);
+    assert.match((await announced(page)).at(-1), /About the 669 Format/);
     await press(page, 'Escape');
     await waitForScreen(page, 'SINFO');
   });
 
-  it('refuses files that are no song or picture, or too large, and keeps them off drive C:',
+  it('labels every control, and has help on the keys, 669 files and where songs come from',
      async () => {
-       const cases = [
-         {name: 'notes.txt', bytes: 10, message: /notes\.txt is not a \.669 song/},
-         {name: '..', bytes: 10, message: /is not a \.669 song/},
-         {name: 'huge.669', bytes: 64 * 1024 * 1024 + 1, message: /huge\.669 is larger than 64 MiB/},
-         {name: '../../escape.669', bytes: 10, message: /^Added to drive C: escape\.669/},
-         // A name that would retitle a terminal is shown with its control characters escaped.
-         {name: 'x\x1b]2;t\x07.txt', bytes: 10,
-          message: /^x\\x1b\]2;t\\x07\.txt is not a \.669 song/},
-       ];
-       for (const {name, bytes, message} of cases) {
-         const result = await page.evaluate(async (name, bytes, patience) => {
-           const transfer = new DataTransfer();
-           transfer.items.add(new File([new Uint8Array(bytes)], name));
-           window.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, cancelable: true}));
-           const shown = document.getElementById('message');
-           const before = shown.textContent;
-           const giveUp = Date.now() + patience;
-           while (shown.textContent === before && Date.now() < giveUp) {
-             await new Promise((resolve) => setTimeout(resolve, 20));
-           }
-           return {message: shown.textContent, root: Module.FS.readdir('/'),
-                   drive: Module.FS.readdir('/c')};
-         }, name, bytes, kPatience);
-         assert.match(result.message, message, name);
-         assert.ok(!result.root.includes('escape.669'), 'nothing lands outside drive C:');
-         assert.ok(!result.drive.includes('huge.669') && !result.drive.includes('notes.txt'));
+       const unnamed = [];
+       const walk = (node) => {
+         const control = ['button', 'slider', 'link', 'textbox', 'combobox', 'checkbox'];
+         if (control.includes(node.role) && !node.name?.trim()) unnamed.push(node.role);
+         node.children?.forEach(walk);
+       };
+       walk(await page.accessibility.snapshot({interestingOnly: false}));
+       assert.deepEqual(unnamed, []);
+       await page.click('#help summary');
+       const help = await page.$eval('#help', (element) => element.innerText);
+       for (const wanted of [/PgUp, PgDn/, /Left, Right, Enter/, /n, p/, /A 669 file is/,
+                             /module archives/, /\?song=/]) {
+         assert.match(help, wanted);
        }
      });
 
-  it('starts the player again with a key after EXIT', async () => {
+  it('sets the volume with its slider', async () => {
+    await page.$eval('#volume', (slider) => {
+      slider.value = '50';
+      slider.dispatchEvent(new Event('input'));
+    });
+    assert.equal(await page.evaluate(() => window.zundaVolume()), 0.25);
+  });
+
+  it('says the PC is off after EXIT and switches it on again with its button', async () => {
+    await page.focus('#screen');
     await press(page, 'ArrowRight', 'Enter');  // from INFO to EXIT
-    await page.waitForFunction(
-        () => document.getElementById('message').textContent.includes('Press a key'));
+    await page.waitForSelector('#power-off:not([hidden])');
+    assert.match(await page.$eval('#power-off', (element) => element.textContent), /The PC is off/);
     assert.match(await page.$eval('#stdout', (element) => element.textContent), /See ya!/);
-    await press(page, 'Space');
+    assert.equal((await picture(page)).colours, 1, 'the screen is dark');
+    await page.click('#restart');
     await waitForScreen(page, 'Press any key to continue');
+    assert.equal(await page.$eval('#power-off', (element) => element.hidden), true);
+    // The list lives on.
+    assert.equal((await playList(page)).length, 3);
   });
 
   it('raised no error in the page', () => {

@@ -77,6 +77,8 @@ class PlayerControls {
   virtual void Previous() = 0;
   // Leaves through the program's own shutdown, as Ctrl-C does.
   virtual void Quit() = 0;
+  // A command of the play list's own (KeyDriver::Command): kept and replayed like a key.
+  virtual void ListCommand(uint32_t command) = 0;
 
   virtual const PlayerStatus& status() const = 0;
 };

@@ -10,13 +10,16 @@ constexpr int kCellWidth = 9;
 constexpr int kCellHeight = 16;
 constexpr int kTextPageBytes = 80 * 25 * 2;
 
-Frame RenderText(const platform::Machine& machine, bool blink_visible) {
-  Frame frame{80 * kCellWidth, 25 * kCellHeight, {}};
+}  // namespace
+
+Frame RenderTextRows(const platform::Machine& machine, bool blink_visible, int first_row,
+                     int rows) {
+  Frame frame{80 * kCellWidth, rows * kCellHeight, {}};
   frame.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
   uint32_t colours[16];
   for (uint8_t i = 0; i < 16; ++i) colours[i] = Rgb8(platform::Vga::TextColour(i));
-  const uint8_t* page = machine.displayed_text_page();
-  for (int row = 0; row < 25; ++row) {
+  const uint8_t* page = machine.displayed_text_page() + first_row * 160;
+  for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < 80; ++column) {
       const uint8_t code = page[row * 160 + column * 2];
       const uint8_t attribute = page[row * 160 + column * 2 + 1];
@@ -37,6 +40,8 @@ Frame RenderText(const platform::Machine& machine, bool blink_visible) {
   }
   return frame;
 }
+
+namespace {
 
 Frame RenderMode13(const platform::Machine& machine) {
   Frame frame{320, 200, {}};
@@ -77,7 +82,8 @@ std::vector<uint8_t> DisplayInputs(const platform::Machine& machine, bool blink_
 }
 
 Frame RenderDisplay(const platform::Machine& machine, bool blink_visible) {
-  return machine.vga().mode() == 0x13 ? RenderMode13(machine) : RenderText(machine, blink_visible);
+  return machine.vga().mode() == 0x13 ? RenderMode13(machine)
+                                      : RenderTextRows(machine, blink_visible, 0, 25);
 }
 
 }  // namespace host

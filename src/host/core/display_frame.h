@@ -24,8 +24,19 @@ uint32_t Rgb8(platform::Rgb6 colour);
 // frames, so a front-end may skip drawing when they have not changed.
 std::vector<uint8_t> DisplayInputs(const platform::Machine& machine, bool blink_visible);
 
+// The VGA blinks attribute bit 7 at about 1.9 Hz: 16 frames on, 16 off. The phase at a machine
+// time.
+inline constexpr platform::Nanoseconds kBlinkHalfPeriod = 266'666'667;
+inline bool BlinkVisible(platform::Nanoseconds now) {
+  return now / kBlinkHalfPeriod % 2 == 0;
+}
+
 // blink_visible: the phase of the blink: true shows the characters of cells with attribute
 // bit 7 set, false draws them in their background colour.
 Frame RenderDisplay(const platform::Machine& machine, bool blink_visible);
+
+// In a text mode: the character rows [first_row, first_row + rows) of what RenderDisplay draws,
+// 16 pixel rows each.
+Frame RenderTextRows(const platform::Machine& machine, bool blink_visible, int first_row, int rows);
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // or the previous song, the end) too.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "host/controls/player_controls.h"
@@ -20,6 +21,8 @@ class KeyDriver {
   virtual void NextSong() {}
   virtual void PreviousSong() {}
   virtual void Quit() {}
+  // A command of the driver's own, from a remote that knows the driver (PlayerControls).
+  virtual void Command(uint32_t /*command*/) {}
   // Where the list is while it drives the player; empty when it has nothing to go on with.
   virtual std::optional<ListPlace> place() const { return std::nullopt; }
   virtual bool can_go_previous() const { return false; }

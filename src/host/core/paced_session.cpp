@@ -8,6 +8,7 @@
 #include "host/controls/output_fade.h"
 #include "host/controls/status_text.h"
 #include "host/core/assembled_pc.h"
+#include "host/core/display_frame.h"
 #include "host/core/exit_status.h"
 #include "host/core/silence_probe.h"
 #include "platform/service_functions.h"
@@ -19,8 +20,6 @@ namespace {
 
 using platform::Nanoseconds;
 
-// The VGA blinks attribute bit 7 at about 1.9 Hz: 16 frames on, 16 off.
-constexpr Nanoseconds kBlinkHalfPeriod = 266'666'667;
 // How often a paused player looks for input.
 constexpr std::chrono::milliseconds kPausedPoll{50};
 
@@ -32,10 +31,12 @@ struct Input {
     kNext,      // the driver's next song
     kPrevious,  // and previous
     kQuit,      // the driver's end of the player
+    kCommand,   // a command of the driver's own
   };
   Nanoseconds time;
   Kind kind;
   platform::KeyCode key{};
+  uint32_t command = 0;
 };
 
 // What waits until the output has faded out: a seek to a machine time, then a pause (a stop).
@@ -129,6 +130,12 @@ class Session : public PlayerControls {
       ++quit_requests_;
       Play();
     }
+  }
+
+  void ListCommand(uint32_t command) override {
+    if (run_->driver == nullptr) return;
+    acted_ = true;
+    Give(Input{run_->machine.now(), Input::Kind::kCommand, {}, command});
   }
 
   const PlayerStatus& status() const override { return status_; }
@@ -358,6 +365,9 @@ class Session : public PlayerControls {
       case Input::Kind::kQuit:
         if (driver != nullptr) driver->Quit();
         break;
+      case Input::Kind::kCommand:
+        if (driver != nullptr) driver->Command(input.command);
+        break;
     }
   }
 
@@ -445,7 +455,7 @@ class Session : public PlayerControls {
       host_.frontend.ShowStatus(shown_status_);
     }
     const platform::Machine& machine = run_->machine;
-    host_.frontend.Present(machine, machine.now() / kBlinkHalfPeriod % 2 == 0);
+    host_.frontend.Present(machine, BlinkVisible(machine.now()));
   }
 
   const PcOptions& options_;

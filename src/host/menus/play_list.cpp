@@ -73,6 +73,8 @@ void PlayList::Reorder() {
 }
 
 void PlayList::Start(size_t first) {
+  // Whether the program waits for its intro key already.
+  ReadServices();
   // The intro key; then FILE, the item chosen at start, as if the main menu were left on it.
   machine_.scheduler().Schedule(this, machine_.now() + kLookPeriod);
   next_song_ = first;
