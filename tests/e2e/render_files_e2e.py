@@ -154,6 +154,10 @@ def test_info(work):
     check([json.loads(line)["file"] for line in run.stdout.decode().splitlines()] == [str(quoted)],
           f"info of a list: {run.stdout!r}, {run.stderr!r}")
     check(b"missing.669: no such file" in run.stderr, f"info of a list: {run.stderr!r}")
+    (work / "empty.m3u").write_text("#EXTM3U\n")
+    run = zunda("--info", work / "empty.m3u")
+    check(run.returncode == 1 and b"no song to describe" in run.stderr,
+          f"info of an empty list: {run.returncode}, {run.stderr!r}")
     text = zunda("--info", quoted).stdout.decode()
     check(text.startswith(str(quoted) + "\n  kind: \"if\"\n  text: \"say \\\"hi\\\" "),
           f"info text: {text!r}")

@@ -115,6 +115,10 @@ int RunInfo(const HostOptions& options, const std::function<void()>& program, st
             std::ostream& diagnostics) {
   bool refused = false;
   const std::vector<fs::path> songs = SongsNamed(options.info.songs, diagnostics, refused);
+  if (songs.empty()) {
+    diagnostics << "zunda: no song to describe\n";
+    return kHostErrorStatus;
+  }
   int status = refused ? kHostErrorStatus : 0;
   for (const fs::path& song : songs) {
     try {
