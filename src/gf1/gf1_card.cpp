@@ -10,6 +10,8 @@ namespace {
 
 namespace port = gf1_chip::port;
 
+static_assert(Gf1Card::kVoices <= Mixer::kMostVoices, "the mixer takes every voice the card has");
+
 // Voice registers, the active voices and the reset change the output when written; the other
 // global registers do not.
 constexpr auto kRegisterChangesOutput = [] {

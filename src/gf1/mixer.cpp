@@ -1,6 +1,7 @@
 #include "gf1/mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -322,16 +323,18 @@ void Mixer::Mix(std::span<Voice> voices, const CardMemory& memory, uint32_t fram
   frames = std::min(frames, kBlockFrames);
   int64_t steady_left = 0;
   int64_t steady_right = 0;
-  bool all_steady = true;
-  for (const Voice& voice : voices) {
+  uint32_t moving = 0;  // bit v: voice v is not steady
+  for (uint32_t v = 0; v < voices.size(); ++v) {
+    const Voice& voice = voices[v];
     if (!voice.steady()) {
-      all_steady = false;
+      moving |= 1u << v;
       continue;
     }
     const int32_t sample = voice.SampleNow(memory.bytes());
     steady_left += sample * voice.gain_left();
     steady_right += sample * voice.gain_right();
   }
+  const bool all_steady = moving == 0;
   // The sums start biased for their rounding (still exact: every sum stays below 2^41).
   const double constant_left = static_cast<double>(steady_left) + kRoundingBias;
   const double constant_right = static_cast<double>(steady_right) + kRoundingBias;
@@ -348,8 +351,8 @@ void Mixer::Mix(std::span<Voice> voices, const CardMemory& memory, uint32_t fram
   // to the sums at once, the first one making them from the constant.
   Base base{nullptr, nullptr, constant_left, constant_right};
   uint32_t rows = 0;
-  for (Voice& voice : voices) {
-    if (voice.steady()) continue;
+  for (; moving != 0; moving &= moving - 1) {
+    Voice& voice = voices[static_cast<uint32_t>(std::countr_zero(moving))];
     int32_t* row = rows_.data() + size_t{rows} * kBlockFrames;
     voice.RenderSamples(memory, row, frames);
     if (!voice.RenderRampGains(gain_left_.data(), gain_right_.data(), frames)) {

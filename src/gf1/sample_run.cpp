@@ -189,15 +189,15 @@ void RenderRun(const uint8_t* base, uint32_t position, uint32_t step, int32_t* s
                uint32_t frames) {
   uint32_t i = 0;
 #if defined(ZUNDA_WINDOW_RUNS)
-  if (step <= kWindowStep<kStride, 4>) {
+  if (step <= kWindowStep<kStride, 4> && frames >= 8) {
     const bool eight = step <= kWindowStep<kStride, 8>;
     const VectorUnit& unit = HostVectorUnit();
-    if (unit.avx2) {
+    if (unit.avx2 && frames >= 16) {
       i = eight ? RenderWideWindowRun<kStride, 8>(base, position, step, samples, frames)
                 : RenderWideWindowRun<kStride, 4>(base, position, step, samples, frames);
       position += i * step;
     }
-    if (unit.ssse3) {
+    if (unit.ssse3 && frames - i >= 8) {
       const uint32_t more =
           eight ? RenderWindowRun<kStride, 8>(base, position, step, samples + i, frames - i)
                 : RenderWindowRun<kStride, 4>(base, position, step, samples + i, frames - i);
@@ -208,18 +208,23 @@ void RenderRun(const uint8_t* base, uint32_t position, uint32_t step, int32_t* s
 #endif
 #if defined(__SSE2__)
   // Eight frames a pass, each frame's byte pair loaded as one word.
-  __m128i positions = _mm_setr_epi32(
-      static_cast<int32_t>(position), static_cast<int32_t>(position + step),
-      static_cast<int32_t>(position + 2 * step), static_cast<int32_t>(position + 3 * step));
-  const __m128i four_steps = _mm_set1_epi32(static_cast<int32_t>(4 * step));
-  for (; i + 8 <= frames; i += 8) {
-    const __m128i pairs = _mm_setr_epi16(
-        BytePair<kStride>(base, position), BytePair<kStride>(base, position + step),
-        BytePair<kStride>(base, position + 2 * step), BytePair<kStride>(base, position + 3 * step),
-        BytePair<kStride>(base, position + 4 * step), BytePair<kStride>(base, position + 5 * step),
-        BytePair<kStride>(base, position + 6 * step), BytePair<kStride>(base, position + 7 * step));
-    position += 8 * step;
-    StoreEight(pairs, positions, four_steps, samples + i);
+  if (frames - i >= 8) {
+    __m128i positions = _mm_setr_epi32(
+        static_cast<int32_t>(position), static_cast<int32_t>(position + step),
+        static_cast<int32_t>(position + 2 * step), static_cast<int32_t>(position + 3 * step));
+    const __m128i four_steps = _mm_set1_epi32(static_cast<int32_t>(4 * step));
+    for (; i + 8 <= frames; i += 8) {
+      const __m128i pairs = _mm_setr_epi16(BytePair<kStride>(base, position),
+                                           BytePair<kStride>(base, position + step),
+                                           BytePair<kStride>(base, position + 2 * step),
+                                           BytePair<kStride>(base, position + 3 * step),
+                                           BytePair<kStride>(base, position + 4 * step),
+                                           BytePair<kStride>(base, position + 5 * step),
+                                           BytePair<kStride>(base, position + 6 * step),
+                                           BytePair<kStride>(base, position + 7 * step));
+      position += 8 * step;
+      StoreEight(pairs, positions, four_steps, samples + i);
+    }
   }
 #endif
   for (; i < frames; ++i) {
