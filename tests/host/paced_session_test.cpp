@@ -57,6 +57,17 @@ std::vector<uint8_t> Song() {
   return b.Build();
 }
 
+// A list that says it plays but has nowhere to go: n and p do nothing. The user's keys go in.
+class DeafList : public KeyDriver {
+ public:
+  explicit DeafList(platform::Machine& machine) : machine_(machine) {}
+  void TypeKey(platform::KeyCode key) override { machine_.keyboard().Push(key); }
+  std::optional<ListPlace> place() const override { return ListPlace{0, 1}; }
+
+ private:
+  platform::Machine& machine_;
+};
+
 class ScriptedFrontend : public LiveFrontend {
  public:
   std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys;  // typed at these times
@@ -148,7 +159,8 @@ class PacedSessionTest : public testing::Test {
       fresh.PowerOffAt(end);
       ++run.machines;
       if (driver) return driver(fresh);
-      if (list_.empty()) return std::unique_ptr<KeyDriver>();
+      if (list_.empty() && !deaf_list_) return std::unique_ptr<KeyDriver>();
+      if (deaf_list_) return std::unique_ptr<KeyDriver>(std::make_unique<DeafList>(fresh));
       auto list = std::make_unique<PlayList>(fresh, folder_.path(), list_, false);
       list->Start();
       return std::unique_ptr<KeyDriver>(std::move(list));
@@ -170,6 +182,7 @@ class PacedSessionTest : public testing::Test {
   test_support::TempFolder folder_;
   std::vector<std::filesystem::path> list_;  // played as a list when not empty
   std::optional<Nanoseconds> song_length_;   // what the session is told of every song's length
+  bool deaf_list_ = false;  // the driver: a list that says it plays but takes no n or p
 };
 
 const uint32_t kRate = 44100;
@@ -484,6 +497,35 @@ TEST_F(PacedSessionTest, NAndPDoNothingOnceTheUserHasTakenTheListOver) {
   ASSERT_FALSE(paused_at.empty());
   EXPECT_EQ(paused_at.back(), paused_at.front());
   EXPECT_EQ(run.statuses.back().song.filename(), "SONG.669");
+}
+
+// A list that takes no n (it has nowhere to go) leaves a pause where it stood: the machine
+// runs a while, unheard, to see whether the list moves, then stands again at the pause.
+TEST_F(PacedSessionTest, APauseAListDoesNotMoveOnFromStaysWhereItStood) {
+  deaf_list_ = true;
+  ScriptedRemote remote;
+  std::optional<PlayerStatus> paused;
+  int held_again = 0;
+  remote.every_period = [&](PlayerControls& controls) {
+    const PlayerStatus& status = controls.status();
+    if (!paused && status.machine_time >= 2 * kSecond) {
+      controls.Pause();
+      if (status.playback == Playback::kPaused) {
+        paused = status;
+        controls.Next();
+      }
+    }
+    if (paused && status.playback == Playback::kPaused &&
+        status.machine_time == paused->machine_time && ++held_again == 20) {
+      controls.Play();
+    }
+  };
+  const SessionRun run = Play(12 * kSecond, remote);
+  ASSERT_TRUE(paused.has_value());
+  EXPECT_EQ(held_again, 20);
+  EXPECT_EQ(run.statuses.back().song, paused->song);
+  EXPECT_EQ(run.statuses.back().machine_time - run.statuses.back().position,
+            paused->machine_time - paused->position);
 }
 
 // Past the end of a list's song, a seek goes to the next song, from its start: forward by keys
