@@ -10,6 +10,7 @@ namespace gf1 {
 namespace {
 
 constexpr unsigned kSsse3 = 1u << 9;     // leaf 1, ECX
+constexpr unsigned kFma = 1u << 12;      // leaf 1, ECX
 constexpr unsigned kOsXsave = 1u << 27;  // leaf 1, ECX
 constexpr unsigned kAvx = 1u << 28;      // leaf 1, ECX
 constexpr unsigned kAvx2 = 1u << 5;      // leaf 7, EBX
@@ -32,10 +33,22 @@ VectorUnit ProbeVectorUnit() {
   unsigned d = 0;
   if (__get_cpuid(1, &a, &b, &c, &d) == 0) return unit;
   unit.ssse3 = (c & kSsse3) != 0;
+  const bool fma = (c & kFma) != 0;
   const bool ymm = (c & (kOsXsave | kAvx)) == (kOsXsave | kAvx) &&
                    (EnabledStates() & kXmmYmmState) == kXmmYmmState;
   if (ymm && __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) unit.avx2 = (b & kAvx2) != 0;
+  unit.fma = unit.avx2 && fma;
   return unit;
+}
+
+VectorUnit RestrictVectorUnit(const VectorUnit& allowed) {
+  const VectorUnit host = ProbeVectorUnit();
+  VectorUnit& unit = internal::UnitInUse();
+  const VectorUnit before = unit;
+  unit.ssse3 = host.ssse3 && allowed.ssse3;
+  unit.avx2 = host.avx2 && allowed.avx2;
+  unit.fma = host.fma && allowed.fma;
+  return before;
 }
 
 }  // namespace gf1

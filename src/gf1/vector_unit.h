@@ -12,16 +12,28 @@ namespace gf1 {
 struct VectorUnit {
   bool ssse3 = false;
   bool avx2 = false;  // with the YMM registers enabled by the system
+  bool fma = false;   // AVX2 and the fused multiply-add
 };
 
 // Asks the CPU.
 VectorUnit ProbeVectorUnit();
 
-// Taken by every run the mixer renders: inline.
-inline const VectorUnit& HostVectorUnit() {
-  static const VectorUnit unit = ProbeVectorUnit();
+namespace internal {
+inline VectorUnit& UnitInUse() {
+  static VectorUnit unit = ProbeVectorUnit();
   return unit;
 }
+}  // namespace internal
+
+// The unit the mixer uses: the host's, or less of it. Taken by every run the mixer renders:
+// inline.
+inline const VectorUnit& HostVectorUnit() {
+  return internal::UnitInUse();
+}
+
+// Makes the mixer use only what `allowed` and the host both offer, so that tests can run the
+// narrower paths on a wider CPU; returns the unit it used until then.
+VectorUnit RestrictVectorUnit(const VectorUnit& allowed);
 
 }  // namespace gf1
 

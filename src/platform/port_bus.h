@@ -213,7 +213,8 @@ class PortBus {
   static constexpr uint8_t kHoldBytes = 0x80;
   static constexpr uint8_t kHoldWords = 0x40;
   ptrdiff_t HoldSign(uint16_t port, uint8_t width) const {
-    return static_cast<ptrdiff_t>(uint64_t{post_rules_[port]} << (width == 8 ? 56 : 57));
+    const uint8_t rule = post_rules_[port];
+    return width == 8 ? static_cast<int8_t>(rule) : static_cast<int8_t>(rule << 1);
   }
   PostedWrite* posted_end() { return posted_.data() + kPostedCapacity; }
   const PostedWrite* posted_end() const { return posted_.data() + kPostedCapacity; }

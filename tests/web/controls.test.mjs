@@ -47,27 +47,30 @@ describe('the player\'s controls on the page', {timeout: 180000}, () => {
   const status = () => page.evaluate(() => window.zundaStatus());
   const statusLine = () => page.$eval('#status', (line) => line.textContent);
   const seconds = async () => (await status()).positionMs / 1000;
+  // The status line follows the player's status at the next frame.
+  const lineShows = (pattern) => until(async () => pattern.test(await statusLine()),
+                                       `the status line shows ${pattern}`);
 
   it('shows the song\'s time and length as the command line measures it', async () => {
     const info = JSON.parse(execFileSync(join(repoRoot, 'build', 'release', 'src', 'host', 'zunda'),
                                          ['--info', '--json', join(folder, 'thirty.669')]));
     await until(async () => (await status())?.lengthMs >= 0, 'the length known');
     assert.ok(Math.abs((await status()).lengthMs - info.seconds.anticlick_on * 1000) < 1);
-    assert.match(await statusLine(), /^Playing 0:\d\d \/ 0:30 {2}1\/1 {2}Thirty seconds of it/);
+    await lineShows(/^Playing 0:\d\d \/ 0:30 {2}1\/1 {2}Thirty seconds of it/);
     assert.match(await page.$eval('#time', (time) => time.textContent), /^0:\d\d \/ 0:30$/);
     assert.equal(await page.$eval('#seek', (seek) => seek.max), '30');
   });
 
   it('pauses with its button and with Space, and plays on from where it stopped', async () => {
     await page.click('#pause');
-    await until(async () => /^Paused/.test(await statusLine()), 'paused');
+    await lineShows(/^Paused/);
     const at = await seconds();
     await sleep(1000);
     assert.equal(await seconds(), at, 'the machine stands while paused');
     assert.equal(await page.$eval('#pause', (button) => button.textContent), 'Play');
     await page.focus('#screen');
     await press(page, ' ');
-    await until(async () => /^Playing/.test(await statusLine()), 'playing on');
+    await lineShows(/^Playing/);
     await until(async () => (await seconds()) > at, 'the song moves on');
     assert.ok((await seconds()) < at + 1, 'from where it stopped');
   });
@@ -78,7 +81,7 @@ describe('the player\'s controls on the page', {timeout: 180000}, () => {
       seek.dispatchEvent(new Event('change'));
     });
     await until(async () => (await seconds()) >= 20 && (await seconds()) < 21, 'at 0:20');
-    assert.match(await statusLine(), /^Playing 0:2\d \/ 0:30/);
+    await lineShows(/^Playing 0:2\d \/ 0:30/);
     await press(page, ',');
     await until(async () => (await seconds()) >= 10 && (await seconds()) < 12, 'back to 0:10');
     await press(page, '.');
@@ -90,13 +93,13 @@ describe('the player\'s controls on the page', {timeout: 180000}, () => {
                                       (buttons) => buttons.map((b) => b.getAttribute('aria-pressed')));
     await page.click('#mutes [data-channel="3"]');
     await until(async () => (await status()).muted === 0b100, 'channel 3 muted');
-    assert.match(await statusLine(), /muted 3/);
+    await lineShows(/muted 3/);
     await page.focus('#screen');
     await press(page, '1');
     await until(async () => (await status()).muted === 0b101, 'channel 1 muted too');
     assert.deepEqual((await pressed()).slice(0, 3), ['true', 'false', 'true']);
     await press(page, '0');
     await until(async () => (await status()).muted === 0, 'every channel heard');
-    assert.ok(!/muted/.test(await statusLine()));
+    await lineShows(/^Playing(?!.*muted)/);
   });
 });
