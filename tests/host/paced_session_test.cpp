@@ -83,7 +83,11 @@ class ScriptedFrontend : public LiveFrontend {
   }
   void Present(const platform::Machine&, bool) override {}
   void WriteStdout(std::string_view bytes) override { stdout_bytes.append(bytes); }
-  void ShowStatus(const StatusText& text) override { shown.push_back(text); }
+  void ShowStatus(const StatusText& text) override {
+    shown.push_back(text);
+    if (told != nullptr) told->push_back("front-end: " + text.title);
+  }
+  std::vector<std::string>* told = nullptr;  // what the front-end and the remote were told
   void ShowNotice(std::string_view) override {}
   void WaitForInput(std::chrono::steady_clock::duration) override {}
 
@@ -106,9 +110,14 @@ class ScriptedRemote : public PlayerRemote {
   std::vector<std::pair<Nanoseconds, std::function<void(PlayerControls&)>>> actions;
   std::vector<PlayerStatus> statuses;
   std::function<void(PlayerControls&)> every_period;
+  std::vector<std::string>* told = nullptr;
 
   void Exchange(PlayerControls& controls) override {
     statuses.push_back(controls.status());
+    if (told != nullptr) {
+      told->push_back(std::string("remote: ") +
+                      (controls.status().playback == Playback::kPaused ? "Paused" : "not paused"));
+    }
     while (next_ < actions.size() && actions[next_].first <= controls.status().machine_time) {
       actions[next_++].second(controls);
     }
@@ -124,6 +133,7 @@ struct SessionRun {
   std::vector<PlayerStatus> statuses;  // one a period
   std::vector<uint8_t> page;           // the text page shown at the end
   int machines = 0;
+  std::vector<std::string> told;  // to the front-end and to the remote, in order
 };
 
 class PacedSessionTest : public testing::Test {
@@ -136,7 +146,10 @@ class PacedSessionTest : public testing::Test {
   SessionRun Play(Nanoseconds end, ScriptedRemote remote = {},
                   std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {},
                   const DriverFn& driver = {}) {
+    SessionRun run;
     ScriptedFrontend frontend;
+    frontend.told = &run.told;
+    remote.told = &run.told;
     if (list_.empty()) {
       frontend.keys = {{300 * kMillisecond, *KeyByName("Enter")},
                        {500 * kMillisecond, *KeyByName("Enter")},
@@ -150,7 +163,6 @@ class PacedSessionTest : public testing::Test {
     options.drive_c = folder_.path();
     const platform::MachineConfig config =
         MachineConfigFor(options, folder_.path(), CardUltrasnd(options.card_port), std::cerr);
-    SessionRun run;
     PacedHost host{frontend, &audio, {}, [](Pacer::Clock::duration) {}, {}, {&remote}, {}};
     platform::Machine* machine = nullptr;
     host.driver = [&](platform::Machine& fresh) {
@@ -347,6 +359,13 @@ TEST_F(PacedSessionTest, PauseStopsTheMachineAndPlaysOnWithoutAJump) {
   };
   const SessionRun paused = Play(end, remote, {{2 * kSecond, *KeyForCharacter(' ')}});
   ASSERT_EQ(paused_periods, 20);
+  // The remotes hear of the pause no later than the front-end shows it.
+  const auto told = [&](const std::string& what) {
+    return std::find_if(paused.told.begin(), paused.told.end(), [&](const std::string& line) {
+      return line.starts_with(what) && line.find("Paused") != std::string::npos;
+    });
+  };
+  EXPECT_LT(told("remote: "), told("front-end: "));
 
   // The machine's time and the song's position stood while paused.
   std::vector<PlayerStatus> held;

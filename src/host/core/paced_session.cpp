@@ -249,6 +249,9 @@ class Session : public PlayerControls {
         Give(Input{machine.now(), Input::Kind::kKey, *key});
       }
     }
+    // What the fade made ready is done before the remotes are told, so that they hear of it
+    // with the front-end, not a poll later.
+    CarryWhenReady();
     UpdateStatus();
     for (PlayerRemote* remote : host_.remotes) remote->Exchange(*this);
     stops += std::exchange(quit_requests_, 0);
@@ -265,12 +268,17 @@ class Session : public PlayerControls {
       break_pending_ = false;
       inputs_.push_back(Input{machine.now(), Input::Kind::kBreak});
     }
+    CarryWhenReady();
+    UpdateStatus();
+    return any || std::exchange(acted_, false);
+  }
+
+  // A held pause's new song, and what waits for the output to have faded out.
+  void CarryWhenReady() {
     HoldAtNewSong();
     if (pending_.any() && (fade_.silent() || run_->pc.card() == nullptr)) {
       Carry(std::exchange(pending_, Pending{}));
     }
-    UpdateStatus();
-    return any || std::exchange(acted_, false);
   }
 
   // Before any song plays there is nothing to pause: Space is then the program's own key, the
