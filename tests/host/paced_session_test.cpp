@@ -57,6 +57,17 @@ std::vector<uint8_t> Song() {
   return b.Build();
 }
 
+// A list that says it plays but has nowhere to go: n and p do nothing. The user's keys go in.
+class DeafList : public KeyDriver {
+ public:
+  explicit DeafList(platform::Machine& machine) : machine_(machine) {}
+  void TypeKey(platform::KeyCode key) override { machine_.keyboard().Push(key); }
+  std::optional<ListPlace> place() const override { return ListPlace{0, 1}; }
+
+ private:
+  platform::Machine& machine_;
+};
+
 class ScriptedFrontend : public LiveFrontend {
  public:
   std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys;  // typed at these times
@@ -72,7 +83,11 @@ class ScriptedFrontend : public LiveFrontend {
   }
   void Present(const platform::Machine&, bool) override {}
   void WriteStdout(std::string_view bytes) override { stdout_bytes.append(bytes); }
-  void ShowStatus(const StatusText& text) override { shown.push_back(text); }
+  void ShowStatus(const StatusText& text) override {
+    shown.push_back(text);
+    if (told != nullptr) told->push_back("front-end: " + text.title);
+  }
+  std::vector<std::string>* told = nullptr;  // what the front-end and the remote were told
   void ShowNotice(std::string_view) override {}
   void WaitForInput(std::chrono::steady_clock::duration) override {}
 
@@ -95,9 +110,14 @@ class ScriptedRemote : public PlayerRemote {
   std::vector<std::pair<Nanoseconds, std::function<void(PlayerControls&)>>> actions;
   std::vector<PlayerStatus> statuses;
   std::function<void(PlayerControls&)> every_period;
+  std::vector<std::string>* told = nullptr;
 
   void Exchange(PlayerControls& controls) override {
     statuses.push_back(controls.status());
+    if (told != nullptr) {
+      told->push_back(std::string("remote: ") +
+                      (controls.status().playback == Playback::kPaused ? "Paused" : "not paused"));
+    }
     while (next_ < actions.size() && actions[next_].first <= controls.status().machine_time) {
       actions[next_++].second(controls);
     }
@@ -113,6 +133,7 @@ struct SessionRun {
   std::vector<PlayerStatus> statuses;  // one a period
   std::vector<uint8_t> page;           // the text page shown at the end
   int machines = 0;
+  std::vector<std::string> told;  // to the front-end and to the remote, in order
 };
 
 class PacedSessionTest : public testing::Test {
@@ -125,7 +146,10 @@ class PacedSessionTest : public testing::Test {
   SessionRun Play(Nanoseconds end, ScriptedRemote remote = {},
                   std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {},
                   const DriverFn& driver = {}) {
+    SessionRun run;
     ScriptedFrontend frontend;
+    frontend.told = &run.told;
+    remote.told = &run.told;
     if (list_.empty()) {
       frontend.keys = {{300 * kMillisecond, *KeyByName("Enter")},
                        {500 * kMillisecond, *KeyByName("Enter")},
@@ -139,7 +163,6 @@ class PacedSessionTest : public testing::Test {
     options.drive_c = folder_.path();
     const platform::MachineConfig config =
         MachineConfigFor(options, folder_.path(), CardUltrasnd(options.card_port), std::cerr);
-    SessionRun run;
     PacedHost host{frontend, &audio, {}, [](Pacer::Clock::duration) {}, {}, {&remote}, {}};
     platform::Machine* machine = nullptr;
     host.driver = [&](platform::Machine& fresh) {
@@ -148,7 +171,8 @@ class PacedSessionTest : public testing::Test {
       fresh.PowerOffAt(end);
       ++run.machines;
       if (driver) return driver(fresh);
-      if (list_.empty()) return std::unique_ptr<KeyDriver>();
+      if (list_.empty() && !deaf_list_) return std::unique_ptr<KeyDriver>();
+      if (deaf_list_) return std::unique_ptr<KeyDriver>(std::make_unique<DeafList>(fresh));
       auto list = std::make_unique<PlayList>(fresh, folder_.path(), list_, false);
       list->Start();
       return std::unique_ptr<KeyDriver>(std::move(list));
@@ -170,6 +194,7 @@ class PacedSessionTest : public testing::Test {
   test_support::TempFolder folder_;
   std::vector<std::filesystem::path> list_;  // played as a list when not empty
   std::optional<Nanoseconds> song_length_;   // what the session is told of every song's length
+  bool deaf_list_ = false;  // the driver: a list that says it plays but takes no n or p
 };
 
 const uint32_t kRate = 44100;
@@ -334,6 +359,13 @@ TEST_F(PacedSessionTest, PauseStopsTheMachineAndPlaysOnWithoutAJump) {
   };
   const SessionRun paused = Play(end, remote, {{2 * kSecond, *KeyForCharacter(' ')}});
   ASSERT_EQ(paused_periods, 20);
+  // The remotes hear of the pause no later than the front-end shows it.
+  const auto told = [&](const std::string& what) {
+    return std::find_if(paused.told.begin(), paused.told.end(), [&](const std::string& line) {
+      return line.starts_with(what) && line.find("Paused") != std::string::npos;
+    });
+  };
+  EXPECT_LT(told("remote: "), told("front-end: "));
 
   // The machine's time and the song's position stood while paused.
   std::vector<PlayerStatus> held;
@@ -484,6 +516,35 @@ TEST_F(PacedSessionTest, NAndPDoNothingOnceTheUserHasTakenTheListOver) {
   ASSERT_FALSE(paused_at.empty());
   EXPECT_EQ(paused_at.back(), paused_at.front());
   EXPECT_EQ(run.statuses.back().song.filename(), "SONG.669");
+}
+
+// A list that takes no n (it has nowhere to go) leaves a pause where it stood: the machine
+// runs a while, unheard, to see whether the list moves, then stands again at the pause.
+TEST_F(PacedSessionTest, APauseAListDoesNotMoveOnFromStaysWhereItStood) {
+  deaf_list_ = true;
+  ScriptedRemote remote;
+  std::optional<PlayerStatus> paused;
+  int held_again = 0;
+  remote.every_period = [&](PlayerControls& controls) {
+    const PlayerStatus& status = controls.status();
+    if (!paused && status.machine_time >= 2 * kSecond) {
+      controls.Pause();
+      if (status.playback == Playback::kPaused) {
+        paused = status;
+        controls.Next();
+      }
+    }
+    if (paused && status.playback == Playback::kPaused &&
+        status.machine_time == paused->machine_time && ++held_again == 20) {
+      controls.Play();
+    }
+  };
+  const SessionRun run = Play(12 * kSecond, remote);
+  ASSERT_TRUE(paused.has_value());
+  EXPECT_EQ(held_again, 20);
+  EXPECT_EQ(run.statuses.back().song, paused->song);
+  EXPECT_EQ(run.statuses.back().machine_time - run.statuses.back().position,
+            paused->machine_time - paused->position);
 }
 
 // Past the end of a list's song, a seek goes to the next song, from its start: forward by keys

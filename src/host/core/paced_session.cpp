@@ -22,6 +22,9 @@ using platform::Nanoseconds;
 
 // How often a paused player looks for input.
 constexpr std::chrono::milliseconds kPausedPoll{50};
+// How long a list may take, from a pause carried over, to begin its change of song (to release
+// the song playing); a list that has not by then has not taken the command.
+constexpr Nanoseconds kChangeGrace = 5 * platform::kNanosecondsPerSecond;
 
 // What the session gave the machine's world in one period, kept for a replay.
 struct Input {
@@ -246,6 +249,9 @@ class Session : public PlayerControls {
         Give(Input{machine.now(), Input::Kind::kKey, *key});
       }
     }
+    // What the fade made ready is done before the remotes are told, so that they hear of it
+    // with the front-end, not a poll later.
+    CarryWhenReady();
     UpdateStatus();
     for (PlayerRemote* remote : host_.remotes) remote->Exchange(*this);
     stops += std::exchange(quit_requests_, 0);
@@ -262,12 +268,17 @@ class Session : public PlayerControls {
       break_pending_ = false;
       inputs_.push_back(Input{machine.now(), Input::Kind::kBreak});
     }
+    CarryWhenReady();
+    UpdateStatus();
+    return any || std::exchange(acted_, false);
+  }
+
+  // A held pause's new song, and what waits for the output to have faded out.
+  void CarryWhenReady() {
     HoldAtNewSong();
     if (pending_.any() && (fade_.silent() || run_->pc.card() == nullptr)) {
       Carry(std::exchange(pending_, Pending{}));
     }
-    UpdateStatus();
-    return any || std::exchange(acted_, false);
   }
 
   // Before any song plays there is nothing to pause: Space is then the program's own key, the
@@ -315,24 +326,34 @@ class Session : public PlayerControls {
   // The list's next or previous song. A pause or a stop carries over: the machine runs, unheard,
   // until the song has loaded, which then waits at its start (HoldAtNewSong).
   void ChangeSong(Input::Kind kind) {
-    if (run_->driver == nullptr || !run_->driver->place()) return;  // no list goes on
+    KeyDriver* driver = run_->driver;
+    // A list to move in: one that plays (a place), or one that can go back (the page's, which
+    // can start again from its songs).
+    if (driver == nullptr || (!driver->place() && !driver->can_go_previous())) return;
     acted_ = true;
     GiveListCommand(kind);
     if (!paused_ && !pending_.pause && !held_) {
       Play();
       return;
     }
-    if (!held_) held_ = Held{stopped_ || pending_.stop, run_->watch.song()};
+    if (!held_) held_ = Held{stopped_ || pending_.stop, run_->watch.song(), run_->machine.now()};
     paused_ = stopped_ = false;
     pending_ = Pending{};
     fade_.FadeOut();
   }
 
-  // Once the song a held pause waits for plays: paused (or stopped) at its start.
+  // Once the song a held pause waits for plays: paused (or stopped) at its start. A list that
+  // lets the song play on (it had nowhere to go) leaves the pause where it stood.
   void HoldAtNewSong() {
+    if (!held_ || catch_up_to_) return;
     const std::optional<SongStart>& song = run_->watch.song();
-    if (!held_ || catch_up_to_ || !song || song == held_->from) return;
-    pending_ = Pending{song->time, true, held_->stop};
+    if (song && song != held_->from) {
+      pending_ = Pending{song->time, true, held_->stop};
+    } else if (song == held_->from && run_->machine.now() - held_->asked >= kChangeGrace) {
+      pending_ = Pending{held_->asked, true, held_->stop};
+    } else {
+      return;
+    }
     held_.reset();
   }
 
@@ -482,6 +503,7 @@ class Session : public PlayerControls {
   struct Held {
     bool stop = false;
     std::optional<SongStart> from;
+    Nanoseconds asked = 0;  // the machine time of the change, where the pause stood
   };
   std::optional<Held> held_;
   // The machine runs unheard at full speed to this time; replaying: on a fresh machine, whose
