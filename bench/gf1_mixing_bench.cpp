@@ -80,8 +80,8 @@ class Bench {
     }
   }
 
-  void RenderChunk() {
-    now_ += kChunk;
+  void RenderChunk(platform::Nanoseconds chunk = kChunk) {
+    now_ += chunk;
     scheduler_.RunUntil(now_);
     card_.RenderUpTo(now_);
   }
@@ -175,6 +175,29 @@ void BM_Gf1ParkedVoices(benchmark::State& state) {
       benchmark::Counter(voice_frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Gf1ParkedVoices)->ArgName("loop_bytes")->Arg(0x2000)->Arg(0);
+
+// 8 voices as in BM_Gf1Mixing, rendered in blocks of `frames` frames, as a song's register
+// writes split them (a write between two frames, a driver waiting out a short ramp): host time
+// per voice-frame.
+void BM_Gf1BlockLength(benchmark::State& state) {
+  constexpr int kVoices = 8;
+  const auto frames = static_cast<platform::Nanoseconds>(state.range(0));
+  Bench bench;
+  bench.StartVoices(kVoices);
+  const size_t first = bench.frames();
+  for (auto _ : state) {
+    // Whole frames at 44.1 kHz, so that each block holds `frames` of them.
+    for (platform::Nanoseconds rendered = 0; rendered < kChunk;) {
+      const platform::Nanoseconds block = frames * 1'000'000'000 / 44100 + 1;
+      bench.RenderChunk(block);
+      rendered += block;
+    }
+  }
+  const auto voice_frames = static_cast<double>(bench.frames() - first) * kVoices;
+  state.counters["ns_per_voice_frame"] =
+      benchmark::Counter(voice_frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Gf1BlockLength)->ArgName("frames")->Arg(1)->Arg(53)->Arg(441);
 
 }  // namespace
 

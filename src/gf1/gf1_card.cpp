@@ -10,6 +10,8 @@ namespace {
 
 namespace port = gf1_chip::port;
 
+static_assert(Gf1Card::kVoices <= Mixer::kMostVoices, "the mixer takes every voice the card has");
+
 // Voice registers, the active voices and the reset change the output when written; the other
 // global registers do not.
 constexpr auto kRegisterChangesOutput = [] {
@@ -217,6 +219,8 @@ void Gf1Card::WriteWord(uint16_t port, uint16_t value, platform::Nanoseconds now
   WriteDataWord(value, now);
 }
 
+namespace {
+
 // The writes of one sample upload byte: select 44h, its byte, select 43h, its word, and the
 // byte into card memory.
 constexpr size_t kUploadByteWrites = 5;
@@ -228,59 +232,95 @@ uint32_t UploadAddress(const platform::PostedWrite* writes) {
       .address();
 }
 
-size_t Gf1Card::UploadBytes(std::span<const platform::PostedWrite> writes) const {
-  using platform::MakePostedWrite;
-  using platform::PostedPort;
-  const auto at = [this](uint16_t offset) { return static_cast<uint16_t>(base_ + offset); };
-  const platform::PostedWrite select_high =
-      MakePostedWrite(at(port::kRegisterSelect), reg::kDramAddressHigh);
-  const platform::PostedWrite select_low =
-      MakePostedWrite(at(port::kRegisterSelect), reg::kDramAddressLow);
-  size_t bytes = 0;
-  for (const platform::PostedWrite* w = writes.data();
-       writes.size() - bytes * kUploadByteWrites >= kUploadByteWrites;
-       w += kUploadByteWrites, ++bytes) {
-    if (w[0] != select_high || PostedPort(w[1]) != at(port::kDataHigh) || w[2] != select_low ||
-        PostedPort(w[3]) != at(port::kDataLow) || PostedPort(w[4]) != at(port::kDramData)) {
-      break;
+// Writes w[0] and w[1] as one number.
+uint64_t WritePair(const platform::PostedWrite* w) {
+  return w[0] | uint64_t{w[1]} << 32;
+}
+
+// The byte an upload byte's writes store.
+uint8_t UploadValue(const platform::PostedWrite* writes) {
+  return static_cast<uint8_t>(platform::PostedValue(writes[4]));
+}
+
+// Whether the five writes at `w` are one upload byte's, whatever their values.
+struct UploadPattern {
+  explicit UploadPattern(uint16_t base)
+      : select_high(platform::MakePostedWrite(base + port::kRegisterSelect, reg::kDramAddressHigh)),
+        select_low(platform::MakePostedWrite(base + port::kRegisterSelect, reg::kDramAddressLow)),
+        data_high(static_cast<uint16_t>(base + port::kDataHigh)),
+        data_low(static_cast<uint16_t>(base + port::kDataLow)),
+        dram_data(static_cast<uint16_t>(base + port::kDramData)) {}
+  bool Matches(const platform::PostedWrite* w) const {
+    using platform::PostedPort;
+    return w[0] == select_high && w[2] == select_low && PostedPort(w[1]) == data_high &&
+           PostedPort(w[3]) == data_low && PostedPort(w[4]) == dram_data;
+  }
+  platform::PostedWrite select_high;
+  platform::PostedWrite select_low;
+  uint16_t data_high;
+  uint16_t data_low;
+  uint16_t dram_data;
+};
+
+}  // namespace
+
+// An upload stores byte after byte at the addresses that follow its first. Where the output
+// reads none of the addresses the writes could reach, those bytes go straight into memory as
+// they are recognised; elsewhere each one is stored at its own time, after the frames due that
+// may read it. The run leaves the registers as its last byte's writes leave them.
+size_t Gf1Card::TakeUpload(std::span<const platform::PostedWrite> writes, platform::Nanoseconds now,
+                           platform::Nanoseconds spacing) {
+  const UploadPattern pattern(base_);
+  const size_t most = writes.size() / kUploadByteWrites;
+  const platform::PostedWrite* w = writes.data();
+  if (most == 0 || !pattern.Matches(w)) return 0;
+  const uint32_t first_address = UploadAddress(w);
+  const auto reach = static_cast<uint32_t>(most - 1);
+  uint8_t* run = memory_.StoreRun(first_address, reach + 1);
+  size_t bytes = 1;
+  if (run != nullptr && !OutputMayRead(first_address, first_address + reach)) {
+    // Byte k's writes are byte 0's but for its address word, k above byte 0's, and its value:
+    // two pairs of writes and a port to compare, up to where the address word would wrap.
+    const uint64_t selects_high = WritePair(w);
+    const uint64_t selects_low = WritePair(w + 2);
+    const size_t unwrapped = std::min<size_t>(most, 0x10000 - platform::PostedValue(w[3]));
+    constexpr uint64_t kNextAddress = uint64_t{1} << 48;
+    run[0] = UploadValue(w);
+    for (w += kUploadByteWrites; bytes < unwrapped; ++bytes, w += kUploadByteWrites) {
+      if (WritePair(w) != selects_high || WritePair(w + 2) != selects_low + bytes * kNextAddress ||
+          platform::PostedPort(w[4]) != pattern.dram_data) {
+        break;
+      }
+      run[bytes] = UploadValue(w);
+    }
+  } else {
+    for (w += kUploadByteWrites; bytes < most && pattern.Matches(w); ++bytes) {
+      w += kUploadByteWrites;
+    }
+    for (size_t k = 0; k + 1 < bytes; ++k) {
+      const platform::PostedWrite* byte = writes.data() + k * kUploadByteWrites;
+      StoreDram(UploadAddress(byte), UploadValue(byte),
+                now + static_cast<platform::Nanoseconds>(k * kUploadByteWrites + 4) * spacing);
     }
   }
+  now += static_cast<platform::Nanoseconds>((bytes - 1) * kUploadByteWrites) * spacing;
+  const platform::PostedWrite* last = writes.data() + (bytes - 1) * kUploadByteWrites;
+  WriteRegisterSelect(reg::kDramAddressHigh, now);
+  WriteDataHigh(static_cast<uint8_t>(platform::PostedValue(last[1])), now + spacing);
+  WriteRegisterSelect(reg::kDramAddressLow, now + 2 * spacing);
+  WriteDataWord(platform::PostedValue(last[3]), now + 3 * spacing);
+  WriteDramData(UploadValue(last), now + 4 * spacing);
   return bytes;
 }
 
-// A run of upload bytes leaves the registers as its last byte's writes leave them; the bytes
-// before it need only their stores into card memory, each at its own time.
 void Gf1Card::WritePosted(std::span<const platform::PostedWrite> writes,
                           platform::Nanoseconds first, platform::Nanoseconds spacing) {
   using platform::PostedValue;
   platform::Nanoseconds now = first;
   while (!writes.empty()) {
-    if (const size_t bytes = UploadBytes(writes); bytes > 0) {
-      // An upload stores byte after byte: where the output reads none of the addresses from
-      // the run's first on, those bytes go straight into memory.
-      const uint32_t first_address = UploadAddress(writes.data());
-      const uint32_t last_address = first_address + static_cast<uint32_t>(bytes - 1);
-      const bool unheard =
-          last_address <= CardMemory::kAddressMask && !OutputMayRead(first_address, last_address);
-      const platform::Nanoseconds step = kUploadByteWrites * spacing;
-      for (size_t k = 0; k + 1 < bytes; ++k, now += step) {
-        const platform::PostedWrite* w = writes.data() + k * kUploadByteWrites;
-        const uint32_t address = UploadAddress(w);
-        const auto value = static_cast<uint8_t>(PostedValue(w[4]));
-        if (unheard && address == first_address + k) {
-          memory_.Poke(address, value);
-        } else {
-          StoreDram(address, value, now + 4 * spacing);
-        }
-      }
-      writes = writes.subspan((bytes - 1) * kUploadByteWrites);
-      WriteRegisterSelect(reg::kDramAddressHigh, now);
-      WriteDataHigh(static_cast<uint8_t>(PostedValue(writes[1])), now + spacing);
-      WriteRegisterSelect(reg::kDramAddressLow, now + 2 * spacing);
-      WriteDataWord(PostedValue(writes[3]), now + 3 * spacing);
-      WriteDramData(static_cast<uint8_t>(PostedValue(writes[4])), now + 4 * spacing);
-      writes = writes.subspan(kUploadByteWrites);
-      now += step;
+    if (const size_t bytes = TakeUpload(writes, now, spacing); bytes > 0) {
+      writes = writes.subspan(bytes * kUploadByteWrites);
+      now += static_cast<platform::Nanoseconds>(bytes * kUploadByteWrites) * spacing;
       continue;
     }
     const uint16_t value = PostedValue(writes.front());

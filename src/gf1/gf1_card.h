@@ -106,8 +106,9 @@ class Gf1Card : public platform::PortDevice {
   void WriteDramData(uint8_t value, platform::Nanoseconds now);
   uint8_t ReadDramData(platform::Nanoseconds now);
 
-  // How many sample upload bytes the writes start with.
-  size_t UploadBytes(std::span<const platform::PostedWrite> writes) const;
+  // Takes the sample upload bytes the writes start with, the first made at `now`; how many.
+  size_t TakeUpload(std::span<const platform::PostedWrite> writes, platform::Nanoseconds now,
+                    platform::Nanoseconds spacing);
   // A byte into card memory at `now`, after the frames due that may read it.
   void StoreDram(uint32_t address, uint8_t value, platform::Nanoseconds now);
 

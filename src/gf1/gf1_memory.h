@@ -27,6 +27,16 @@ class CardMemory {
     if (address == 0) bytes_[kAddressSpace] = value;
     stored_ = true;
   }
+  // Where `count` bytes from `address` on may be stored one after another, as Poke would store
+  // them: null unless they all lie in the installed memory above address 0 (whose byte has a
+  // copy).
+  uint8_t* StoreRun(uint32_t address, uint32_t count) {
+    if (address == 0 || address >= installed_bytes_ || count > installed_bytes_ - address) {
+      return nullptr;
+    }
+    stored_ = true;
+    return bytes_.data() + address;
+  }
   // Differs from what it was last time whenever a byte has been stored since, so that a copy of
   // some bytes can tell whether it still holds. (Counted when asked, not at each store: an
   // upload stores bytes one after another.)

@@ -107,12 +107,6 @@ uint16_t Voice::Read(uint8_t number) const {
   }
 }
 
-bool Voice::position_held() const {
-  const uint32_t end = end_.position();
-  return control_.stopped() || (frequency_ >> 1 == 0 && position_ < end) ||
-         (control_.looping() && position_ == loop_start_.position() && position_ >= end);
-}
-
 uint32_t Voice::FramesToEnd(uint32_t frames) const {
   const uint32_t end = end_.position();
   if (position_ >= end) return 1;
@@ -192,8 +186,7 @@ uint32_t Voice::FramesUntilRampEnds() const {
   return ramp_countdown_ + (updates - 1) * ramp_rate_.period_frames();
 }
 
-bool Voice::RenderRampGains(int32_t* left, int32_t* right, uint32_t frames) {
-  if (ramp_control_.stopped()) return false;
+bool Voice::RenderRunningRamp(int32_t* left, int32_t* right, uint32_t frames) {
   const int32_t increment = ramp_rate_.increment();
   const int32_t delta = ramp_control_.decreasing() ? -increment : increment;
   const uint32_t period = ramp_rate_.period_frames();

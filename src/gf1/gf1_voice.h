@@ -84,7 +84,9 @@ class Voice {
   // While a ramp runs: writes the left and right gains of the next `frames` frames, stepping
   // the ramp, and returns true. Otherwise returns false: gain_left() and gain_right() hold for
   // every frame.
-  bool RenderRampGains(int32_t* left, int32_t* right, uint32_t frames);
+  bool RenderRampGains(int32_t* left, int32_t* right, uint32_t frames) {
+    return !ramp_control_.stopped() && RenderRunningRamp(left, right, frames);
+  }
   // The frames still to be rendered before 8Dh can read differently: until the running ramp's
   // last update, or UINT32_MAX when no ramp runs or it never ends.
   uint32_t FramesUntilRampEnds() const;
@@ -103,11 +105,18 @@ class Voice {
   // True while the position stands still: the voice is stopped, its step is 0 short of End, or
   // it waits at the LoopStart of an empty or inverted loop, where every frame passes End and
   // starts again at LoopStart.
-  bool position_held() const;
+  // Asked of every voice at every block the card mixes: inline.
+  bool position_held() const {
+    const uint32_t end = end_.position();
+    return control_.stopped() || (frequency_ >> 1 == 0 && position_ < end) ||
+           (control_.looping() && position_ == loop_start_.position() && position_ >= end);
+  }
   // For a moving voice: the frames until the position reaches End (the boundary is handled
   // after the last of them), or kNoEnd when that is more than `frames` away.
   uint32_t FramesToEnd(uint32_t frames) const;
   void PassEnd();
+  // RenderRampGains while the ramp runs.
+  bool RenderRunningRamp(int32_t* left, int32_t* right, uint32_t frames);
   // True while the position lies inside a loop of fewer than UnrolledLoop::kMinEntries whole
   // bytes (bounds without fraction).
   bool in_short_loop() const;

@@ -32,9 +32,11 @@ struct VoiceSplit {
 class Mixer {
  public:
   static constexpr uint32_t kBlockFrames = 512;
+  static constexpr uint32_t kMostVoices = 32;
 
-  // Renders `frames` (at most kBlockFrames) frames of `voices` into `out` (interleaved stereo),
-  // advancing the voices. With `audible` false the voices advance but the output is silence.
+  // Renders `frames` (at most kBlockFrames) frames of `voices` (at most kMostVoices) into `out`
+  // (interleaved stereo), advancing the voices. With `audible` false the voices advance but the
+  // output is silence.
   void Mix(std::span<Voice> voices, const CardMemory& memory, uint32_t frames, bool audible,
            int16_t* out);
   // Mix as the card sums it, with the voices taken apart by `split`. The stems are the
@@ -44,11 +46,19 @@ class Mixer {
                 const VoiceSplit& split, int16_t* out);
 
  private:
-  void AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames);
+  // Renders the voice's next `frames` and adds its products to the sums, or, for Onto a
+  // constant, makes the sums that constant plus its products.
+  template <typename Onto>
+  void AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames, Onto onto);
 
   std::array<double, kBlockFrames> left_{};
   std::array<double, kBlockFrames> right_{};
-  // One voice's block before it is added.
+  // Mix: the samples of the block's moving voices whose gains hold, one row a voice, and their
+  // gains. Each row is written before it is read, so none is cleared.
+  std::array<int32_t, kMostVoices * kBlockFrames> rows_;
+  std::array<double, kMostVoices> row_gain_left_{};
+  std::array<double, kMostVoices> row_gain_right_{};
+  // MixApart: one voice's block before it is added.
   std::array<int32_t, kBlockFrames> samples_{};
   std::array<int32_t, kBlockFrames> gain_left_{};
   std::array<int32_t, kBlockFrames> gain_right_{};

@@ -27,7 +27,7 @@ class MixingClock {
     const platform::Wide num = static_cast<platform::Wide>(now - base_ + 1) * kSlotHz;
     const platform::Wide den =
         static_cast<platform::Wide>(voices_) * platform::kNanosecondsPerSecond;
-    return static_cast<int64_t>((num + den - 1) / den) - rendered_;
+    return static_cast<int64_t>(platform::DivideWide(num + den - 1, den)) - rendered_;
   }
   // The machine time by which `frames` (at least 1) more frames are due.
   platform::Nanoseconds DueTime(int64_t frames) const {

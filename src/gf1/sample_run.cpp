@@ -6,7 +6,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#include "gf1/vector_unit.h"
+#if defined(ZUNDA_X86_VECTOR_UNIT)
 #include <immintrin.h>
 #include <tmmintrin.h>
 #define ZUNDA_WINDOW_RUNS 1
@@ -104,13 +105,6 @@ __attribute__((target("ssse3"))) uint32_t RenderWindowRun(const uint8_t* base, u
   return i;
 }
 
-// The weights of eight frames, as Weights.
-__attribute__((target("avx2"))) inline __m256i WideWeights(__m256i positions) {
-  const __m256i fraction = _mm256_and_si256(positions, _mm256_set1_epi32(kFractionMask));
-  return _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(1 << kFractionBits), fraction),
-                         _mm256_slli_epi32(fraction, 16));
-}
-
 // Two 16-byte windows, one a half.
 __attribute__((target("avx2"))) inline __m256i LoadWindows(const uint8_t* low,
                                                            const uint8_t* high) {
@@ -120,70 +114,77 @@ __attribute__((target("avx2"))) inline __m256i LoadWindows(const uint8_t* low,
 }
 
 // Sixteen frames a pass where the CPU has AVX2: each 128-bit half makes one pass of
-// RenderWindowRun, frames 0-7 in the low half and 8-15 in the high one. A half's bytes widen
-// four frames at a time, so the positions are kept as frames 0-3 and 8-11 (`firsts`) and
-// frames 4-7 and 12-15 (`seconds`). Returns the frames rendered, a multiple of 16.
+// RenderWindowRun, frames 0-7 in the low half and 8-15 in the high one. What a frame needs of
+// its position is its fraction and its offset from its window's first pair; both follow from
+// the window's first fraction plus the frame's steps from there, which stays below 2^16, so
+// they are worked out for all sixteen frames at once in 16-bit lanes, and the windows' first
+// fractions move on by sixteen steps a pass. Returns the frames rendered, a multiple of 16.
 template <size_t kStride, uint32_t kWindowFrames>
 __attribute__((target("avx2"))) uint32_t RenderWideWindowRun(const uint8_t* base, uint32_t position,
                                                              uint32_t step, int32_t* samples,
                                                              uint32_t frames) {
   static_assert(kWindowFrames == 8 || kWindowFrames == 4);
-  const auto s = static_cast<int32_t>(step);
-  const auto p = static_cast<int32_t>(position);
-  __m256i firsts = _mm256_setr_epi32(p, p + s, p + 2 * s, p + 3 * s, p + 8 * s, p + 9 * s,
-                                     p + 10 * s, p + 11 * s);
-  __m256i seconds = _mm256_add_epi32(firsts, _mm256_set1_epi32(4 * s));
-  const __m256i sixteen_steps = _mm256_set1_epi32(16 * s);
+  const auto at = [&](uint32_t frame) { return position + frame * step; };
+  const auto fraction = [](uint32_t p) { return static_cast<int16_t>(p & kFractionMask); };
+  const auto s = static_cast<int16_t>(step);
+  // Lane j: frame j's steps from the first frame of its window (quarters of 4 frames, or halves
+  // of 8), and that first frame's fraction.
+  const __m256i steps_in_window =
+      kWindowFrames == 8 ? _mm256_setr_epi16(0, s, 2 * s, 3 * s, 4 * s, 5 * s, 6 * s, 7 * s, 0, s,
+                                             2 * s, 3 * s, 4 * s, 5 * s, 6 * s, 7 * s)
+                         : _mm256_setr_epi16(0, s, 2 * s, 3 * s, 0, s, 2 * s, 3 * s, 0, s, 2 * s,
+                                             3 * s, 0, s, 2 * s, 3 * s);
+  const int16_t f0 = fraction(at(0));
+  const int16_t f4 = fraction(at(kWindowFrames == 8 ? 0 : 4));
+  const int16_t f8 = fraction(at(8));
+  const int16_t f12 = fraction(at(kWindowFrames == 8 ? 8 : 12));
+  __m256i firsts =
+      _mm256_setr_epi16(f0, f0, f0, f0, f4, f4, f4, f4, f8, f8, f8, f8, f12, f12, f12, f12);
+  const __m256i sixteen_steps = _mm256_set1_epi16(static_cast<int16_t>(16 * step));
+  const __m256i fraction_mask = _mm256_set1_epi16(kFractionMask);
+  const __m256i whole = _mm256_set1_epi16(1 << kFractionBits);
   const __m256i next_byte = _mm256_set1_epi16(0x0100);
   const __m256i low_lanes_off = _mm256_setr_epi32(-1, -1, 0, 0, -1, -1, 0, 0);
   const __m256i high_lanes_off = _mm256_setr_epi32(0, 0, -1, -1, 0, 0, -1, -1);
   uint32_t i = 0;
   for (; i + 16 <= frames; i += 16) {
-    // The first pair of each window: of frames 0 and 8, and of frames 4 and 12 for windows of
-    // four frames.
-    const auto at = [&](uint32_t frame) { return (position + frame * step) >> kFractionBits; };
-    const uint32_t f0 = at(0);
-    const uint32_t f8 = at(8);
-    const uint32_t f4 = kWindowFrames == 8 ? f0 : at(4);
-    const uint32_t f12 = kWindowFrames == 8 ? f8 : at(12);
-    // Each frame's offset from its window's first pair, which is lane 0 of its quarter.
-    const __m256i first_addresses = _mm256_srli_epi32(firsts, kFractionBits);
-    const __m256i second_addresses = _mm256_srli_epi32(seconds, kFractionBits);
-    const __m256i low = _mm256_sub_epi32(first_addresses, _mm256_shuffle_epi32(first_addresses, 0));
-    const __m256i high = _mm256_sub_epi32(
-        second_addresses,
-        _mm256_shuffle_epi32(kWindowFrames == 8 ? first_addresses : second_addresses, 0));
-    __m256i offsets = _mm256_packs_epi32(low, high);  // each half: its eight frames, 0..15
+    const __m256i positions = _mm256_add_epi16(firsts, steps_in_window);
+    __m256i offsets = _mm256_srli_epi16(positions, kFractionBits);  // 0..14, one a frame
     if constexpr (kStride == 2) offsets = _mm256_slli_epi16(offsets, 1);
+    // Each frame's 16-bit lane takes the byte at its offset and the one after.
     const __m256i control =
         _mm256_add_epi16(_mm256_or_si256(offsets, _mm256_slli_epi16(offsets, 8)), next_byte);
-    const __m256i window = LoadWindows(base + kStride * f0, base + kStride * f8);
+    const __m256i window = LoadWindows(base + kStride * (at(0) >> kFractionBits),
+                                       base + kStride * (at(8) >> kFractionBits));
     __m256i pairs;
     if constexpr (kWindowFrames == 8) {
       pairs = _mm256_shuffle_epi8(window, control);
     } else {
-      const __m256i second_window = LoadWindows(base + kStride * f4, base + kStride * f12);
+      const __m256i second_window = LoadWindows(base + kStride * (at(4) >> kFractionBits),
+                                                base + kStride * (at(12) >> kFractionBits));
       pairs = _mm256_or_si256(
           _mm256_shuffle_epi8(window, _mm256_or_si256(control, high_lanes_off)),
           _mm256_shuffle_epi8(second_window, _mm256_or_si256(control, low_lanes_off)));
     }
-    const __m256i first_samples = _mm256_madd_epi16(
-        _mm256_srai_epi16(_mm256_unpacklo_epi8(pairs, pairs), 8), WideWeights(firsts));
-    const __m256i second_samples = _mm256_madd_epi16(
-        _mm256_srai_epi16(_mm256_unpackhi_epi8(pairs, pairs), 8), WideWeights(seconds));
+    // The weights (512 - f, f) of frames 0-3 and 8-11, then of 4-7 and 12-15, as the bytes
+    // widen.
+    const __m256i fractions = _mm256_and_si256(positions, fraction_mask);
+    const __m256i rests = _mm256_sub_epi16(whole, fractions);
+    const __m256i first_samples =
+        _mm256_madd_epi16(_mm256_srai_epi16(_mm256_unpacklo_epi8(pairs, pairs), 8),
+                          _mm256_unpacklo_epi16(rests, fractions));
+    const __m256i second_samples =
+        _mm256_madd_epi16(_mm256_srai_epi16(_mm256_unpackhi_epi8(pairs, pairs), 8),
+                          _mm256_unpackhi_epi16(rests, fractions));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i),
                         _mm256_permute2x128_si256(first_samples, second_samples, 0x20));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i + 8),
                         _mm256_permute2x128_si256(first_samples, second_samples, 0x31));
-    firsts = _mm256_add_epi32(firsts, sixteen_steps);
-    seconds = _mm256_add_epi32(seconds, sixteen_steps);
+    firsts = _mm256_and_si256(_mm256_add_epi16(firsts, sixteen_steps), fraction_mask);
     position += 16 * step;
   }
   return i;
 }
-
-const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 template <size_t kStride>
@@ -191,14 +192,15 @@ void RenderRun(const uint8_t* base, uint32_t position, uint32_t step, int32_t* s
                uint32_t frames) {
   uint32_t i = 0;
 #if defined(ZUNDA_WINDOW_RUNS)
-  if (step <= kWindowStep<kStride, 4>) {
+  if (step <= kWindowStep<kStride, 4> && frames >= 8) {
     const bool eight = step <= kWindowStep<kStride, 8>;
-    if (kHasAvx2) {
+    const VectorUnit& unit = HostVectorUnit();
+    if (unit.avx2 && frames >= 16) {
       i = eight ? RenderWideWindowRun<kStride, 8>(base, position, step, samples, frames)
                 : RenderWideWindowRun<kStride, 4>(base, position, step, samples, frames);
       position += i * step;
     }
-    if (kHasSsse3) {
+    if (unit.ssse3 && frames - i >= 8) {
       const uint32_t more =
           eight ? RenderWindowRun<kStride, 8>(base, position, step, samples + i, frames - i)
                 : RenderWindowRun<kStride, 4>(base, position, step, samples + i, frames - i);
@@ -209,18 +211,23 @@ void RenderRun(const uint8_t* base, uint32_t position, uint32_t step, int32_t* s
 #endif
 #if defined(__SSE2__)
   // Eight frames a pass, each frame's byte pair loaded as one word.
-  __m128i positions = _mm_setr_epi32(
-      static_cast<int32_t>(position), static_cast<int32_t>(position + step),
-      static_cast<int32_t>(position + 2 * step), static_cast<int32_t>(position + 3 * step));
-  const __m128i four_steps = _mm_set1_epi32(static_cast<int32_t>(4 * step));
-  for (; i + 8 <= frames; i += 8) {
-    const __m128i pairs = _mm_setr_epi16(
-        BytePair<kStride>(base, position), BytePair<kStride>(base, position + step),
-        BytePair<kStride>(base, position + 2 * step), BytePair<kStride>(base, position + 3 * step),
-        BytePair<kStride>(base, position + 4 * step), BytePair<kStride>(base, position + 5 * step),
-        BytePair<kStride>(base, position + 6 * step), BytePair<kStride>(base, position + 7 * step));
-    position += 8 * step;
-    StoreEight(pairs, positions, four_steps, samples + i);
+  if (frames - i >= 8) {
+    __m128i positions = _mm_setr_epi32(
+        static_cast<int32_t>(position), static_cast<int32_t>(position + step),
+        static_cast<int32_t>(position + 2 * step), static_cast<int32_t>(position + 3 * step));
+    const __m128i four_steps = _mm_set1_epi32(static_cast<int32_t>(4 * step));
+    for (; i + 8 <= frames; i += 8) {
+      const __m128i pairs = _mm_setr_epi16(BytePair<kStride>(base, position),
+                                           BytePair<kStride>(base, position + step),
+                                           BytePair<kStride>(base, position + 2 * step),
+                                           BytePair<kStride>(base, position + 3 * step),
+                                           BytePair<kStride>(base, position + 4 * step),
+                                           BytePair<kStride>(base, position + 5 * step),
+                                           BytePair<kStride>(base, position + 6 * step),
+                                           BytePair<kStride>(base, position + 7 * step));
+      position += 8 * step;
+      StoreEight(pairs, positions, four_steps, samples + i);
+    }
   }
 #endif
   for (; i < frames; ++i) {

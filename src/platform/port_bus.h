@@ -139,38 +139,37 @@ class PortBus {
   void AllowPosting(PortDevice* device, std::span<const PostedPort> ports);
 
   // Holds a write back when its port allows it and the machine has room open; else leaves it
-  // to the caller to make. Taken by every port write: inline.
+  // to the caller to make. Taken by every port write: inline, one test of the port's rule and
+  // the room together.
   bool Post(uint16_t port, uint16_t value, uint8_t width) {
-    if ((post_rules_[port] & (width == 8 ? kHoldBytes : kHoldWords)) == 0 ||
-        posted_count_ == posted_room_) {
-      return false;
-    }
-    posted_[posted_count_++] = MakePostedWrite(port, value);
+    const ptrdiff_t at = posted_at_;
+    if ((at & HoldSign(port, width)) >= 0) return false;
+    posted_end()[at] = MakePostedWrite(port, value);
+    posted_at_ = at + 1;
     return true;
   }
-  size_t posted_count() const { return posted_count_; }
+  size_t posted_count() const { return static_cast<size_t>(posted_at_ - posted_start_); }
   // True from OpenPosting until the writes are taken.
-  bool posting_open() const { return posted_room_ != 0; }
+  bool posting_open() const { return posted_start_ != 0; }
   // Whether Post would hold the write with room open.
-  bool MayPost(uint16_t port, uint8_t width) const {
-    return (post_rules_[port] & (width == 8 ? kHoldBytes : kHoldWords)) != 0;
-  }
+  bool MayPost(uint16_t port, uint8_t width) const { return HoldSign(port, width) < 0; }
   // Lets up to `room` writes (at most kPostedCapacity) be held back; not while a recorder is
   // set or writes are held.
   void OpenPosting(size_t room) {
-    if (recorder_ == nullptr && posted_count_ == 0) {
-      posted_room_ = std::min<size_t>(kPostedCapacity, room);
+    if (recorder_ == nullptr && posted_at_ == posted_start_) {
+      posted_start_ = -static_cast<ptrdiff_t>(std::min<size_t>(kPostedCapacity, room));
+      posted_at_ = posted_start_;
     }
   }
   // Hands the writes held back to the device, the first made at `first` and each next one
   // `spacing` later, and holds nothing more back until posting is opened again.
   void TakePosted(Nanoseconds first, Nanoseconds spacing) {
-    const size_t count = posted_count_;
-    posted_count_ = 0;
-    posted_room_ = 0;
+    const size_t count = posted_count();
+    const PostedWrite* writes = posted_end() + posted_start_;
+    posted_start_ = 0;
+    posted_at_ = 0;
     if (count != 0) {
-      posting_device_->WritePosted(std::span<const PostedWrite>(posted_.data(), count), first,
-                                   spacing);
+      posting_device_->WritePosted(std::span<const PostedWrite>(writes, count), first, spacing);
     }
   }
 
@@ -209,14 +208,24 @@ class PortBus {
   uint32_t claimed_first_ = 65535;      // every port ever claimed lies in this span
   uint32_t claimed_last_ = 0;
   std::vector<PortAccess>* recorder_ = nullptr;
-  // Posting: writes are held while posted_count_ is below posted_room_.
-  static constexpr uint8_t kHoldBytes = 1;
-  static constexpr uint8_t kHoldWords = 2;
+  // Posting. A port's rule has bit 7 set when its byte writes may be held, bit 6 for its word
+  // writes; HoldSign moves the bit for `width` to the sign.
+  static constexpr uint8_t kHoldBytes = 0x80;
+  static constexpr uint8_t kHoldWords = 0x40;
+  ptrdiff_t HoldSign(uint16_t port, uint8_t width) const {
+    const uint8_t rule = post_rules_[port];
+    return width == 8 ? static_cast<int8_t>(rule) : static_cast<int8_t>(rule << 1);
+  }
+  PostedWrite* posted_end() { return posted_.data() + kPostedCapacity; }
+  const PostedWrite* posted_end() const { return posted_.data() + kPostedCapacity; }
   PortDevice* posting_device_ = nullptr;
-  // Counted in a type other than PostedWrite's, so that storing a write does not make the
-  // compiler load them again.
-  size_t posted_count_ = 0;
-  size_t posted_room_ = 0;
+  // The writes held are posted_end()[posted_start_] up to before posted_end()[posted_at_]:
+  // both are 0 while posting is closed, and posted_at_ is below 0 while there is room, so that
+  // one sign tells Post both whether the port's rule and the room allow the write. (Counted in
+  // a type other than PostedWrite's, so that storing a write does not make the compiler load
+  // them again.)
+  ptrdiff_t posted_start_ = 0;
+  ptrdiff_t posted_at_ = 0;
   std::array<uint8_t, 65536> post_rules_{};  // per port
   std::array<PostedWrite, kPostedCapacity> posted_;
 };

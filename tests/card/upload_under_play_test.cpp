@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "card/card_memory.h"
@@ -108,6 +109,51 @@ TEST(UploadUnderPlay, SoundsAndStoresTheSameWithTheWritesHeldBackOrNot) {
     EXPECT_EQ(held_back.memory, one_by_one.memory);
     ASSERT_EQ(held_back.audio.size(), one_by_one.audio.size());
     EXPECT_TRUE(held_back.audio == one_by_one.audio);
+  }
+}
+
+// The upload's five writes a byte, written straight to the ports, at `addresses` in their
+// order; the bytes they leave in card memory from `low` to `high`, and the machine time.
+std::pair<std::vector<uint8_t>, platform::Nanoseconds> StoreBytesAt(
+    bool post_writes, const std::vector<uint32_t>& addresses, uint32_t low, uint32_t high) {
+  platform::MachineConfig config;
+  config.post_writes = post_writes;
+  TestMachine tm(config);
+  gf1::Gf1Card card(tm->bus(), tm->scheduler(), tm->pic(), gf1::Gf1Config{});
+  FillGusPorts(0x220);
+  ResetCard();
+  uint8_t value = 1;
+  for (const uint32_t address : addresses) {
+    WriteGf1Byte(gf1_chip::reg::kDramAddressHigh, static_cast<uint8_t>(address >> 16));
+    WriteGf1Word(gf1_chip::reg::kDramAddressLow, static_cast<uint16_t>(address));
+    pc::OutByte(card_ds.GusPorts.DramDataPort, value++);
+  }
+  std::vector<uint8_t> memory;
+  for (uint32_t a = low; a <= high; ++a) {
+    memory.push_back(DramPeek(static_cast<uint16_t>(a), static_cast<uint8_t>(a >> 16)));
+  }
+  return {memory, tm->now()};
+}
+
+// Runs shaped like an upload whose addresses do not follow one another: each byte lands where
+// its own address says, as it does when the writes are made one by one.
+TEST(UploadUnderPlay, BytesOutOfOrderLandAtTheirOwnAddresses) {
+  const struct {
+    const char* name;
+    std::vector<uint32_t> addresses;
+  } cases[] = {
+      {"downwards", {0x2005, 0x2004, 0x2003, 0x2002, 0x2001, 0x2000}},
+      {"the same address again", {0x2000, 0x2001, 0x2001, 0x2002, 0x2002, 0x2003}},
+      {"a gap", {0x2000, 0x2001, 0x2003, 0x2004, 0x2005, 0x2007}},
+      {"across the top of memory to address 0", {0xFFFFD, 0xFFFFE, 0xFFFFF, 0x100000, 0x100001}},
+      {"the address word wrapping under the same high byte", {0x1FFFE, 0x1FFFF, 0x10000, 0x10001}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const uint32_t low : {0x0u, 0x1FF8u, 0xFFF8u, 0x1FFF8u, 0xFFFF0u}) {
+      const auto one_by_one = StoreBytesAt(false, c.addresses, low, low + 0x10);
+      EXPECT_EQ(StoreBytesAt(true, c.addresses, low, low + 0x10), one_by_one);
+    }
   }
 }
 

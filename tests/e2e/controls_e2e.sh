@@ -4,8 +4,8 @@
 # (dbus-run-session), driven by playerctl and busctl: the status row and the terminal's title
 # say what plays; Space pauses (the screen stands still) and plays on; a mute and a solo show;
 # MPRIS tells the status, the song's metadata and its position, pauses, seeks, goes to the next
-# song and quits through the player's shutdown. With a bus address that leads nowhere the player
-# plays and says nothing of it.
+# song and quits through the player's shutdown, and signals only what changed. With a bus
+# address that leads nowhere the player plays and says nothing of it.
 #
 #   controls_e2e.sh ZUNDA SONG.669      (exit 77: skipped)
 if [ "${ZUNDA_E2E_OWN_BUS:-}" != 1 ]; then
@@ -49,6 +49,9 @@ wait_for "exit status"
 [ -s "$work/stderr.txt" ] && fail "without a bus: $(cat "$work/stderr.txt")"
 tmux_ kill-session -t e2e
 
+# What the player signals, to count at the end.
+dbus-monitor --session "type='signal',member='PropertiesChanged'" >"$work/signals.txt" 2>&1 &
+monitor=$!
 tmux_ new-session -d -s e2e -x 80 -y 26 -c "$work" \
   "DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS' $player ONE.669 TWO.669; \
 echo \"exit status \$?\"; sleep 60"
@@ -104,5 +107,10 @@ busctl --user call org.mpris.MediaPlayer2.zunda /org/mpris/MediaPlayer2 org.mpri
 wait_for "exit status"
 pane | grep -qF "See ya!." || fail "no closing line"
 pane | grep -qF "exit status 0" || fail "exit status is not 0"
+
+# While no song plays (the intro, between the songs) the metadata changes once, not every period.
+kill "$monitor"
+no_track=$(grep -c "TrackList/NoTrack" "$work/signals.txt")
+[ "$no_track" -le 3 ] || fail "$no_track signals of no song"
 echo "passed"
 exit 0

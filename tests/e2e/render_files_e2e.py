@@ -146,6 +146,18 @@ def test_info(work):
                 f"{int(off // 60)}:{off % 60:06.3f} (off)"
         check(shown in block, f"{song.name}: text {shown!r} not in {block!r}")
         check(f"  orders: {' '.join(map(str, facts['orders']))}\n" in block, f"{song.name}: orders")
+    # A play list among the songs: its songs in its place, as --render and the player read it.
+    listed_songs = work / "listed.m3u"
+    listed_songs.write_text(f"#EXTM3U\n{quoted.name}\nmissing.669\n")
+    run = zunda("--info", "--json", listed_songs)
+    check(run.returncode == 1, f"info of a list: status {run.returncode} with a missing entry")
+    check([json.loads(line)["file"] for line in run.stdout.decode().splitlines()] == [str(quoted)],
+          f"info of a list: {run.stdout!r}, {run.stderr!r}")
+    check(b"missing.669: no such file" in run.stderr, f"info of a list: {run.stderr!r}")
+    (work / "empty.m3u").write_text("#EXTM3U\n")
+    run = zunda("--info", work / "empty.m3u")
+    check(run.returncode == 1 and b"no song to describe" in run.stderr,
+          f"info of an empty list: {run.returncode}, {run.stderr!r}")
     text = zunda("--info", quoted).stdout.decode()
     check(text.startswith(str(quoted) + "\n  kind: \"if\"\n  text: \"say \\\"hi\\\" "),
           f"info text: {text!r}")

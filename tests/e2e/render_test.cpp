@@ -264,6 +264,9 @@ TEST_F(RenderTest, AStartGivesTheWholeRendersFramesFromThere) {
   }
   EXPECT_EQ(Render(Path("s.669"), "late.wav", {"--start", "60000"}), host::kHostErrorStatus);
   EXPECT_THAT(diagnostics_.str(), HasSubstr("--start lies past the end of s.669"));
+  // No frame asked for at all is said as that, not as a start that lies too late.
+  EXPECT_EQ(Render(Path("s.669"), "none.wav", {"--seconds", "0"}), host::kHostErrorStatus);
+  EXPECT_THAT(diagnostics_.str(), HasSubstr("--seconds asks for less than a frame of s.669"));
 }
 
 // N times through: each pass after the first adds the same length, the loop's, and the earlier
@@ -593,6 +596,58 @@ TEST_F(RenderTest, ACollectionRendersEachSongOnItsOwnAndReportsTheOneThatFails) 
   EXPECT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), host::kHostErrorStatus);
   EXPECT_THAT(diagnostics_.str(),
               HasSubstr("cannot make the folder " + Path("a.669/out").string()));
+}
+
+// Every file a render writes is its own: a song's mix, its stems and the play list never fall on
+// one name (a song a.1.669 and the first stem of a.669, a play list named as a song's file); the
+// run stops before anything is written, naming both writers.
+TEST_F(RenderTest, ARenderThatWouldWriteTwoOfItsFilesToOneNameStopsBeforeItStarts) {
+  folder_.WriteFile("a.669", Song(1, 4));
+  folder_.WriteFile("a.1.669", Song(2, 8));
+  struct Case {
+    const char* name;
+    std::vector<const char*> songs;
+    bool collection, stems;
+    const char* playlist;  // under the folder; "" for none
+    const char* says;
+  };
+  for (const Case& c : {
+           Case{"a stem and a song",
+                {"a.669", "a.1.669"},
+                true,
+                true,
+                "",
+                "a.669 (its channel 1) and "},
+           Case{"the play list and a mix",
+                {"a.669"},
+                true,
+                false,
+                "out/a.wav",
+                " and the play list --playlist-out would both be written to "},
+           Case{"the play list and a stem",
+                {"a.669"},
+                false,
+                true,
+                "out/a.3.wav",
+                "a.669 (its channel 3) and the play list --playlist-out"},
+       }) {
+    SCOPED_TRACE(c.name);
+    host::HostOptions options = Options({});
+    for (const char* song : c.songs) options.render.songs.push_back(Path(song));
+    if (c.collection) {
+      options.render.output_dir = Path("out").string();
+    } else {
+      options.render.output = Path("out/a.wav").string();
+    }
+    options.render.stems = c.stems;
+    if (*c.playlist != '\0') options.render.playlist_out = Path(c.playlist).string();
+    diagnostics_.str("");
+    EXPECT_EQ(host::RunRender(options, ProgramMain, diagnostics_, false), host::kHostErrorStatus);
+    EXPECT_THAT(diagnostics_.str(), HasSubstr(c.says));
+    EXPECT_THAT(diagnostics_.str(), HasSubstr(" would both be written to "));
+    EXPECT_FALSE(std::filesystem::exists(Path("out/a.wav")));
+    EXPECT_FALSE(std::filesystem::exists(Path("out/a.1.wav")));
+  }
 }
 
 }  // namespace

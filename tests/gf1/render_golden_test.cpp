@@ -9,6 +9,7 @@
 #include <functional>
 #include <utility>
 
+#include "gf1/vector_unit.h"
 #include "gf1_rig.h"
 #include "support/sample_hash.h"
 
@@ -286,11 +287,35 @@ TEST(RenderGolden, TheCardGivesTheRecordedSamples) {
        },
        0x79fbe7a93f90a769},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const uint64_t hash = RenderHash(c.config, c.script);
-    EXPECT_EQ(hash, c.hash) << std::hex << std::showbase << hash;
+  const auto expect_recorded = [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const uint64_t hash = RenderHash(c.config, c.script);
+      EXPECT_EQ(hash, c.hash) << std::hex << std::showbase << hash;
+    }
+  };
+#if defined(ZUNDA_X86_VECTOR_UNIT)
+  // Every path the CPU offers gives the same samples: the baseline's, SSSE3's, AVX2's with and
+  // without FMA.
+  struct Unit {
+    const char* name;
+    gf1::VectorUnit allowed;
+  };
+  const Unit units[] = {
+      {"the CPU's widest paths", {.ssse3 = true, .avx2 = true, .fma = true}},
+      {"AVX2 without FMA", {.ssse3 = true, .avx2 = true, .fma = false}},
+      {"SSSE3", {.ssse3 = true}},
+      {"the baseline", {}},
+  };
+  for (const Unit& unit : units) {
+    SCOPED_TRACE(unit.name);
+    const gf1::VectorUnit before = gf1::RestrictVectorUnit(unit.allowed);
+    expect_recorded();
+    gf1::RestrictVectorUnit(before);
   }
+#else
+  expect_recorded();
+#endif
 }
 
 }  // namespace

@@ -153,22 +153,31 @@ TEST(VoicePlayback, PanIsConstantPower) {
 }
 
 TEST(VoicePlayback, SumSaturatesInsteadOfWrapping) {
-  Gf1Rig rig;
-  rig.StartCard();
-  rig.Poke(0x600, 0x7F);
-  rig.Poke(0x601, 0x7F);
-  rig.Poke(0x700, 0x80);
-  rig.Poke(0x701, 0x80);
-  for (uint8_t v = 0; v < 14; ++v) {
-    // Even voices loud positive on the left, odd voices loud negative on the right.
-    const bool even = v % 2 == 0;
-    const uint32_t at = even ? 0x600 : 0x700;
-    rig.Play(v, {.start = at, .end = at, .pan = static_cast<uint8_t>(even ? 0 : 15)});
+  for (const bool looping : {false, true}) {
+    SCOPED_TRACE(looping ? "voices looping over the loud bytes" : "voices resting on them");
+    Gf1Rig rig;
+    rig.StartCard();
+    for (uint32_t a = 0; a < 4; ++a) {
+      rig.Poke(0x600 + a, 0x7F);
+      rig.Poke(0x700 + a, 0x80);
+    }
+    for (uint8_t v = 0; v < 14; ++v) {
+      // Even voices loud positive on the left, odd voices loud negative on the right.
+      const bool even = v % 2 == 0;
+      const uint32_t at = even ? 0x600 : 0x700;
+      rig.Play(v, {.start = at,
+                   .loop_start = at,
+                   .end = looping ? at + 2 : at,
+                   .loop = looping,
+                   .pan = static_cast<uint8_t>(even ? 0 : 15)});
+    }
+    rig.Run(kMillisecond);
+    const size_t last = rig.sink.frames() - 1;
+    for (size_t i = last - 20; i <= last; ++i) {
+      EXPECT_EQ(rig.sink.left(i), 32767) << "frame " << i;
+      EXPECT_EQ(rig.sink.right(i), -32768) << "frame " << i;
+    }
   }
-  rig.Run(kMillisecond);
-  const size_t last = rig.sink.frames() - 1;
-  EXPECT_EQ(rig.sink.left(last), 32767);
-  EXPECT_EQ(rig.sink.right(last), -32768);
 }
 
 // Registers no driver should write: every case must render in bounded time, keep the position

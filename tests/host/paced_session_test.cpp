@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -23,6 +25,7 @@
 #include "host/core/bios_keys.h"
 #include "host/core/exit_status.h"
 #include "host/headless/headless_runner.h"
+#include "host/menus/play_list.h"
 #include "playback/module_builder.h"
 #include "shell/program_main.h"
 #include "support/temp_folder.h"
@@ -54,6 +57,17 @@ std::vector<uint8_t> Song() {
   return b.Build();
 }
 
+// A list that says it plays but has nowhere to go: n and p do nothing. The user's keys go in.
+class DeafList : public KeyDriver {
+ public:
+  explicit DeafList(platform::Machine& machine) : machine_(machine) {}
+  void TypeKey(platform::KeyCode key) override { machine_.keyboard().Push(key); }
+  std::optional<ListPlace> place() const override { return ListPlace{0, 1}; }
+
+ private:
+  platform::Machine& machine_;
+};
+
 class ScriptedFrontend : public LiveFrontend {
  public:
   std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys;  // typed at these times
@@ -69,7 +83,11 @@ class ScriptedFrontend : public LiveFrontend {
   }
   void Present(const platform::Machine&, bool) override {}
   void WriteStdout(std::string_view bytes) override { stdout_bytes.append(bytes); }
-  void ShowStatus(const StatusText& text) override { shown.push_back(text); }
+  void ShowStatus(const StatusText& text) override {
+    shown.push_back(text);
+    if (told != nullptr) told->push_back("front-end: " + text.title);
+  }
+  std::vector<std::string>* told = nullptr;  // what the front-end and the remote were told
   void ShowNotice(std::string_view) override {}
   void WaitForInput(std::chrono::steady_clock::duration) override {}
 
@@ -92,9 +110,14 @@ class ScriptedRemote : public PlayerRemote {
   std::vector<std::pair<Nanoseconds, std::function<void(PlayerControls&)>>> actions;
   std::vector<PlayerStatus> statuses;
   std::function<void(PlayerControls&)> every_period;
+  std::vector<std::string>* told = nullptr;
 
   void Exchange(PlayerControls& controls) override {
     statuses.push_back(controls.status());
+    if (told != nullptr) {
+      told->push_back(std::string("remote: ") +
+                      (controls.status().playback == Playback::kPaused ? "Paused" : "not paused"));
+    }
     while (next_ < actions.size() && actions[next_].first <= controls.status().machine_time) {
       actions[next_++].second(controls);
     }
@@ -110,22 +133,28 @@ struct SessionRun {
   std::vector<PlayerStatus> statuses;  // one a period
   std::vector<uint8_t> page;           // the text page shown at the end
   int machines = 0;
+  std::vector<std::string> told;  // to the front-end and to the remote, in order
 };
 
 class PacedSessionTest : public testing::Test {
  protected:
   PacedSessionTest() { folder_.WriteFile("SONG.669", Song()); }
 
-  // The intro key, FILE, Enter on the song; the session ends at `end`. `driver`, when given,
-  // makes each machine's driver.
+  // The intro key, FILE, Enter on the song (or, with list_, the play list of those songs); the
+  // session ends at `end`. `driver`, when given, makes each machine's driver.
   using DriverFn = std::function<std::unique_ptr<KeyDriver>(platform::Machine&)>;
   SessionRun Play(Nanoseconds end, ScriptedRemote remote = {},
                   std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {},
                   const DriverFn& driver = {}) {
+    SessionRun run;
     ScriptedFrontend frontend;
-    frontend.keys = {{300 * kMillisecond, *KeyByName("Enter")},
-                     {500 * kMillisecond, *KeyByName("Enter")},
-                     {700 * kMillisecond, *KeyByName("Enter")}};
+    frontend.told = &run.told;
+    remote.told = &run.told;
+    if (list_.empty()) {
+      frontend.keys = {{300 * kMillisecond, *KeyByName("Enter")},
+                       {500 * kMillisecond, *KeyByName("Enter")},
+                       {700 * kMillisecond, *KeyByName("Enter")}};
+    }
     frontend.keys.insert(frontend.keys.end(), keys.begin(), keys.end());
     std::stable_sort(frontend.keys.begin(), frontend.keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -134,7 +163,6 @@ class PacedSessionTest : public testing::Test {
     options.drive_c = folder_.path();
     const platform::MachineConfig config =
         MachineConfigFor(options, folder_.path(), CardUltrasnd(options.card_port), std::cerr);
-    SessionRun run;
     PacedHost host{frontend, &audio, {}, [](Pacer::Clock::duration) {}, {}, {&remote}, {}};
     platform::Machine* machine = nullptr;
     host.driver = [&](platform::Machine& fresh) {
@@ -142,8 +170,16 @@ class PacedSessionTest : public testing::Test {
       frontend.machine = &fresh;
       fresh.PowerOffAt(end);
       ++run.machines;
-      return driver ? driver(fresh) : std::unique_ptr<KeyDriver>();
+      if (driver) return driver(fresh);
+      if (list_.empty() && !deaf_list_) return std::unique_ptr<KeyDriver>();
+      if (deaf_list_) return std::unique_ptr<KeyDriver>(std::make_unique<DeafList>(fresh));
+      auto list = std::make_unique<PlayList>(fresh, folder_.path(), list_, false);
+      list->Start();
+      return std::unique_ptr<KeyDriver>(std::move(list));
     };
+    if (song_length_) {
+      host.song_length = [this](const SongStart&) { return song_length_; };
+    }
     remote.every_period = [&, inner = remote.every_period](PlayerControls& controls) {
       if (inner) inner(controls);
       const uint8_t* page = machine->displayed_text_page();
@@ -156,6 +192,9 @@ class PacedSessionTest : public testing::Test {
   }
 
   test_support::TempFolder folder_;
+  std::vector<std::filesystem::path> list_;  // played as a list when not empty
+  std::optional<Nanoseconds> song_length_;   // what the session is told of every song's length
+  bool deaf_list_ = false;  // the driver: a list that says it plays but takes no n or p
 };
 
 const uint32_t kRate = 44100;
@@ -236,6 +275,29 @@ TEST_F(PacedSessionTest, ASeekForwardOrBackLandsOnTheFramesOfTheStraightRun) {
   }
 }
 
+// Seeks made one right after another all land, and the player still pauses after them: a seek
+// asked for as the one before it ends (its fade in not begun) used to leave the output never
+// silent again, so that no seek or pause took effect from then on.
+TEST_F(PacedSessionTest, SeeksOneRightAfterAnotherAllLand) {
+  ScriptedRemote remote;
+  remote.actions = {{2 * kSecond, [](PlayerControls& controls) { controls.SeekBy(kSecond); }}};
+  int paused_periods = 0;
+  uint32_t asked = 1;
+  remote.every_period = [&](PlayerControls& controls) {
+    const PlayerStatus& status = controls.status();
+    // As soon as a seek has landed, the next.
+    if (status.seeks == asked && asked < 3) {
+      controls.SeekBy(kSecond);
+      ++asked;
+    }
+    if (status.seeks == 3 && paused_periods == 0) controls.Pause();
+    if (status.playback == Playback::kPaused && ++paused_periods == 5) controls.Play();
+  };
+  const SessionRun run = Play(6 * kSecond, remote);
+  EXPECT_EQ(run.statuses.back().seeks, 3u);
+  EXPECT_EQ(paused_periods, 5);
+}
+
 // A driver that keeps the commands it is given, with their machine times; the keys go on to the
 // program.
 class CommandLog : public KeyDriver {
@@ -297,6 +359,13 @@ TEST_F(PacedSessionTest, PauseStopsTheMachineAndPlaysOnWithoutAJump) {
   };
   const SessionRun paused = Play(end, remote, {{2 * kSecond, *KeyForCharacter(' ')}});
   ASSERT_EQ(paused_periods, 20);
+  // The remotes hear of the pause no later than the front-end shows it.
+  const auto told = [&](const std::string& what) {
+    return std::find_if(paused.told.begin(), paused.told.end(), [&](const std::string& line) {
+      return line.starts_with(what) && line.find("Paused") != std::string::npos;
+    });
+  };
+  EXPECT_LT(told("remote: "), told("front-end: "));
 
   // The machine's time and the song's position stood while paused.
   std::vector<PlayerStatus> held;
@@ -346,6 +415,161 @@ TEST_F(PacedSessionTest, MuteAndSoloLeaveChannelsOutOfTheMixAndTheScreenAsItWas)
     EXPECT_TRUE(muted.page == straight.page);
     const int64_t tail = Frames(end - 1'200 * kMillisecond);
     EXPECT_EQ(Tail(muted.samples, tail) == Tail(straight.samples, tail), c.muted == 0);
+  }
+}
+
+// A pause or a stop made before the list changes song carries over, whoever asks for the
+// change (a key, or a remote such as the desktop's media controls): the song loads unheard and
+// waits at its very start; play then starts it from there.
+TEST_F(PacedSessionTest, APauseCarriesOverToTheNextOrThePreviousSong) {
+  folder_.WriteFile("TWO.669", Song());
+  list_ = {folder_.path() / "SONG.669", folder_.path() / "TWO.669"};
+  const auto pause = [](PlayerControls& controls) { controls.Pause(); };
+  const auto stop = [](PlayerControls& controls) { controls.Stop(); };
+  const auto next = [](PlayerControls& controls) { controls.Next(); };
+  const auto previous = [](PlayerControls& controls) { controls.Previous(); };
+  struct Case {
+    const char* name;
+    std::function<void(PlayerControls&)> hold, change;  // the change after 5 periods held
+    std::vector<char> keys;                             // or these keys, typed at once
+    const char* song;
+    Playback held;
+  };
+  for (const Case& c : {Case{"pause, next", pause, next, {}, "TWO.669", Playback::kPaused},
+                        Case{"stop, next", stop, next, {}, "TWO.669", Playback::kStopped},
+                        Case{"pause, previous", pause, previous, {}, "SONG.669", Playback::kPaused},
+                        Case{"Space n", {}, {}, {' ', 'n'}, "TWO.669", Playback::kPaused}}) {
+    SCOPED_TRACE(c.name);
+    ScriptedRemote remote;
+    std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys;
+    for (const char key : c.keys) keys.emplace_back(2 * kSecond, *KeyForCharacter(key));
+    bool held = false;  // the pause or the stop was asked for
+    if (c.hold) {
+      remote.actions = {{2 * kSecond, [&](PlayerControls& controls) {
+                           c.hold(controls);
+                           held = true;
+                         }}};
+    }
+    // Once the new song waits, it is played after 10 periods (and after 1000 of any pause, not
+    // to wait for ever).
+    int before_change = 0;
+    std::optional<size_t> changed;  // the index of the first status after the change
+    int held_periods = 0;
+    int paused_periods = 0;
+    size_t periods = 0;
+    remote.every_period = [&](PlayerControls& controls) {
+      const PlayerStatus& status = controls.status();
+      ++periods;
+      held = held || (!c.hold && status.machine_time >= 2 * kSecond);
+      if (!changed && held && status.playback == c.held) {
+        if (!c.change) {
+          changed = periods;
+        } else if (++before_change == 5) {
+          c.change(controls);
+          changed = periods;
+        }
+      }
+      if (changed && status.playback == c.held && status.song.filename() == c.song &&
+          periods > *changed && ++held_periods == 10) {
+        controls.Play();
+      }
+      if (status.playback != Playback::kPlaying && ++paused_periods == 1000) controls.Play();
+    };
+    const SessionRun run = Play(4 * kSecond, remote, keys);
+    EXPECT_EQ(held_periods, 10);
+    ASSERT_TRUE(changed.has_value());
+    // From the change on, nothing played: the new song waited at its start, then played.
+    const auto resumed = std::find_if(
+        run.statuses.begin() + static_cast<std::ptrdiff_t>(*changed), run.statuses.end(),
+        [](const PlayerStatus& status) { return status.playback == Playback::kPlaying; });
+    ASSERT_NE(resumed, run.statuses.end());
+    EXPECT_EQ((resumed - 1)->song.filename(), c.song);
+    EXPECT_EQ((resumed - 1)->playback, c.held);
+    EXPECT_LE((resumed - 1)->position, Pacer::kPeriod);
+    EXPECT_EQ(resumed->position, (resumed - 1)->position + Pacer::kPeriod);
+    EXPECT_EQ(run.statuses.back().song.filename(), c.song);
+    EXPECT_EQ(run.statuses.back().playback, Playback::kPlaying);
+  }
+}
+
+// Once the user has loaded a song through FILE the list is over: n and p then do nothing, and
+// a pause stays a pause.
+TEST_F(PacedSessionTest, NAndPDoNothingOnceTheUserHasTakenTheListOver) {
+  list_ = {folder_.path() / "SONG.669"};
+  const std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys = {
+      {kSecond, *KeyByName("Enter")},               // FILE
+      {1'200 * kMillisecond, *KeyByName("Enter")},  // SONG.669, by hand
+      {2 * kSecond, *KeyForCharacter(' ')},         // pause
+      {2 * kSecond, *KeyForCharacter('n')},         // and n, p at once
+      {2 * kSecond, *KeyForCharacter('p')}};
+  ScriptedRemote remote;
+  int paused_periods = 0;
+  remote.every_period = [&](PlayerControls& controls) {
+    if (controls.status().playback == Playback::kPaused && ++paused_periods == 20) controls.Play();
+  };
+  const SessionRun run = Play(3 * kSecond, remote, keys);
+  EXPECT_EQ(paused_periods, 20);
+  std::vector<Nanoseconds> paused_at;
+  for (const PlayerStatus& status : run.statuses) {
+    if (status.playback == Playback::kPaused) paused_at.push_back(status.machine_time);
+  }
+  ASSERT_FALSE(paused_at.empty());
+  EXPECT_EQ(paused_at.back(), paused_at.front());
+  EXPECT_EQ(run.statuses.back().song.filename(), "SONG.669");
+}
+
+// A list that takes no n (it has nowhere to go) leaves a pause where it stood: the machine
+// runs a while, unheard, to see whether the list moves, then stands again at the pause.
+TEST_F(PacedSessionTest, APauseAListDoesNotMoveOnFromStaysWhereItStood) {
+  deaf_list_ = true;
+  ScriptedRemote remote;
+  std::optional<PlayerStatus> paused;
+  int held_again = 0;
+  remote.every_period = [&](PlayerControls& controls) {
+    const PlayerStatus& status = controls.status();
+    if (!paused && status.machine_time >= 2 * kSecond) {
+      controls.Pause();
+      if (status.playback == Playback::kPaused) {
+        paused = status;
+        controls.Next();
+      }
+    }
+    if (paused && status.playback == Playback::kPaused &&
+        status.machine_time == paused->machine_time && ++held_again == 20) {
+      controls.Play();
+    }
+  };
+  const SessionRun run = Play(12 * kSecond, remote);
+  ASSERT_TRUE(paused.has_value());
+  EXPECT_EQ(held_again, 20);
+  EXPECT_EQ(run.statuses.back().song, paused->song);
+  EXPECT_EQ(run.statuses.back().machine_time - run.statuses.back().position,
+            paused->machine_time - paused->position);
+}
+
+// Past the end of a list's song, a seek goes to the next song, from its start: forward by keys
+// and by a remote alike.
+TEST_F(PacedSessionTest, ASeekPastTheEndOfAListsSongPlaysTheNextFromItsStart) {
+  folder_.WriteFile("TWO.669", Song());
+  list_ = {folder_.path() / "SONG.669", folder_.path() / "TWO.669"};
+  song_length_ = 3 * kSecond;  // shorter than the song, so that only the rule moves on
+  for (const bool by_key : {true, false}) {
+    SCOPED_TRACE(by_key ? "key" : "remote");
+    ScriptedRemote remote;
+    std::vector<std::pair<Nanoseconds, platform::KeyCode>> keys;
+    if (by_key) {
+      keys = {{2 * kSecond, *KeyForCharacter('.')}};
+    } else {
+      remote.actions = {
+          {2 * kSecond, [](PlayerControls& controls) { controls.SeekBy(10 * kSecond); }}};
+    }
+    const SessionRun run = Play(5 * kSecond, remote, keys);
+    const auto second = std::find_if(
+        run.statuses.begin(), run.statuses.end(),
+        [](const PlayerStatus& status) { return status.song.filename() == "TWO.669"; });
+    ASSERT_NE(second, run.statuses.end());
+    EXPECT_LT(second->position, 100 * kMillisecond);
+    EXPECT_LT(second->machine_time, 3 * kSecond);
   }
 }
 

@@ -69,6 +69,27 @@ TEST(StatusTextTest, SaysWhatPlaysWhereAndWhatIsHeard) {
   EXPECT_EQ(StatusTitle(hostile).find_first_of("\x1b\x07"), std::string::npos);
 }
 
+// A name too long for the terminal's row is cut, so that what is heard still shows after it; the
+// title keeps it whole.
+TEST(StatusTextTest, ALongNameLeavesRoomForWhatIsHeard) {
+  PlayerStatus status = Playing();
+  status.place = ListPlace{2, 12};
+  status.song = "/music/remix-1.2.669";
+  status.title = "-remix-1.2- (669 Extended)";
+  status.muted = 0x52;
+  status.solo_pending = true;
+  const std::string line = Utf8(StatusLine(status));
+  EXPECT_EQ(line,
+            "Playing 1:23 / 4:56  3/12  -remix-1.2- (669 Extended<8230>  muted 2 5 7  solo: 1-8?");
+  EXPECT_EQ(StatusLine(status).size(), kStatusRowWidth);
+  EXPECT_NE(StatusTitle(status).find("(remix-1.2.669)  muted 2 5 7  solo: 1-8?"),
+            std::string::npos);
+  status.muted = 0;
+  status.solo_pending = false;
+  EXPECT_EQ(Utf8(StatusLine(status)),
+            "Playing 1:23 / 4:56  3/12  -remix-1.2- (669 Extended) (remix-1.2.669)");
+}
+
 TEST(StatusTextTest, DecodesUtf8AndReplacesWhatIsNot) {
   EXPECT_EQ(DecodeUtf8("a\xc3\xa9\xe2\x99\xaa\xf0\x9f\x8e\xb5"), U"a\u00e9\u266a\U0001F3B5");
   // A lone continuation byte, a cut sequence, an overlong slash, a surrogate.

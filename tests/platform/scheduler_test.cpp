@@ -52,6 +52,9 @@ TEST(MachineTime, ExactRationalConversions) {
   // 65,536 PIT clocks at 1,193,182 Hz, and the same tick count far from the origin.
   EXPECT_EQ(TicksToNanoseconds(65536, 1193182), 54925401);
   EXPECT_EQ(TicksToNanoseconds(65536LL * 1000000, 1193182), 54925401154224LL);
+  // Either side of the product that no longer fits 64 bits (ticks x 1e9 above 2^63 - 1).
+  EXPECT_EQ(TicksToNanoseconds(9223372036, 1193182), 7730063004638LL);
+  EXPECT_EQ(TicksToNanoseconds(9223372037, 1193182), 7730063005476LL);
   EXPECT_EQ(NanosecondsToTicks(kNanosecondsPerSecond, 44100), 44100);
   EXPECT_EQ(NanosecondsToTicks(TicksToNanoseconds(12345, 44100), 44100), 12344);
 }

@@ -38,11 +38,11 @@ void OutputFade::WriteFrames(const int16_t* interleaved_stereo, size_t frames, u
   for (size_t frame = 0; frame < frames; ++frame) {
     int64_t gain = 0;  // of ramp_frames_
     if (state_ == State::kFalling) {
-      gain = ramp_frames_ - step_;
-      if (++step_ == ramp_frames_) state_ = State::kSilent;
+      gain = std::max<int64_t>(ramp_frames_ - step_, 0);
+      if (++step_ >= ramp_frames_) state_ = State::kSilent;
     } else if (state_ == State::kRising) {
-      gain = step_;
-      if (++step_ == ramp_frames_) state_ = State::kOpen;
+      gain = std::min(step_, ramp_frames_);
+      if (++step_ >= ramp_frames_) state_ = State::kOpen;
     } else if (state_ == State::kOpen) {
       gain = ramp_frames_;
     }

@@ -64,13 +64,15 @@ class PlayerControls {
   virtual void TogglePause() = 0;
   // Paused at the song's start.
   virtual void Stop() = 0;
-  // Positions count from the song's start; a seek before it lands there. Nothing happens while
-  // no song plays.
+  // Positions count from the song's start; a seek before it lands there, one past the end of a
+  // play list's song (its once-through length) goes to the next song. Nothing happens while no
+  // song plays.
   virtual void SeekBy(platform::Nanoseconds offset) = 0;
   virtual void SeekTo(platform::Nanoseconds position) = 0;
   // Bit c - 1 of `channels`: channel c left out of the card's mix.
   virtual void SetMuted(uint8_t channels) = 0;
-  // The play list's next or previous song (playing, also from a pause).
+  // The play list's next or previous song. A pause or a stop carries over: the song loads and
+  // waits at its start, paused (or stopped).
   virtual void Next() = 0;
   virtual void Previous() = 0;
   // Leaves through the program's own shutdown, as Ctrl-C does.

@@ -1,12 +1,13 @@
 #include "host/controls/song_watch.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 
 #include "platform/cp437.h"
 #include "platform/service_functions.h"
-#include "playback/row_trace.h"
 #include "screens/menu_bar.h"
+#include "shared/shared_data.h"
 
 namespace host {
 
@@ -14,7 +15,6 @@ namespace {
 
 using ServiceCall = platform::Machine::ServiceCall;
 
-constexpr uint8_t kGraphicsMode = 0x13;
 // The song's text follows the file's two magic bytes: three lines of 36 characters.
 constexpr std::streamoff kTextOffset = 2;
 constexpr size_t kLineLength = 36;
@@ -50,23 +50,16 @@ std::string SongTitle(const std::filesystem::path& song) {
 
 SongWatch::SongWatch(platform::Machine& machine)
     : machine_(machine),
-      services_(machine.ListenToServices([this](const ServiceCall& call) { OnService(call); })),
-      row_steps_(machine.ListenToDebugRecords(
-          [this](platform::Nanoseconds, std::span<const uint8_t> record) {
-            if (loaded_ && RowStepFromRecord(record)) song_ = std::exchange(loaded_, std::nullopt);
-          })) {}
+      services_(machine.ListenToServices([this](const ServiceCall& call) { OnService(call); })) {}
 
 void SongWatch::OnService(const ServiceCall& call) {
   if (call.interrupt != ServiceCall::kDos) return;
-  if (call.function() == platform::dos_function::kOpenFile &&
-      machine_.vga().mode() != kGraphicsMode) {
-    loading_ = true;
-    loaded_.reset();
+  if (shared_ds.SongLoaded == 0) {
     song_.reset();
-  } else if (call.function() == platform::dos_function::kConsoleInput && loading_) {
-    loading_ = false;
+  } else if (!song_ && call.function() == platform::dos_function::kConsoleInput) {
+    // The song's file is the last the program opened: its loader's.
     const std::filesystem::path& path = machine_.files().LastOpenedHostPath();
-    loaded_ = SongStart{path, SongTitle(path), call.time, AntiClickShown(machine_)};
+    song_ = SongStart{path, SongTitle(path), call.time, AntiClickShown(machine_)};
   }
 }
 

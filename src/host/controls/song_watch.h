@@ -1,8 +1,7 @@
-// Which song the program plays, and since when, as the host sees it from outside the program:
-// a load is the program's opening of a file in text mode (it opens the backdrop only in mode
-// 13h), which ends the song before it; the load is over when the program waits for a key
-// again, and the song plays from then on, once it makes its first row step. A load that the
-// program refuses makes no row step, and leaves no song.
+// Which song the program plays, and since when, as the program's own state has it: a song is
+// held while its flag of a held song is set (its file selector clears it to release a song, and
+// sets it once a load has succeeded; a refused load leaves it clear). The song plays from the
+// end of its load, when the program waits for a key again with the flag set.
 #pragma once
 
 #include <filesystem>
@@ -38,11 +37,8 @@ class SongWatch {
   void OnService(const platform::Machine::ServiceCall& call);
 
   platform::Machine& machine_;
-  bool loading_ = false;             // a file opened, the program not waiting again yet
-  std::optional<SongStart> loaded_;  // loaded, no row step yet
   std::optional<SongStart> song_;
   platform::Subscription services_;
-  platform::Subscription row_steps_;
 };
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "host/controls/status_text.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -41,10 +42,17 @@ std::string Muted(uint8_t muted) {
   return text;
 }
 
-std::string Words(const PlayerStatus& status, bool hint) {
-  std::string line = status.playback == Playback::kPlaying  ? "Playing"
-                     : status.playback == Playback::kPaused ? "Paused"
-                                                            : "Stopped";
+// The status in three parts: what plays and where, the song's name, what is heard.
+struct Words {
+  std::string head, name, tail;
+};
+
+Words WordsOf(const PlayerStatus& status, bool hint) {
+  Words words;
+  std::string& line = words.head;
+  line = status.playback == Playback::kPlaying  ? "Playing"
+         : status.playback == Playback::kPaused ? "Paused"
+                                                : "Stopped";
   if (!status.song.empty()) {
     line += " " + PlayingTime(status.position);
     if (status.length) line += " / " + PlayingTime(*status.length);
@@ -55,15 +63,15 @@ std::string Words(const PlayerStatus& status, bool hint) {
   }
   if (!status.song.empty()) {
     const std::string file = status.song.filename().string();
-    line += "  " + status.title;
-    if (status.title != file) line += " (" + file + ")";
+    words.name = "  " + status.title;
+    if (status.title != file) words.name += " (" + file + ")";
   }
-  if (status.muted != 0) line += "  " + Muted(status.muted);
-  if (status.solo_pending) line += "  solo: 1-8?";
+  if (status.muted != 0) words.tail += "  " + Muted(status.muted);
+  if (status.solo_pending) words.tail += "  solo: 1-8?";
   if (hint && status.song.empty() && status.playback != Playback::kPaused) {
-    line += "  (Space pause, , . seek, 1-8 mute, s solo; see --help)";
+    words.tail += "  (Space pause, , . seek, 1-8 mute, s solo; see --help)";
   }
-  return line;
+  return words;
 }
 
 }  // namespace
@@ -99,8 +107,9 @@ std::u32string DecodeUtf8(std::string_view text) {
 
 namespace {
 
-std::u32string SafeLine(const PlayerStatus& status, bool hint) {
-  std::u32string line = DecodeUtf8(Words(status, hint));
+// Characters a terminal's cell and a title take.
+std::u32string Safe(const std::string& text) {
+  std::u32string line = DecodeUtf8(text);
   for (char32_t& c : line) {
     if (IsControl(c)) c = U'?';
     if (c > 0xFFFF) c = kReplacement;  // beyond what the terminal's cells and titles take
@@ -111,12 +120,24 @@ std::u32string SafeLine(const PlayerStatus& status, bool hint) {
 }  // namespace
 
 std::u32string StatusLine(const PlayerStatus& status) {
-  return SafeLine(status, true);
+  const Words words = WordsOf(status, true);
+  const std::u32string head = Safe(words.head);
+  std::u32string name = Safe(words.name);
+  const std::u32string tail = Safe(words.tail);
+  const size_t room = kStatusRowWidth - std::min(kStatusRowWidth, head.size() + tail.size());
+  if (name.size() > room && !tail.empty()) {
+    name.resize(room > 0 ? room - 1 : 0);
+    if (room > 0) name.push_back(U'\u2026');
+  }
+  return head + name + tail;
 }
 
 std::string StatusTitle(const PlayerStatus& status) {
+  const Words words = WordsOf(status, false);
   std::string title = "ZUNDA Norkel - ";
-  for (const char32_t c : SafeLine(status, false)) platform::AppendUtf8(title, c);
+  for (const char32_t c : Safe(words.head + words.name + words.tail)) {
+    platform::AppendUtf8(title, c);
+  }
   return title;
 }
 

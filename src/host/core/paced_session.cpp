@@ -22,6 +22,9 @@ using platform::Nanoseconds;
 
 // How often a paused player looks for input.
 constexpr std::chrono::milliseconds kPausedPoll{50};
+// How long a list may take, from a pause carried over, to begin its change of song (to release
+// the song playing); a list that has not by then has not taken the command.
+constexpr Nanoseconds kChangeGrace = 5 * platform::kNanosecondsPerSecond;
 
 // What the session gave the machine's world in one period, kept for a replay.
 struct Input {
@@ -65,6 +68,7 @@ class Session : public PlayerControls {
 
   void Play() override {
     acted_ = true;
+    held_.reset();
     pending_.pause = pending_.stop = false;
     if (!pending_.seek_to) fade_.FadeIn();
     paused_ = stopped_ = false;
@@ -72,13 +76,13 @@ class Session : public PlayerControls {
 
   void Pause() override {
     acted_ = true;
-    if (paused_) return;
+    if (paused_ || held_) return;
     pending_.pause = true;
     fade_.FadeOut();
   }
 
   void TogglePause() override {
-    if (paused_ || pending_.pause) {
+    if (paused_ || pending_.pause || held_) {
       Play();
     } else {
       Pause();
@@ -101,6 +105,11 @@ class Session : public PlayerControls {
     acted_ = true;
     const auto& song = run_->watch.song();
     if (!song) return;
+    // Past the end of a list's song: the next song, from its start.
+    if (status_.length && position > *status_.length && status_.can_go_next) {
+      Next();
+      return;
+    }
     pending_.seek_to = song->time + std::max<Nanoseconds>(position, 0);
     fade_.FadeOut();
   }
@@ -111,14 +120,15 @@ class Session : public PlayerControls {
     if (gf1::Gf1Card* card = run_->pc.card()) card->SetMutedVoices(muted_, run_->machine.now());
   }
 
-  void Next() override { GiveListCommand(Input::Kind::kNext); }
-  void Previous() override { GiveListCommand(Input::Kind::kPrevious); }
+  void Next() override { ChangeSong(Input::Kind::kNext); }
+  void Previous() override { ChangeSong(Input::Kind::kPrevious); }
 
   // Through the driver's own way when there is one (a list ends first), else as a stop request.
   void Quit() override {
     acted_ = true;
     if (run_->driver != nullptr) {
       GiveListCommand(Input::Kind::kQuit);
+      Play();  // the program shuts down on a running machine
     } else {
       ++quit_requests_;
       Play();
@@ -239,6 +249,9 @@ class Session : public PlayerControls {
         Give(Input{machine.now(), Input::Kind::kKey, *key});
       }
     }
+    // What the fade made ready is done before the remotes are told, so that they hear of it
+    // with the front-end, not a poll later.
+    CarryWhenReady();
     UpdateStatus();
     for (PlayerRemote* remote : host_.remotes) remote->Exchange(*this);
     stops += std::exchange(quit_requests_, 0);
@@ -255,18 +268,24 @@ class Session : public PlayerControls {
       break_pending_ = false;
       inputs_.push_back(Input{machine.now(), Input::Kind::kBreak});
     }
+    CarryWhenReady();
+    UpdateStatus();
+    return any || std::exchange(acted_, false);
+  }
+
+  // A held pause's new song, and what waits for the output to have faded out.
+  void CarryWhenReady() {
+    HoldAtNewSong();
     if (pending_.any() && (fade_.silent() || run_->pc.card() == nullptr)) {
       Carry(std::exchange(pending_, Pending{}));
     }
-    UpdateStatus();
-    return any || std::exchange(acted_, false);
   }
 
   // Before any song plays there is nothing to pause: Space is then the program's own key, the
   // one its "Press any key" waits for.
   bool SpaceForTheProgram(const HostAction& action) const {
     return action.command == HostCommand::kPlayPause && !run_->watch.song() && !paused_ &&
-           !pending_.any();
+           !pending_.any() && !held_;
   }
 
   void Act(const HostAction& action) {
@@ -301,9 +320,41 @@ class Session : public PlayerControls {
   }
 
   void GiveListCommand(Input::Kind kind) {
-    if (run_->driver == nullptr) return;
-    Give(Input{run_->machine.now(), kind});
-    Play();
+    if (run_->driver != nullptr) Give(Input{run_->machine.now(), kind});
+  }
+
+  // The list's next or previous song. A pause or a stop carries over: the machine runs, unheard,
+  // until the song has loaded, which then waits at its start (HoldAtNewSong).
+  void ChangeSong(Input::Kind kind) {
+    KeyDriver* driver = run_->driver;
+    // A list to move in: one that plays (a place), or one that can go back (the page's, which
+    // can start again from its songs).
+    if (driver == nullptr || (!driver->place() && !driver->can_go_previous())) return;
+    acted_ = true;
+    GiveListCommand(kind);
+    if (!paused_ && !pending_.pause && !held_) {
+      Play();
+      return;
+    }
+    if (!held_) held_ = Held{stopped_ || pending_.stop, run_->watch.song(), run_->machine.now()};
+    paused_ = stopped_ = false;
+    pending_ = Pending{};
+    fade_.FadeOut();
+  }
+
+  // Once the song a held pause waits for plays: paused (or stopped) at its start. A list that
+  // lets the song play on (it had nowhere to go) leaves the pause where it stood.
+  void HoldAtNewSong() {
+    if (!held_ || catch_up_to_) return;
+    const std::optional<SongStart>& song = run_->watch.song();
+    if (song && song != held_->from) {
+      pending_ = Pending{song->time, true, held_->stop};
+    } else if (song == held_->from && run_->machine.now() - held_->asked >= kChangeGrace) {
+      pending_ = Pending{held_->asked, true, held_->stop};
+    } else {
+      return;
+    }
+    held_.reset();
   }
 
   // Gives an input now, and keeps it.
@@ -394,10 +445,10 @@ class Session : public PlayerControls {
       status.position = now - song->time;
       status.length = Length(*song);
     }
-    status.playback = stopped_  ? Playback::kStopped
-                      : paused_ ? Playback::kPaused
-                      : song    ? Playback::kPlaying
-                                : Playback::kStopped;
+    status.playback = stopped_ || (held_ && held_->stop) ? Playback::kStopped
+                      : paused_ || held_                 ? Playback::kPaused
+                      : song                             ? Playback::kPlaying
+                                                         : Playback::kStopped;
     if (driver != nullptr) {
       status.place = driver->place();
       status.can_go_next = status.place.has_value();
@@ -448,6 +499,13 @@ class Session : public PlayerControls {
   bool paused_ = false;
   bool stopped_ = false;
   Pending pending_;
+  // A pause (or a stop) held over a change of song: the song it was made in.
+  struct Held {
+    bool stop = false;
+    std::optional<SongStart> from;
+    Nanoseconds asked = 0;  // the machine time of the change, where the pause stood
+  };
+  std::optional<Held> held_;
   // The machine runs unheard at full speed to this time; replaying: on a fresh machine, whose
   // output up to there was shown before.
   std::optional<Nanoseconds> catch_up_to_;

@@ -183,7 +183,7 @@ const char kAbout[] =
     "  zunda --render SONG.669|LIST.m3u... [--output-dir DIR] [--format F] [-j N] [render "
     "options]\n"
     "  zunda --render SONG.669 -o - [--format F] [render options] | aplay\n"
-    "  zunda --info [--json] SONG.669...\n"
+    "  zunda --info [--json] SONG.669|LIST.m3u...\n"
     "  zunda --headless [options] [headless outputs]\n\n"
     "A FOLDER is where the player starts (FILE lists it; its first BMP is the SCOPE "
     "backdrop). SONG.669 files play one after the other, each once through to its loop "

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/core/file_url.h"
+
 namespace host {
 
 namespace {
@@ -23,24 +25,6 @@ constexpr char kMimeType[] = "audio/x-mod";
 constexpr int kMostRequests = 64;
 
 constexpr int64_t kNanosecondsPerMicrosecond = 1000;
-
-// A path as a file URL: bytes other than letters, digits, "-._~/" percent-encoded.
-std::string FileUrl(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const char c : path) {
-    const auto byte = static_cast<uint8_t>(c);
-    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' ||
-                       c == '~' || c == '/';
-    if (plain) {
-      url.push_back(c);
-    } else {
-      url += {'%', kHex[byte >> 4], kHex[byte & 0x0F]};
-    }
-  }
-  return url;
-}
 
 const char* PlaybackStatusName(Playback playback) {
   switch (playback) {
@@ -91,7 +75,9 @@ class MprisRemote : public PlayerRemote {
   // Tells the listeners what changed since the last status.
   void Tell(const PlayerStatus& status) {
     const platform::Nanoseconds started = status.machine_time - status.position;
-    const bool new_song = status.song != status_.song || started != started_;
+    // While no song plays, the machine's time moves on: no new song for that.
+    const bool new_song =
+        status.song != status_.song || (!status.song.empty() && started != started_);
     if (new_song) {
       started_ = started;
       track_ = status.song.empty() ? kNoTrack
@@ -142,16 +128,10 @@ class MprisRemote : public PlayerRemote {
   static void Play(PlayerControls& controls, sd_bus_message*) { controls.Play(); }
   static void OpenUri(PlayerControls&, sd_bus_message*) {}  // the player opens files itself
 
-  // Seek: by microseconds; beyond the song's end, the next song, as the specification has it.
+  // Seek: by microseconds (beyond the end of a list's song, the next song: the controls' rule).
   static void Seek(PlayerControls& controls, sd_bus_message* message) {
     int64_t offset = 0;
-    if (sd_bus_message_read(message, "x", &offset) < 0) return;
-    const PlayerStatus& status = controls.status();
-    if (status.song.empty()) return;
-    const platform::Nanoseconds to = status.position + offset * kNanosecondsPerMicrosecond;
-    if (status.length && to > *status.length && status.can_go_next) {
-      controls.Next();
-    } else {
+    if (sd_bus_message_read(message, "x", &offset) >= 0) {
       controls.SeekBy(offset * kNanosecondsPerMicrosecond);
     }
   }
@@ -231,7 +211,7 @@ class MprisRemote : public PlayerRemote {
     int r = sd_bus_message_open_container(reply, 'a', "{sv}");
     if (r >= 0) r = sd_bus_message_append(reply, "{sv}", "mpris:trackid", "o", self.track_.c_str());
     if (r >= 0 && !status.song.empty()) {
-      const std::string url = FileUrl(status.song.string());
+      const std::string url = FileUrl(status.song);
       r = sd_bus_message_append(reply, "{sv}", "xesam:title", "s", status.title.c_str());
       if (r >= 0) r = sd_bus_message_append(reply, "{sv}", "xesam:url", "s", url.c_str());
       if (r >= 0 && status.length) {

@@ -14,6 +14,7 @@
 #include "host/process/stop_signals.h"
 #include "host/render/render_batch.h"
 #include "host/render/render_files.h"
+#include "host/render/render_plan.h"
 #include "host/render/render_progress.h"
 
 namespace host {
@@ -79,9 +80,6 @@ std::string RenderSummary(const fs::path& song, const fs::path& output, const Re
          clipped;
 }
 
-namespace {
-
-// The songs named, those of each play list in its place; a line for each entry a list refuses.
 std::vector<fs::path> SongsNamed(const std::vector<fs::path>& paths, std::ostream& diagnostics,
                                  bool& refused) {
   std::vector<fs::path> songs;
@@ -100,7 +98,7 @@ std::vector<fs::path> SongsNamed(const std::vector<fs::path>& paths, std::ostrea
   return songs;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 std::vector<WrittenSong> WrittenSongs(const fs::path& song, const fs::path& output,
                                       platform::Nanoseconds length, const RenderOptions& render) {
@@ -142,6 +140,9 @@ int RenderOneSong(const HostOptions& options, const std::function<void()>& progr
   const auto wall_start = std::chrono::steady_clock::now();
   StopSignals stop;
   try {
+    OutputClaims claims;
+    claims.ClaimSong(song, output, options.render);
+    claims.ClaimPlayList(options.render);
     RenderResult result;
     {
       RenderProgress progress(diagnostics, progress_bar);

@@ -32,6 +32,11 @@ std::vector<WrittenSong> WrittenSongs(const std::filesystem::path& song,
                                       const std::filesystem::path& output,
                                       platform::Nanoseconds length, const RenderOptions& render);
 
+// The songs named, those of each play list (.m3u, .m3u8, .pls) in its place: a line to
+// diagnostics for each entry a list refuses, and then `refused` is set.
+std::vector<std::filesystem::path> SongsNamed(const std::vector<std::filesystem::path>& paths,
+                                              std::ostream& diagnostics, bool& refused);
+
 // The speed of a render: seconds of audio made per second of wall time.
 std::string RealTimeFactor(platform::Nanoseconds audio, double wall_seconds);
 

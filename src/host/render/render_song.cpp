@@ -202,8 +202,8 @@ class SongPlay {
 
 // Why a render that has run did not give the song: nothing when it did.
 void CheckPlayed(const SongPlay& play, bool powered_off, const RenderPc& pc,
-                 const std::string& program_stdout, const std::string& name,
-                 int64_t frames_written) {
+                 const std::string& program_stdout, const std::string& name, int64_t frames_written,
+                 const RenderOptions& render) {
   if (play.stopped()) throw RenderStopped();
   if (!powered_off) {
     throw RenderFault(EndedEarly(pc.card_settings, program_stdout, pc.options.card_port, name));
@@ -224,7 +224,9 @@ void CheckPlayed(const SongPlay& play, bool powered_off, const RenderPc& pc,
     throw RenderFault(name + " did not loop within " + FormatPlayingTime(kSongLimit) +
                       "; give --seconds");
   }
-  if (frames_written == 0) throw RenderFault("--start lies past the end of " + name);
+  if (frames_written > 0) return;
+  if (render.start > 0) throw RenderFault("--start lies past the end of " + name);
+  throw RenderFault("--seconds asks for less than a frame of " + name);
 }
 
 // One pass of the render's frames: where they go, and their shape.
@@ -281,7 +283,7 @@ Played PlaySong(const HostOptions& options, const SongInFolder& song, const fs::
   pc.pc.SetAudioSink(nullptr);
   card.SetStemSinks({});
   CheckPlayed(play, run.powered_off, pc, program_stdout, ShownName(song.name),
-              audio.frames_written());
+              audio.frames_written(), options.render);
   kept.Finish();
   return Played{audio.frames_written(), rate_hz, play.looped(), kept.clipped_frames()};
 }

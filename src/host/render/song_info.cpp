@@ -6,6 +6,7 @@
 #include "host/core/exit_status.h"
 #include "host/core/shown_name.h"
 #include "host/menus/song_file_check.h"
+#include "host/render/render_mode.h"
 #include "host/render/render_progress.h"
 #include "host/render/render_song.h"
 
@@ -112,8 +113,14 @@ std::string SongInfoJson(const std::string& file, const SongFacts& facts,
 
 int RunInfo(const HostOptions& options, const std::function<void()>& program, std::ostream& out,
             std::ostream& diagnostics) {
-  int status = 0;
-  for (const fs::path& song : options.info.songs) {
+  bool refused = false;
+  const std::vector<fs::path> songs = SongsNamed(options.info.songs, diagnostics, refused);
+  if (songs.empty()) {
+    diagnostics << "zunda: no song to describe\n";
+    return kHostErrorStatus;
+  }
+  int status = refused ? kHostErrorStatus : 0;
+  for (const fs::path& song : songs) {
     try {
       if (const auto problem = SongFileProblem(song)) throw RenderFault(*problem);
       const std::optional<SongFacts> facts = ReadSongFacts(song);

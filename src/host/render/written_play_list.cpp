@@ -1,10 +1,33 @@
 #include "host/render/written_play_list.h"
 
+#include <system_error>
+
+#include "host/core/file_url.h"
 #include "host/core/output_file.h"
 
 namespace host {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// How a file stands on its line: as its path where a reader of the list reads that path back
+// (the "./" in front of one that would read as a comment, a URL, a drive or DOS backslashes),
+// else, for a line break or a blank at either end, as a file URL.
+std::string ListedFile(const fs::path& file, const fs::path& relative) {
+  const std::string text = relative.empty() ? file.string() : relative.string();
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (text.empty() || text.find_first_of("\r\n") != std::string::npos || blank(text.front()) ||
+      blank(text.back())) {
+    return FileUrl(file);
+  }
+  const bool plain = text.front() != '#' && text.find("://") == std::string::npos &&
+                     (text.size() < 2 || text[1] != ':') &&
+                     (text.find('\\') == std::string::npos || text.find('/') != std::string::npos);
+  return (plain || text.front() == '/') ? text : "./" + text;
+}
+
+}  // namespace
 
 std::string WrittenPlayList(const fs::path& list, const std::vector<WrittenSong>& songs) {
   std::error_code error;
@@ -15,7 +38,7 @@ std::string WrittenPlayList(const fs::path& list, const std::vector<WrittenSong>
     const fs::path relative = file.lexically_relative(folder);
     const bool under = !relative.empty() && *relative.begin() != "..";
     text += "#EXTINF:" + std::to_string(song.length / platform::kNanosecondsPerSecond) + "," +
-            song.title + "\n" + (under ? relative : file).string() + "\n";
+            song.title + "\n" + ListedFile(file, under ? relative : fs::path()) + "\n";
   }
   return text;
 }
