@@ -4,6 +4,10 @@
 #include <array>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gf1 {
 
 namespace {
@@ -264,6 +268,58 @@ struct UploadPattern {
 
 }  // namespace
 
+#if defined(__SSE2__)
+// The fused run's bytes four at a time from byte 1 (at `w`), as long as all four are what
+// byte 0's writes say they must be: their twenty writes are five 16-byte loads, compared with
+// what they must be but for the values, masked off, and the address words, which count up.
+// Returns the bytes the run has then, 1 at the least.
+size_t TakeFourAtATime(const platform::PostedWrite* w, uint8_t* run, size_t unwrapped) {
+  const platform::PostedWrite* first = w - kUploadByteWrites;
+  const auto lane = [](platform::PostedWrite write) { return static_cast<int32_t>(write); };
+  const int32_t select_high = lane(first[0]);
+  const int32_t data_high = lane(first[1]);
+  const int32_t select_low = lane(first[2]);
+  const int32_t data_low = lane(first[3]);
+  const int32_t dram_port = lane(platform::PostedPort(first[4]));
+  constexpr int32_t kOne = 1 << 16;  // one up in an address word
+  // Bytes 1 to 4: writes 5 to 24 of the run, four a load.
+  __m128i expected[kUploadByteWrites] = {
+      _mm_setr_epi32(select_high, data_high, select_low, data_low + kOne),
+      _mm_setr_epi32(dram_port, select_high, data_high, select_low),
+      _mm_setr_epi32(data_low + 2 * kOne, dram_port, select_high, data_high),
+      _mm_setr_epi32(select_low, data_low + 3 * kOne, dram_port, select_high),
+      _mm_setr_epi32(data_high, select_low, data_low + 4 * kOne, dram_port),
+  };
+  const __m128i next[kUploadByteWrites] = {
+      _mm_setr_epi32(0, 0, 0, 4 * kOne), _mm_setzero_si128(),
+      _mm_setr_epi32(4 * kOne, 0, 0, 0), _mm_setr_epi32(0, 4 * kOne, 0, 0),
+      _mm_setr_epi32(0, 0, 4 * kOne, 0),
+  };
+  const __m128i all = _mm_set1_epi32(-1);
+  const __m128i port = _mm_set1_epi32(0xFFFF);
+  // The value's half of each byte's last write is not compared.
+  const __m128i keep[kUploadByteWrites] = {
+      all,
+      _mm_unpacklo_epi64(_mm_unpacklo_epi32(port, all), all),
+      _mm_unpacklo_epi64(_mm_unpacklo_epi32(all, port), all),
+      _mm_unpacklo_epi64(all, _mm_unpacklo_epi32(port, all)),
+      _mm_unpacklo_epi64(all, _mm_unpacklo_epi32(all, port)),
+  };
+  size_t bytes = 1;
+  for (; bytes + 4 <= unwrapped; bytes += 4, w += 4 * kUploadByteWrites) {
+    __m128i same = all;
+    for (size_t k = 0; k < kUploadByteWrites; ++k) {
+      const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4 * k));
+      same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_and_si128(loaded, keep[k]), expected[k]));
+      expected[k] = _mm_add_epi32(expected[k], next[k]);
+    }
+    if (_mm_movemask_epi8(same) != 0xFFFF) break;
+    for (size_t k = 0; k < 4; ++k) run[bytes + k] = UploadValue(w + k * kUploadByteWrites);
+  }
+  return bytes;
+}
+#endif
+
 // An upload stores byte after byte at the addresses that follow its first. Where the output
 // reads none of the addresses the writes could reach, those bytes go straight into memory as
 // they are recognised; elsewhere each one is stored at its own time, after the frames due that
@@ -286,7 +342,12 @@ size_t Gf1Card::TakeUpload(std::span<const platform::PostedWrite> writes, platfo
     const size_t unwrapped = std::min<size_t>(most, 0x10000 - platform::PostedValue(w[3]));
     constexpr uint64_t kNextAddress = uint64_t{1} << 48;
     run[0] = UploadValue(w);
-    for (w += kUploadByteWrites; bytes < unwrapped; ++bytes, w += kUploadByteWrites) {
+    w += kUploadByteWrites;
+#if defined(__SSE2__)
+    bytes = TakeFourAtATime(w, run, unwrapped);
+    w = writes.data() + bytes * kUploadByteWrites;
+#endif
+    for (; bytes < unwrapped; ++bytes, w += kUploadByteWrites) {
       if (WritePair(w) != selects_high || WritePair(w + 2) != selects_low + bytes * kNextAddress ||
           platform::PostedPort(w[4]) != pattern.dram_data) {
         break;

@@ -147,12 +147,17 @@ TEST(UploadUnderPlay, BytesOutOfOrderLandAtTheirOwnAddresses) {
       {"a gap", {0x2000, 0x2001, 0x2003, 0x2004, 0x2005, 0x2007}},
       {"across the top of memory to address 0", {0xFFFFD, 0xFFFFE, 0xFFFFF, 0x100000, 0x100001}},
       {"the address word wrapping under the same high byte", {0x1FFFE, 0x1FFFF, 0x10000, 0x10001}},
+      // Runs long enough to be compared several bytes at a time, broken inside such a group.
+      {"a gap after a long run",
+       {0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2009, 0x200A, 0x200B}},
+      {"one address again after a long run",
+       {0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const uint32_t low : {0x0u, 0x1FF8u, 0xFFF8u, 0x1FFF8u, 0xFFFF0u}) {
-      const auto one_by_one = StoreBytesAt(false, c.addresses, low, low + 0x10);
-      EXPECT_EQ(StoreBytesAt(true, c.addresses, low, low + 0x10), one_by_one);
+      const auto one_by_one = StoreBytesAt(false, c.addresses, low, low + 0x18);
+      EXPECT_EQ(StoreBytesAt(true, c.addresses, low, low + 0x18), one_by_one);
     }
   }
 }
