@@ -279,21 +279,23 @@ size_t TakeFourAtATime(const platform::PostedWrite* w, uint8_t* run, size_t unwr
   const int32_t select_high = lane(first[0]);
   const int32_t data_high = lane(first[1]);
   const int32_t select_low = lane(first[2]);
-  const int32_t data_low = lane(first[3]);
+  const uint32_t data_low_word = first[3];
   const int32_t dram_port = lane(platform::PostedPort(first[4]));
-  constexpr int32_t kOne = 1 << 16;  // one up in an address word
+  constexpr uint32_t kOne = 1U << 16;  // one up in an address word
+  // The data write of byte k: its address word k up, wrapping as the words in the writes do.
+  const auto data_low_up = [&](uint32_t k) { return lane(data_low_word + k * kOne); };
   // Bytes 1 to 4: writes 5 to 24 of the run, four a load.
   __m128i expected[kUploadByteWrites] = {
-      _mm_setr_epi32(select_high, data_high, select_low, data_low + kOne),
+      _mm_setr_epi32(select_high, data_high, select_low, data_low_up(1)),
       _mm_setr_epi32(dram_port, select_high, data_high, select_low),
-      _mm_setr_epi32(data_low + 2 * kOne, dram_port, select_high, data_high),
-      _mm_setr_epi32(select_low, data_low + 3 * kOne, dram_port, select_high),
-      _mm_setr_epi32(data_high, select_low, data_low + 4 * kOne, dram_port),
+      _mm_setr_epi32(data_low_up(2), dram_port, select_high, data_high),
+      _mm_setr_epi32(select_low, data_low_up(3), dram_port, select_high),
+      _mm_setr_epi32(data_high, select_low, data_low_up(4), dram_port),
   };
   const __m128i next[kUploadByteWrites] = {
-      _mm_setr_epi32(0, 0, 0, 4 * kOne), _mm_setzero_si128(),
-      _mm_setr_epi32(4 * kOne, 0, 0, 0), _mm_setr_epi32(0, 4 * kOne, 0, 0),
-      _mm_setr_epi32(0, 0, 4 * kOne, 0),
+      _mm_setr_epi32(0, 0, 0, lane(4 * kOne)), _mm_setzero_si128(),
+      _mm_setr_epi32(lane(4 * kOne), 0, 0, 0), _mm_setr_epi32(0, lane(4 * kOne), 0, 0),
+      _mm_setr_epi32(0, 0, lane(4 * kOne), 0),
   };
   const __m128i all = _mm_set1_epi32(-1);
   const __m128i port = _mm_set1_epi32(0xFFFF);

@@ -135,6 +135,12 @@ std::pair<std::vector<uint8_t>, platform::Nanoseconds> StoreBytesAt(
   return {memory, tm->now()};
 }
 
+std::vector<uint32_t> Counting(uint32_t first, uint32_t bytes) {
+  std::vector<uint32_t> addresses(bytes);
+  for (uint32_t i = 0; i < bytes; ++i) addresses[i] = first + i;
+  return addresses;
+}
+
 // Runs shaped like an upload whose addresses do not follow one another: each byte lands where
 // its own address says, as it does when the writes are made one by one.
 TEST(UploadUnderPlay, BytesOutOfOrderLandAtTheirOwnAddresses) {
@@ -152,10 +158,12 @@ TEST(UploadUnderPlay, BytesOutOfOrderLandAtTheirOwnAddresses) {
        {0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2009, 0x200A, 0x200B}},
       {"one address again after a long run",
        {0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009}},
+      {"a long run through the middle of the address word", Counting(0x7FFC, 13)},
+      {"a long run across a carry into the high byte", Counting(0xFFFA, 13)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const uint32_t low : {0x0u, 0x1FF8u, 0xFFF8u, 0x1FFF8u, 0xFFFF0u}) {
+    for (const uint32_t low : {0x0u, 0x1FF8u, 0x7FF8u, 0xFFF8u, 0x1FFF8u, 0xFFFF0u}) {
       const auto one_by_one = StoreBytesAt(false, c.addresses, low, low + 0x18);
       EXPECT_EQ(StoreBytesAt(true, c.addresses, low, low + 0x18), one_by_one);
     }
