@@ -1,13 +1,17 @@
 // Figures of the web page in headless Chromium, for the notes (not a test): the time from
 // navigation to the intro, then, with the demo song playing for SECONDS (default 60) on the
-// main screen, in SCOPE or in a background tab (or with no song on the main screen: idle), the CPU time of Chromium's processes and threads
-// per second of wall time, the frames drawn and the underruns that the audio output counted; or
-// (keys) the time from a key to the screen's answer, for Left and Right on the main menu.
-// FOLDER measures a page built there (an earlier build, for a side-by-side figure) instead of
-// the one scripts/web builds.
-//   node tests/web/measure-page.mjs [SECONDS] [main|scope|hidden|idle|keys] [FOLDER]
+// main screen, in SCOPE or in a background tab (or with no song on the main screen: idle), the
+// CPU time of Chromium's processes and threads per second of wall time, the frames drawn and the
+// underruns that the audio output counted; or (keys) the time from a key to the screen's answer,
+// for Left and Right on the main menu. FOLDER measures a page built there (an earlier build, for
+// a side-by-side figure) instead of the one scripts/web builds. `floor` measures a page that does
+// nothing but play silence through an AudioWorklet as the player's page opens it: what any page
+// that plays costs in this browser.
+//   node tests/web/measure-page.mjs [SECONDS] [main|scope|hidden|idle|keys|floor] [FOLDER]
 import {spawn} from 'node:child_process';
-import {readFileSync, readdirSync} from 'node:fs';
+import {mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {launchChromium, press, servePage, sleep, waitForScreen} from './harness.mjs';
 
 const seconds = Number(process.argv[2] ?? 60);
@@ -85,6 +89,12 @@ async function measureCpu(chromium, page) {
   if (audio1.frames !== undefined) {
     console.log(`frames drawn: ${((audio1.frames - audio0.frames) / wall).toFixed(1)} a second`);
   }
+  if (audio1.timely !== undefined) {
+    const shown = audio1.timely.frames - audio0.timely.frames;
+    const late = (audio1.timely.lateMs - audio0.timely.lateMs) / shown;
+    console.log(`frames shown at their moment: ${shown}, late by ${late.toFixed(1)} ms on ` +
+                `average, ${audio1.timely.mostLateMs.toFixed(1)} ms at most`);
+  }
 }
 
 // Left and Right on the main menu, one every 200 to 300 ms, each timed from its keydown to the
@@ -114,13 +124,45 @@ async function serveFolder(root) {
   return {url: `http://127.0.0.1:${port}/`, stop: async () => child.kill()};
 }
 
-const server = folder ? await serveFolder(folder) : await servePage();
-const chromium = await launchChromium();
-try {
-  const page = await chromium.browser.newPage();
-  await page.setViewport({width: 1024, height: 800});
-  const start = Date.now();
+// The floor: an output of silence, opened as page-audio.js opens the player's.
+const kFloorPage = `<!DOCTYPE html><title>floor</title><script>
+window.zundaAudioStats = () => ({underruns: 0, missingFrames: 0, playedFrames: 0, queuedMs: 0,
+                                 rateHz: 44100});
+window.start = async () => {
+  const context = new AudioContext({sampleRate: 44100, latencyHint: 'playback'});
+  await context.audioWorklet.addModule('silence.js');
+  new AudioWorkletNode(context, 'silence', {numberOfInputs: 0, outputChannelCount: [2]})
+      .connect(context.destination);
+  await context.resume();
+  return context.state;
+};
+</script>`;
+const kSilence = `registerProcessor('silence', class extends AudioWorkletProcessor {
+  process() { return true; }
+});`;
+
+async function serveFloor() {
+  const root = mkdtempSync(join(tmpdir(), 'zunda-floor-'));
+  writeFileSync(join(root, 'index.html'), kFloorPage);
+  writeFileSync(join(root, 'silence.js'), kSilence);
+  const served = await serveFolder(root);
+  return {url: served.url, stop: async () => {
+    await served.stop();
+    rmSync(root, {recursive: true, force: true});
+  }};
+}
+
+const server = screen === 'floor' ? await serveFloor()
+                                  : folder ? await serveFolder(folder) : await servePage();
+// Up to the moment of measuring: the demo song on the screen asked for, or the floor's silence.
+async function open(page) {
   await page.goto(server.url);
+  if (screen === 'floor') {
+    await page.mouse.click(10, 10);
+    console.log(`floor output: ${await page.evaluate(() => window.start())}`);
+    return;
+  }
+  const start = Date.now();
   await waitForScreen(page, 'Press any key to continue');
   console.log(`page load to intro: ${Date.now() - start} ms`);
   await press(page, 'Enter');
@@ -133,6 +175,13 @@ try {
   }
   if (screen === 'scope') await press(page, 'ArrowRight', 'ArrowRight', 'Enter');
   if (screen === 'hidden') await (await chromium.browser.newPage()).bringToFront();
+}
+
+const chromium = await launchChromium();
+try {
+  const page = await chromium.browser.newPage();
+  await page.setViewport({width: 1024, height: 800});
+  await open(page);
   await sleep(2000);
   if (screen === 'keys') {
     await measureKeys(page);
