@@ -1,5 +1,7 @@
 #include "web/page_remote.h"
 
+#include <utility>
+
 #include "web/browser.h"
 
 namespace web {
@@ -25,9 +27,13 @@ void PageRemote::Exchange(host::PlayerControls& controls) {
   requests_.clear();
   const host::PlayerStatus& status = controls.status();
   if (shown_once_ && !Changed(status, shown_)) return;
-  ShowPlayerStatus(status);
   shown_ = status;
   shown_once_ = true;
+  changed_ = true;
+}
+
+void PageRemote::ShowChanges() {
+  if (std::exchange(changed_, false)) ShowPlayerStatus(shown_);
 }
 
 }  // namespace web

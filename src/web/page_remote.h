@@ -1,7 +1,9 @@
 // The page's controls of the player as a remote of the session (host/controls/player_controls.h):
 // its buttons (pause, the seek bar, the channels' mutes, next and previous) and the list's own
 // commands come as requests, carried out at the session's next exchange; what plays (position,
-// length, pause, mutes, the list's place) goes back to the page when it changes.
+// length, pause, mutes, the list's place) goes back to the page when it changes, at the next
+// ShowChanges: the front-end's next present, with the status line, so that the page lays
+// itself out once for both.
 #pragma once
 
 #include <functional>
@@ -20,12 +22,14 @@ class PageRemote : public host::PlayerRemote {
 
   void Ask(Request request) { requests_.push_back(std::move(request)); }
   void Exchange(host::PlayerControls& controls) override;
+  void ShowChanges();
 
  private:
   std::function<void()> exchanged_;
   std::vector<Request> requests_;
   host::PlayerStatus shown_;
   bool shown_once_ = false;
+  bool changed_ = false;  // shown_ is yet to be shown
 };
 
 }  // namespace web

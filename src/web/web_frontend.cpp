@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "host/core/display_frame.h"
 #include "host/core/text_snapshot.h"
@@ -17,9 +18,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kAnswerTime(250);
-// The text mirror is there to be read: it follows the screen twice a second, and at once after
-// a key.
-constexpr std::chrono::milliseconds kMirrorInterval(500);
+// The text mirror is there to be read: it follows the screen at once after a key, with the
+// status line (once a second while a song plays, so that the page lays itself out once for
+// both), and otherwise every kMirrorInterval.
+constexpr std::chrono::milliseconds kMirrorInterval(2000);
 
 // The display inputs of a text mode (host/core/display_frame.h): the mode, the text page, the
 // blink phase.
@@ -52,7 +54,13 @@ bool WebFrontend::Answering() const {
 }
 
 void WebFrontend::Present(const platform::Machine& machine, bool blink_visible) {
-  if (Answering()) Show(machine, blink_visible, true);
+  on_present_();
+  if (Answering()) {
+    Show(machine, blink_visible, true);
+  } else if (std::exchange(status_shown_, false) && PageVisible()) {
+    mirrored_at_ = Clock::now();
+    Mirror(machine);
+  }
 }
 
 void WebFrontend::Sample(const platform::Machine& machine) {
@@ -63,6 +71,7 @@ void WebFrontend::ShowStatus(const host::StatusText& text) {
   std::string line;
   for (const char32_t c : text.line) platform::AppendUtf8(line, c);
   ShowStatusLine(line);
+  status_shown_ = true;
 }
 
 void WebFrontend::Show(const platform::Machine& machine, bool blink_visible, bool at_once) {

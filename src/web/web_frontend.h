@@ -23,13 +23,14 @@ namespace web {
 // at machine times (Sample), and each frame is shown when the audio output plays that moment:
 // the screen keeps time with the sound, however far the machine runs ahead of it. For a while
 // after a key or a command every change is drawn at once (Present), so that the program's
-// answer shows without waiting for the sound. The text mirror follows.
+// answer shows without waiting for the sound. The text mirror follows (web_frontend.cpp).
 class WebFrontend : public host::LiveFrontend {
  public:
   // Commands other than keys go to `on_command`; `audio` tells which moment of the sound a
-  // frame belongs to.
-  WebFrontend(std::function<void(const PageCommand&)> on_command, const WebAudioSink& audio)
-      : on_command_(std::move(on_command)), audio_(audio) {}
+  // frame belongs to; `on_present` is called at each present, with the status line.
+  WebFrontend(std::function<void(const PageCommand&)> on_command, const WebAudioSink& audio,
+              std::function<void()> on_present)
+      : on_command_(std::move(on_command)), audio_(audio), on_present_(std::move(on_present)) {}
 
   bool PollInput(platform::Keyboard& keyboard) override;
   void Present(const platform::Machine& machine, bool blink_visible) override;
@@ -54,6 +55,7 @@ class WebFrontend : public host::LiveFrontend {
 
   std::function<void(const PageCommand&)> on_command_;
   const WebAudioSink& audio_;
+  std::function<void()> on_present_;
   std::vector<uint8_t> shown_;  // the display inputs of the last frame
   std::chrono::steady_clock::time_point key_at_;
   std::chrono::steady_clock::time_point mirrored_at_;
@@ -66,6 +68,7 @@ class WebFrontend : public host::LiveFrontend {
   std::vector<uint8_t> mirrored_;  // the text page the mirror shows
   bool mirror_graphics_ = false;
   bool replaying_ = false;
+  bool status_shown_ = false;  // since the last Present: the mirror follows in this one
   ScreenAnnouncer announcer_;
 };
 

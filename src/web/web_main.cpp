@@ -72,7 +72,7 @@ class WebPlayer {
   int Run() {
     web::WebAudioSink audio;
     web::WebFrontend frontend([this](const web::PageCommand& command) { OnCommand(command); },
-                              audio);
+                              audio, [this] { remote_.ShowChanges(); });
     frontend_ = &frontend;
     songs_at_start_ = songs_;
     bool first_machine = true;

@@ -70,6 +70,14 @@
     announce(printable(text));
   }
 
+  // Only what changed is written: a write of the same text still lays the page out again.
+  const setText = (node, text) => {
+    if (node.textContent !== text) node.textContent = text;
+  };
+  const setAttribute = (node, name, value) => {
+    if (node.getAttribute(name) !== value) node.setAttribute(name, value);
+  };
+
   // ---- The screen ----
 
   // When the last key went to the player, and when its worker first drew the screen after it.
@@ -86,10 +94,7 @@
     while (screenText.childElementCount < lines.length) {
       screenText.appendChild(document.createElement('span'));
     }
-    lines.forEach((line, i) => {
-      const span = screenText.children[i];
-      if (span.textContent !== line) span.textContent = line;
-    });
+    lines.forEach((line, i) => setText(screenText.children[i], line));
   }
 
   function writeStdout(bytes) {
@@ -135,21 +140,23 @@
   function showStatus(status) {
     lastStatus = status;
     const paused = status.playback === kPaused;
-    pauseButton.textContent = paused ? 'Play' : 'Pause';
-    pauseButton.setAttribute('aria-pressed', String(paused));
+    setText(pauseButton, paused ? 'Play' : 'Pause');
+    setAttribute(pauseButton, 'aria-pressed', String(paused));
     const known = status.lengthMs >= 0;
     seek.disabled = !known;
     if (known) {
-      seek.max = String(Math.floor(status.lengthMs / 1000));
-      if (!seeking) seek.value = String(Math.floor(status.positionMs / 1000));
+      const max = String(Math.floor(status.lengthMs / 1000));
+      if (seek.max !== max) seek.max = max;
+      const value = String(Math.floor(status.positionMs / 1000));
+      if (!seeking && seek.value !== value) seek.value = value;
       const shownTime = `${playingTime(status.positionMs)} / ${playingTime(status.lengthMs)}`;
-      time.textContent = shownTime;
-      seek.setAttribute('aria-valuetext', shownTime);
+      setText(time, shownTime);
+      setAttribute(seek, 'aria-valuetext', shownTime);
     } else {
-      time.textContent = playingTime(status.positionMs);
+      setText(time, playingTime(status.positionMs));
     }
     muted = status.muted;
-    mutes.forEach((button, i) => button.setAttribute('aria-pressed', String((muted >> i & 1) === 1)));
+    mutes.forEach((button, i) => setAttribute(button, 'aria-pressed', String((muted >> i & 1) === 1)));
   }
 
   // ---- The play list ----
@@ -399,7 +406,7 @@
     else if ('loadedSong' in m) showLoadedSong(m.loadedSong);
     else if ('poweredOff' in m) showPoweredOff(m.poweredOff);
     else if ('status' in m) showStatus(m.status);
-    else if ('statusLine' in m) element('status').textContent = m.statusLine;
+    else if ('statusLine' in m) setText(element('status'), m.statusLine);
     else if ('added' in m) filesAdded(m.added, m.batch);
     else if ('song' in m) renderSong?.(m.song);
     else if ('stats' in m) answer(m.request, m.stats);
