@@ -76,9 +76,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Every wake of the worker costs (Asyncify's rewinding of the program's stack, the messages to
-// and from the output), so a wait lasts at least kShortestSleep: the program runs in slices of
-// that much machine time, and the pacer lets it catch up after. A command ends a wait at once.
-constexpr auto kShortestSleep = std::chrono::milliseconds(80);
+// and from the output), so a wait lasts at least kShortestSleep, a frame period of the screen
+// (ScreenSampler::kPeriod): the program runs in slices of that much machine time, and the pacer
+// lets it catch up after. A wait also ends when the next frame is due, so that while the screen
+// changes, the frame and the next slice share one wake. A command ends a wait at once.
+constexpr auto kShortestSleep = std::chrono::milliseconds(100);
 constexpr Clock::duration kLongestBusy = std::chrono::milliseconds(20);
 Clock::time_point g_last_yield = Clock::now();
 

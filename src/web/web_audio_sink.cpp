@@ -36,10 +36,13 @@ void WebAudioSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames,
     }
   }
   taken_ += static_cast<int64_t>((batch_.size() - batched) / 2);
-  if (batch_.size() >= kBatch * 2) {
-    WriteAudio(batch_.data(), batch_.size() / 2);
-    batch_.clear();
-  }
+  if (batch_.size() >= kBatch * 2) Send();
+}
+
+void WebAudioSink::Send() {
+  if (batch_.empty()) return;
+  WriteAudio(batch_.data(), batch_.size() / 2);
+  batch_.clear();
 }
 
 platform::Nanoseconds WebAudioSink::held() const {

@@ -76,7 +76,11 @@ class WebPlayer {
     frontend_ = &frontend;
     songs_at_start_ = songs_;
     bool first_machine = true;
-    host::PacedHost paced{frontend, &audio, {}, web::Sleep, {}, {&remote_}, {}};
+    const auto sleep = [&audio](host::Pacer::Clock::duration duration) {
+      audio.Send();
+      web::Sleep(duration);
+    };
+    host::PacedHost paced{frontend, &audio, {}, sleep, {}, {&remote_}, {}};
     // Every machine of the run, the fresh one of each seek back too, starts with the same list;
     // the session replays the list's commands on it.
     paced.song_length = [](const host::SongStart& song) {

@@ -74,16 +74,21 @@ class CardFrameQueue {
 }
 
 // The output's end of the worker's port: chunks (Float32Array) with a request to wake the worker
-// ({chunks, wakeAt: frames played, or null}) come in; a report goes out as soon as the output
-// has played as far as the worker asked (a message from the audio thread costs: no others).
+// ({chunks, wakeAt: frames played, or null; wake: the request's number}) come in; a report, with
+// the number of the request, goes out as soon as the output has played as far as the worker
+// asked (a message from the audio thread costs: no others).
 class CardOutputPort {
   constructor(port) {
     this.queue = new CardFrameQueue();
     this.port = port;
     this.wakeAt = null;
+    this.wake = 0;
     port.onmessage = (event) => {
       for (const chunk of event.data.chunks) this.queue.push(chunk);
-      if (event.data.wakeAt !== null) this.wakeAt = event.data.wakeAt;
+      if (event.data.wakeAt !== null) {
+        this.wakeAt = event.data.wakeAt;
+        this.wake = event.data.wake;
+      }
     };
   }
 
@@ -91,7 +96,9 @@ class CardOutputPort {
     this.queue.fill(left, right);
     if (this.wakeAt !== null && this.queue.consumed >= this.wakeAt) {
       this.wakeAt = null;
-      this.port.postMessage(this.queue.report());
+      const report = this.queue.report();
+      report.wake = this.wake;
+      this.port.postMessage(report);
     }
   }
 }

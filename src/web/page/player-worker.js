@@ -1,8 +1,9 @@
 'use strict';
 // The player's worker: the program on its PC (zunda.js) runs here, off the page's thread, and
 // calls in through ZundaPage. It hands the worker's event loop back whenever it waits; a wait
-// ends when the audio output has played what the machine made (card-output.js wakes it), when
-// the page sends a command, or, with no audio playing, when its time is up. The page sends keys,
+// ends when the audio output has played what the machine made or the moment of the next frame
+// to show (card-output.js wakes it: a frame and the program's next slice share a wake), when the
+// page sends a command, or, with no audio playing, when its time is up. The page sends keys,
 // files and commands, and is sent text and what the player does; the worker draws the screen
 // into the page's canvas itself (an OffscreenCanvas).
 
@@ -31,6 +32,9 @@ const ZundaPage = (() => {
   let screen = null;  // the canvas's 2D context
   let keyPending = false;
   let frames = 0;  // drawn
+  // Of the frames shown at their moment: how many, and how late by the output's clock, in all
+  // (ms) and at most since the last stats.
+  const timely = {frames: 0, lateMs: 0, mostLateMs: 0};
   const early = [];  // messages that came before the module was ready
 
   // A task of its own, for a wait of no time: timers of 0 ms are 4 ms at best.
@@ -44,6 +48,7 @@ const ZundaPage = (() => {
   function wakeUp() {
     if (wake === null) return;
     clearTimeout(wakeTimer);
+    showFrames();
     const resolve = wake;
     wake = null;
     resolve();
@@ -60,8 +65,9 @@ const ZundaPage = (() => {
     // The chunks made since the last wait: a message to the audio thread costs, so they go
     // together when the worker waits.
     chunks: [],
-    report: {consumed: 0, queued: 0, underruns: 0, missingFrames: 0, firstSound: -1},
+    report: {consumed: 0, queued: 0, underruns: 0, missingFrames: 0, firstSound: -1, wake: 0},
     reportAt: 0,
+    wakes: 0,  // wakes asked of the output: only the report of the last one ends a wait
     // While nothing plays, a clock stands in for the output, so that the machine keeps time.
     standInDueMs: 0,
 
@@ -71,7 +77,7 @@ const ZundaPage = (() => {
       port.onmessage = (event) => {
         this.report = event.data;
         this.reportAt = performance.now();
-        wakeUp();
+        if (event.data.wake === this.wakes) wakeUp();
       };
     },
 
@@ -113,7 +119,8 @@ const ZundaPage = (() => {
       if (this.port === null || (this.chunks.length === 0 && wakeAt === null)) return;
       const chunks = this.chunks;
       this.chunks = [];
-      this.port.postMessage({chunks, wakeAt}, chunks.map((chunk) => chunk.buffer));
+      if (wakeAt !== null) this.wakes += 1;
+      this.port.postMessage({chunks, wakeAt, wake: this.wakes}, chunks.map((chunk) => chunk.buffer));
     },
 
     stats() {
@@ -128,20 +135,25 @@ const ZundaPage = (() => {
     },
   };
 
-  // Waits up to `ms`: see the top of the file.
+  // Waits up to `ms`: see the top of the file. Every wake shows the frames that are due.
   function wait(ms) {
     return new Promise((resolve) => {
       wake = resolve;
       // Paced by the output while it has that much to play (not while the player is paused).
       const paced = ms > 0 && commands.length === 0 && audio.flowing() &&
                     audio.queuedFrames() >= ms * audio.rateHz / 1000;
-      audio.send(paced ? audio.played() + ms * audio.rateHz / 1000 : null);
+      let wakeAt = null;
+      if (paced) {
+        wakeAt = audio.played() + ms * audio.rateHz / 1000;
+        if (frameQueue.length > 0) wakeAt = Math.min(wakeAt, frameQueue[0].dueFrame);
+      }
+      audio.send(wakeAt);
       if (commands.length > 0) {
         wakeUp();
       } else if (ms <= 0) {
         yieldChannel.port2.postMessage(0);
       } else {
-        wakeTimer = setTimeout(wakeUp, paced ? ms + kAudioSlackMs : ms);
+        wakeTimer = setTimeout(wakeUp, paced ? ms + kAudioSlackMs : Math.min(ms, msToFrame()));
       }
     });
   }
@@ -242,7 +254,8 @@ const ZundaPage = (() => {
     } else if ('driveFiles' in message) {
       post({driveFiles: FS.readdir(kDrive), request: message.driveFiles});
     } else if ('stats' in message) {
-      post({stats: {...audio.stats(), frames}, request: message.stats});
+      post({stats: {...audio.stats(), frames, timely: {...timely}}, request: message.stats});
+      timely.mostLateMs = 0;
     } else if ('picture' in message) {
       post({picture: picture(), request: message.picture});
     }
@@ -278,9 +291,9 @@ const ZundaPage = (() => {
 
   // Frames that wait for the output to play their moment, in the order they were made (each
   // the rows that changed since the one before, in the program's memory, which keeps them until
-  // they are shown): {pixels, width, height, firstRow, rows, due}.
+  // they are shown): {pixels, width, height, firstRow, rows, dueFrame}, shown once the output
+  // has played dueFrame frames (the frame's own and the output's latency).
   const frameQueue = [];
-  let frameTimer = null;
 
   function putFrame({pixels, width, height, firstRow, rows}) {
     const canvas = screen.canvas;
@@ -293,17 +306,33 @@ const ZundaPage = (() => {
     frames += 1;
   }
 
+  // The frame the output is at, for the frames: once it has played all it was given (a pause),
+  // no moment comes later, and every frame is due.
+  function frameClock() {
+    const played = audio.played();
+    return played >= audio.sent ? Infinity : played;
+  }
+
   // Shows the frames that are due (all of them with `all`).
   function showFrames(all = false) {
-    clearTimeout(frameTimer);
-    frameTimer = null;
-    const now = performance.now();
-    while (frameQueue.length > 0 && (all || frameQueue[0].due <= now)) {
-      putFrame(frameQueue.shift());
+    if (frameQueue.length === 0) return;
+    const played = frameClock();
+    while (frameQueue.length > 0 && (all || frameQueue[0].dueFrame <= played)) {
+      const frame = frameQueue.shift();
+      putFrame(frame);
+      if (played === Infinity || frame.dueFrame > played) continue;  // not at its moment
+      const lateMs = (played - frame.dueFrame) * 1000 / audio.rateHz;
+      timely.frames += 1;
+      timely.lateMs += lateMs;
+      timely.mostLateMs = Math.max(timely.mostLateMs, lateMs);
     }
-    if (frameQueue.length > 0) {
-      frameTimer = setTimeout(showFrames, frameQueue[0].due - now);
-    }
+  }
+
+  // How long until the next frame is due (Infinity: none waits).
+  function msToFrame() {
+    if (frameQueue.length === 0) return Infinity;
+    const due = Math.min(frameQueue[0].dueFrame, audio.sent);
+    return Math.max(0, due - audio.played()) * 1000 / audio.rateHz;
   }
 
   // Rows [firstRow, firstRow + rows) of a picture of width x height, shown when the output plays
@@ -318,9 +347,8 @@ const ZundaPage = (() => {
       keyPending = false;
       return;
     }
-    const ahead = (audioFrame - audio.played()) * 1000 / audio.rateHz + audio.latencyMs;
-    frameQueue.push({pixels, width, height, firstRow, rows, due: performance.now() + ahead});
-    if (frameQueue.length === 1) showFrames();
+    const dueFrame = audioFrame + audio.latencyMs * audio.rateHz / 1000;
+    frameQueue.push({pixels, width, height, firstRow, rows, dueFrame});
   }
 
   function switchOff() {
