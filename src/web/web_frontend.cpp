@@ -30,6 +30,11 @@ constexpr int kTextRowBytes = 160;
 constexpr size_t kTextInputs = 1 + kTextRows * kTextRowBytes + 1;
 constexpr int kCellHeight = 16;
 
+// 0xRRGGBB as the canvas's bytes R, G, B, A: the word 0xAABBGGRR in WebAssembly's byte order.
+uint32_t CanvasWord(uint32_t rgb) {
+  return 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+}
+
 }  // namespace
 
 bool WebFrontend::PollInput(platform::Keyboard& keyboard) {
@@ -116,19 +121,16 @@ void WebFrontend::Draw(const platform::Machine& machine, bool blink_visible,
     if (last < first) return;
     rows = last - first + 1;
   }
-  const host::Frame frame = text ? host::RenderTextRows(machine, blink_visible, first, rows)
-                                 : host::RenderDisplay(machine, blink_visible);
-  // 0xRRGGBB as the canvas's bytes R, G, B, A: the word 0xAABBGGRR in WebAssembly's byte order.
-  std::vector<uint32_t>& rgba = frames_[next_frame_];
+  host::Frame& frame = frames_[next_frame_];
   next_frame_ = (next_frame_ + 1) % frames_.size();
-  rgba.resize(frame.pixels.size());
-  for (size_t i = 0; i < frame.pixels.size(); ++i) {
-    const uint32_t pixel = frame.pixels[i];
-    rgba[i] = 0xFF000000 | (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
+  if (text) {
+    host::RenderTextRowsInto(machine, blink_visible, first, rows, CanvasWord, frame);
+  } else {
+    host::RenderDisplayInto(machine, blink_visible, CanvasWord, frame);
   }
   const int height = text ? kTextRows * kCellHeight : frame.height;
-  DrawFrame(reinterpret_cast<const uint8_t*>(rgba.data()), frame.width, height, first * kCellHeight,
-            frame.height, at_once ? -1 : audio_.frames_taken());
+  DrawFrame(reinterpret_cast<const uint8_t*>(frame.pixels.data()), frame.width, height,
+            first * kCellHeight, frame.height, at_once ? -1 : audio_.frames_taken());
 }
 
 void WebFrontend::Mirror(const platform::Machine& machine) {

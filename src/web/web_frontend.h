@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "host/core/display_frame.h"
 #include "host/core/live_frontend.h"
 #include "web/browser.h"
 #include "web/screen_announcer.h"
@@ -63,7 +64,7 @@ class WebFrontend : public host::LiveFrontend {
   // within the audio it has queued (at most a quarter of a second) and shows all those before
   // an answer at once, long before kFramesKept more come.
   static constexpr size_t kFramesKept = 16;
-  std::array<std::vector<uint32_t>, kFramesKept> frames_;
+  std::array<host::Frame, kFramesKept> frames_;
   size_t next_frame_ = 0;
   std::vector<uint8_t> mirrored_;  // the text page the mirror shows
   bool mirror_graphics_ = false;

@@ -10,14 +10,30 @@ constexpr int kCellWidth = 9;
 constexpr int kCellHeight = 16;
 constexpr int kTextPageBytes = 80 * 25 * 2;
 
+uint32_t AsRgb(uint32_t rgb) {
+  return rgb;
+}
+
+void RenderMode13Into(const platform::Machine& machine, PixelWord word, Frame& frame) {
+  frame.width = 320;
+  frame.height = 200;
+  frame.pixels.resize(320 * 200);
+  uint32_t colours[256];
+  const auto& dac = machine.vga().dac();
+  for (size_t i = 0; i < 256; ++i) colours[i] = word(Rgb8(dac[i]));
+  const uint8_t* pixels = machine.memory() + platform::Vga::kGraphicsBase;
+  for (size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = colours[pixels[i]];
+}
+
 }  // namespace
 
-Frame RenderTextRows(const platform::Machine& machine, bool blink_visible, int first_row,
-                     int rows) {
-  Frame frame{80 * kCellWidth, rows * kCellHeight, {}};
+void RenderTextRowsInto(const platform::Machine& machine, bool blink_visible, int first_row,
+                        int rows, PixelWord word, Frame& frame) {
+  frame.width = 80 * kCellWidth;
+  frame.height = rows * kCellHeight;
   frame.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
   uint32_t colours[16];
-  for (uint8_t i = 0; i < 16; ++i) colours[i] = Rgb8(platform::Vga::TextColour(i));
+  for (uint8_t i = 0; i < 16; ++i) colours[i] = word(Rgb8(platform::Vga::TextColour(i)));
   const uint8_t* page = machine.displayed_text_page() + first_row * 160;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < 80; ++column) {
@@ -38,21 +54,16 @@ Frame RenderTextRows(const platform::Machine& machine, bool blink_visible, int f
       }
     }
   }
-  return frame;
 }
 
-namespace {
-
-Frame RenderMode13(const platform::Machine& machine) {
-  Frame frame{320, 200, {}};
-  frame.pixels.resize(320 * 200);
-  const auto& dac = machine.vga().dac();
-  const uint8_t* pixels = machine.memory() + platform::Vga::kGraphicsBase;
-  for (size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = Rgb8(dac[pixels[i]]);
-  return frame;
+void RenderDisplayInto(const platform::Machine& machine, bool blink_visible, PixelWord word,
+                       Frame& frame) {
+  if (machine.vga().mode() == 0x13) {
+    RenderMode13Into(machine, word, frame);
+  } else {
+    RenderTextRowsInto(machine, blink_visible, 0, 25, word, frame);
+  }
 }
-
-}  // namespace
 
 uint32_t Rgb8(platform::Rgb6 colour) {
   auto scale = [](uint8_t v) { return uint32_t{v & 0x3Fu} * 255 / 63; };
@@ -62,10 +73,11 @@ uint32_t Rgb8(platform::Rgb6 colour) {
 std::vector<uint8_t> DisplayInputs(const platform::Machine& machine, bool blink_visible) {
   // Reserved and pushed rather than built from a list: GCC 12 at -O3 without link-time
   // optimisation warns falsely about the inserts after a one-element initialiser.
+  const bool graphics = machine.vga().mode() == 0x13;
   std::vector<uint8_t> inputs;
-  inputs.reserve(1 + 320 * 200 + 3 * 256);
+  inputs.reserve(graphics ? 1 + 320 * 200 + 3 * 256 : 1 + kTextPageBytes + 1);
   inputs.push_back(machine.vga().mode());
-  if (machine.vga().mode() == 0x13) {
+  if (graphics) {
     const uint8_t* pixels = machine.memory() + platform::Vga::kGraphicsBase;
     inputs.insert(inputs.end(), pixels, pixels + 320 * 200);
     for (const platform::Rgb6& colour : machine.vga().dac()) {
@@ -82,8 +94,9 @@ std::vector<uint8_t> DisplayInputs(const platform::Machine& machine, bool blink_
 }
 
 Frame RenderDisplay(const platform::Machine& machine, bool blink_visible) {
-  return machine.vga().mode() == 0x13 ? RenderMode13(machine)
-                                      : RenderTextRows(machine, blink_visible, 0, 25);
+  Frame frame;
+  RenderDisplayInto(machine, blink_visible, AsRgb, frame);
+  return frame;
 }
 
 }  // namespace host

@@ -35,8 +35,16 @@ inline bool BlinkVisible(platform::Nanoseconds now) {
 // bit 7 set, false draws them in their background colour.
 Frame RenderDisplay(const platform::Machine& machine, bool blink_visible);
 
-// In a text mode: the character rows [first_row, first_row + rows) of what RenderDisplay draws,
-// 16 pixel rows each.
-Frame RenderTextRows(const platform::Machine& machine, bool blink_visible, int first_row, int rows);
+// A front-end's pixel word for the colour 0xRRGGBB (taken for each of the 16 text colours or
+// 256 colour registers, not for each pixel).
+using PixelWord = uint32_t (*)(uint32_t rgb);
+
+// As RenderDisplay, in the front-end's pixel words, into `frame`, whose memory is used again (a
+// front-end that draws often allocates next to nothing); and in a text mode, only the character
+// rows [first_row, first_row + rows) of it, 16 pixel rows each.
+void RenderDisplayInto(const platform::Machine& machine, bool blink_visible, PixelWord word,
+                       Frame& frame);
+void RenderTextRowsInto(const platform::Machine& machine, bool blink_visible, int first_row,
+                        int rows, PixelWord word, Frame& frame);
 
 }  // namespace host
