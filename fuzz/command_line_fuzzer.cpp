@@ -46,13 +46,9 @@ bool LiesInside(const fs::path& inner, const fs::path& outer) {
   return text == outer.string() || text.starts_with(outer.string() + "/");
 }
 
-// Words, and line breaks between lines: no byte a terminal would take as control.
-bool InWords(std::string_view text) {
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u < 0x20 && c != '\n') || u == 0x7F) return false;
-  }
-  return true;
+// Words, and line breaks between lines.
+bool InLines(std::string_view text) {
+  return InWords(text, "\n");
 }
 
 }  // namespace
@@ -74,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream err;
   const host::CommandLine line =
       host::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-  FUZZ_CHECK(InWords(err.str()));
+  FUZZ_CHECK(InLines(err.str()));
   if (!line.options) {
     FUZZ_CHECK(line.exit_status == 0 || (line.exit_status == 1 && !err.str().empty()));
     return 0;
@@ -95,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (fs::path& path : play.paths) path = folder.path() / path;  // kept when absolute
   try {
     const host::StartPlan plan = host::PlanStart(play, folder.path());
-    for (const std::string& refusal : plan.refusals) FUZZ_CHECK(InWords(refusal));
+    for (const std::string& refusal : plan.refusals) FUZZ_CHECK(InLines(refusal));
     // Nothing to start with: each path was refused in words, and the player does not start.
     if (plan.start_directory.empty()) {
       FUZZ_CHECK(plan.songs.empty() && !plan.refusals.empty());
@@ -108,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } catch (const host::PathError& error) {
     const std::string_view message = error.what();
-    FUZZ_CHECK(!message.empty() && InWords(message) && message.find('\n') == std::string::npos);
+    FUZZ_CHECK(!message.empty() && InWords(message));
   }
   return 0;
 }

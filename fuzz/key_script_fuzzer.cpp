@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const host::KeyScriptError& error) {
     const std::string_view message = error.what();
     FUZZ_CHECK(message.size() <= script.path().size() + 100);
-    for (const char c : message) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    FUZZ_CHECK(InWords(message));
   }
   return 0;
 }

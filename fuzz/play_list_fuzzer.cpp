@@ -12,18 +12,6 @@
 #include "fuzz_check.h"
 #include "host/menus/play_list_file.h"
 
-namespace {
-
-bool IsPrintable(std::string_view line) {
-  for (const char c : line) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const host::PlayListFormat format =
@@ -49,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(i == 0 || contents.refusals[i - 1].line <= refusal.line);
     FUZZ_CHECK(
         refusal.message.starts_with("songs/list.m3u:" + std::to_string(refusal.line) + ": "));
-    FUZZ_CHECK(IsPrintable(refusal.message));
+    FUZZ_CHECK(InWords(refusal.message));
   }
   const host::PlayListContents again = host::ParsePlayList(text, format, list, limits);
   FUZZ_CHECK(again.entries.size() == contents.entries.size() &&

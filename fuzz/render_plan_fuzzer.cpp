@@ -18,18 +18,6 @@
 #include "host/render/render_plan.h"
 #include "host/render/render_song.h"
 
-namespace {
-
-bool InWords(std::string_view text) {
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   std::vector<std::string> fields;

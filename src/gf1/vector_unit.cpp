@@ -31,12 +31,17 @@ VectorUnit ProbeVectorUnit() {
   unsigned b = 0;
   unsigned c = 0;
   unsigned d = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return unit;
+  // Two leaves and no more: __get_cpuid would ask leaf 0 before each. Every x86-64 CPU has
+  // leaf 1, and one with AVX has leaf 7 (it describes its saved states in leaf 0Dh).
+  __cpuid(1, a, b, c, d);
   unit.ssse3 = (c & kSsse3) != 0;
   const bool fma = (c & kFma) != 0;
   const bool ymm = (c & (kOsXsave | kAvx)) == (kOsXsave | kAvx) &&
                    (EnabledStates() & kXmmYmmState) == kXmmYmmState;
-  if (ymm && __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) unit.avx2 = (b & kAvx2) != 0;
+  if (ymm) {
+    __cpuid_count(7, 0, a, b, c, d);
+    unit.avx2 = (b & kAvx2) != 0;
+  }
   unit.fma = unit.avx2 && fma;
   return unit;
 }

@@ -87,7 +87,7 @@ struct PortAccess {
 class PortBus {
  public:
   // The most writes held back at once.
-  static constexpr uint32_t kPostedCapacity = 1024;
+  static constexpr uint32_t kPostedCapacity = 4096;
 
   PortBus();
   // Claims ports first .. first + count - 1 for device (a later claim replaces an earlier one).

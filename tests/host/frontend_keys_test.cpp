@@ -12,6 +12,7 @@
 #include "host/controls/host_keys.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/window/window_keys.h"
+#include "web/web_keys.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -48,6 +49,10 @@ Outcome OutcomeOf(const std::vector<platform::KeyCode>& keys, bool stop) {
   HostKeyReader reader;
   if (const auto action = reader.Read(keys[0])) return Outcome{{}, action};
   return Program(KeyString(keys[0]));
+}
+
+Outcome OutcomeOf(const std::optional<platform::KeyCode>& key, bool stop) {
+  return OutcomeOf(key ? std::vector{*key} : std::vector<platform::KeyCode>{}, stop);
 }
 
 // The host keys as typed characters, each with its command: every front-end's table has them.
@@ -134,9 +139,7 @@ TEST(FrontendKeysTest, Terminal) {
   for (const TerminalCase& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.function_key ? "key code " : "character ") << c.code);
     const TerminalKey key = KeyForTerminal(c.function_key, c.code);
-    EXPECT_EQ(
-        OutcomeOf(key.key ? std::vector{*key.key} : std::vector<platform::KeyCode>{}, key.stop),
-        c.outcome);
+    EXPECT_EQ(OutcomeOf(key.key, key.stop), c.outcome);
   }
 }
 
@@ -183,6 +186,46 @@ TEST(FrontendKeysTest, Window) {
     SCOPED_TRACE(testing::Message() << "case " << i);
     const WindowKeys keys = KeysForWindowEvent(cases[i].first);
     EXPECT_EQ(OutcomeOf(keys.keys, keys.stop), cases[i].second);
+  }
+}
+
+// The page's keys as the browser names them (KeyboardEvent.key), with Ctrl up or down.
+TEST(FrontendKeysTest, WebPage) {
+  struct WebCase {
+    std::string dom_key;
+    bool ctrl;
+    Outcome outcome;
+  };
+  std::vector<WebCase> cases = {
+      {"ArrowUp", false, Program("\0\x48"s)},
+      {"ArrowDown", false, Program("\0\x50"s)},
+      {"ArrowLeft", false, Program("\0\x4B"s)},
+      {"ArrowRight", false, Program("\0\x4D"s)},
+      {"PageUp", false, Program("\0\x49"s)},
+      {"PageDown", false, Program("\0\x51"s)},
+      {"Home", false, Program("\0\x47"s)},
+      {"End", false, Program("\0\x4F"s)},
+      {"F1", false, Program("\0\x3B"s)},
+      {"F10", false, Program("\0\x44"s)},
+      {"Enter", false, Program("\r")},
+      {"Escape", false, Program("\x1B")},
+      {"a", false, Program("a")},
+      {"Z", false, Program("Z")},
+      {"c", true, kStop},
+      {"Pause", true, kStop},
+      {"b", true, Program("\x02")},
+      // Keys the program does not take come to nothing.
+      {"Shift", false, Outcome{"(0 keys)", std::nullopt}},
+      {"Space", false, Outcome{"(0 keys)", std::nullopt}},
+      {"\u00e9", false, Outcome{"(0 keys)", std::nullopt}},
+  };
+  for (const auto& [character, outcome] : kHostCharacters) {
+    cases.push_back({std::string(1, character), false, outcome});
+  }
+  for (const WebCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.dom_key << (c.ctrl ? " with Ctrl" : ""));
+    const web::WebKey key = web::KeyForDomKey(c.dom_key, c.ctrl);
+    EXPECT_EQ(OutcomeOf(key.key, key.stop), c.outcome);
   }
 }
 

@@ -1,11 +1,14 @@
 #include "host/core/output_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -26,8 +29,19 @@ std::string PartialStart(const fs::path& path, int pid) {
   return "." + path.filename().native().substr(0, kNameBytes) + "." + std::to_string(pid) + ".";
 }
 
+// The generator of the hidden names' random parts, seeded by the kernel (std::random_device
+// would first ask the CPU what it offers, a trip out of the guest under a hypervisor); the
+// clock where the kernel gives nothing.
+std::minstd_rand NameGenerator() {
+  uint32_t seed = 0;
+  if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) != sizeof seed) {
+    seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  return std::minstd_rand(seed);
+}
+
 // A hidden name of this process beside the output: PartialStart, a random part and ".partial".
-fs::path PartialName(const fs::path& path, std::random_device& random) {
+fs::path PartialName(const fs::path& path, std::minstd_rand& random) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string name = PartialStart(path, getpid());
   std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
@@ -67,7 +81,7 @@ OutputFile::OutputFile(const fs::path& path) : path_(path), name_(ShownName(path
   }
   std::error_code error;
   if (fs::is_directory(path, error)) Fail("cannot create", EISDIR);
-  std::random_device random;
+  std::minstd_rand random = NameGenerator();
   for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
     partial_ = PartialName(path, random);
     fd_ = open(partial_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -19,6 +20,13 @@ constexpr uint16_t kChannels = 2;
 void Put16(uint8_t* at, uint16_t value) {
   at[0] = static_cast<uint8_t>(value);
   at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+// A sample as the file holds it, low byte first, stored whole so that a run of them is a copy.
+void PutSample(uint8_t* at, int16_t sample) {
+  auto value = static_cast<uint16_t>(sample);
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap16(value);
+  std::memcpy(at, &value, sizeof value);
 }
 
 void Put32(uint8_t* at, uint32_t value) {
@@ -70,8 +78,11 @@ std::vector<uint8_t> TagChunks(SoundTags tags) {
 }  // namespace
 
 WavFileSink::WavFileSink(ByteOutput& file, uint32_t rate_hz, const SoundTags& tags)
-    : file_(file), rate_hz_(rate_hz), info_(TagChunks(tags)), stream_(!file.seekable()) {
-  buffer_.reserve(kBufferBytes);
+    : file_(file),
+      rate_hz_(rate_hz),
+      info_(TagChunks(tags)),
+      stream_(!file.seekable()),
+      buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes)) {
   WriteHeader();
 }
 
@@ -83,16 +94,11 @@ void WavFileSink::WriteFrames(const int16_t* interleaved_stereo, size_t frames, 
   data_bytes_ += uint64_t{frames} * kBytesPerFrame;
   size_t samples = frames * kChannels;
   while (samples > 0) {
-    if (buffer_.size() == kBufferBytes) Flush();
-    const size_t taken = std::min(samples, (kBufferBytes - buffer_.size()) / 2);
-    const size_t at = buffer_.size();
-    buffer_.resize(at + 2 * taken);
-    uint8_t* out = buffer_.data() + at;
-    for (size_t i = 0; i < taken; ++i) {
-      const auto sample = static_cast<uint16_t>(interleaved_stereo[i]);
-      out[2 * i] = static_cast<uint8_t>(sample);
-      out[2 * i + 1] = static_cast<uint8_t>(sample >> 8);
-    }
+    if (buffered_ == kBufferBytes) Flush();
+    const size_t taken = std::min(samples, (kBufferBytes - buffered_) / 2);
+    uint8_t* out = buffer_.get() + buffered_;
+    for (size_t i = 0; i < taken; ++i) PutSample(out + 2 * i, interleaved_stereo[i]);
+    buffered_ += 2 * taken;
     interleaved_stereo += taken;
     samples -= taken;
   }
@@ -104,9 +110,9 @@ void WavFileSink::Finish() {
 }
 
 void WavFileSink::Flush() {
-  file_.WriteAt(kHeaderBytes + info_.size() + flushed_bytes_, buffer_.data(), buffer_.size());
-  flushed_bytes_ += buffer_.size();
-  buffer_.clear();
+  file_.WriteAt(kHeaderBytes + info_.size() + flushed_bytes_, buffer_.get(), buffered_);
+  flushed_bytes_ += buffered_;
+  buffered_ = 0;
 }
 
 // RIFF "WAVE", a 16-byte "fmt " chunk of integer PCM, the tags, and the "data" chunk's header.

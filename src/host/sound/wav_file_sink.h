@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/core/output_file.h"
@@ -40,11 +41,13 @@ class WavFileSink : public SoundFileWriter {
 
   ByteOutput& file_;
   uint32_t rate_hz_;
-  std::vector<uint8_t> info_;    // the tag chunks, whole; empty without tags
-  bool stream_;                  // into an output that cannot seek
-  uint64_t data_bytes_ = 0;      // written and buffered
-  uint64_t flushed_bytes_ = 0;   // of them, written
-  std::vector<uint8_t> buffer_;  // little-endian samples not yet written
+  std::vector<uint8_t> info_;   // the tag chunks, whole; empty without tags
+  bool stream_;                 // into an output that cannot seek
+  uint64_t data_bytes_ = 0;     // written and buffered
+  uint64_t flushed_bytes_ = 0;  // of them, written
+  // Little-endian samples not yet written: the first buffered_ bytes of the buffer.
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t buffered_ = 0;
 };
 
 }  // namespace host
