@@ -1,7 +1,6 @@
 #include "host/core/output_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,12 +28,12 @@ std::string PartialStart(const fs::path& path, int pid) {
   return "." + path.filename().native().substr(0, kNameBytes) + "." + std::to_string(pid) + ".";
 }
 
-// The generator of the hidden names' random parts, seeded by the kernel (std::random_device
-// would first ask the CPU what it offers, a trip out of the guest under a hypervisor); the
-// clock where the kernel gives nothing.
+// The generator of the hidden names' random parts, seeded by the kernel through getentropy, which
+// the web build's runtime has too (std::random_device would first ask the CPU what it offers, a
+// trip out of the guest under a hypervisor); the clock where the kernel gives nothing.
 std::minstd_rand NameGenerator() {
   uint32_t seed = 0;
-  if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) != sizeof seed) {
+  if (getentropy(&seed, sizeof seed) != 0) {
     seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
   return std::minstd_rand(seed);

@@ -82,7 +82,9 @@ WavFileSink::WavFileSink(ByteOutput& file, uint32_t rate_hz, const SoundTags& ta
       rate_hz_(rate_hz),
       info_(TagChunks(tags)),
       stream_(!file.seekable()),
-      buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes)) {
+      // Not zeroed: every byte is written before it is read. (new[] rather than
+      // make_unique_for_overwrite, which the web build's library lacks.)
+      buffer_(new uint8_t[kBufferBytes]) {
   WriteHeader();
 }
 
