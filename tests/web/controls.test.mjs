@@ -4,11 +4,10 @@
 import {after, before, describe, it} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {writeFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {launchChromium, press, repoRoot, servePage, sleep, until, waitForScreen}
-  from './harness.mjs';
+import {nativePlayer, newDesktopPage, openAtMainMenu, openTestBench, press, sleep, until,
+        waitForScreen} from './harness.mjs';
 import {makeSong} from './songs.mjs';
 
 // Thirty seconds: four times the one pattern.
@@ -16,33 +15,23 @@ const kSong = makeSong({text: ['Thirty seconds of it'], tempo: 4, orders: 4,
                         notes: [{row: 0, note: 30}, {row: 0, channel: 2, note: 42}]});
 
 describe('the player\'s controls on the page', {timeout: 180000}, () => {
-  let server;
-  let chromium;
+  let bench;
   let page;
   let folder;
+  let zunda;
 
   before(async () => {
-    folder = mkdtempSync(join(tmpdir(), 'zunda-web-test-'));
-    server = await servePage();
-    execFileSync('cmake', ['--build', '--preset', 'release', '--target', 'zunda'],
-                 {cwd: repoRoot, stdio: 'ignore'});
-    chromium = await launchChromium();
-    page = await chromium.browser.newPage();
-    await page.setViewport({width: 1024, height: 800});
-    await page.goto(server.url);
-    await waitForScreen(page, 'Press any key to continue');
-    await press(page, 'Enter');
-    await waitForScreen(page, 'SINFO');
+    bench = await openTestBench();
+    ({folder} = bench);
+    zunda = nativePlayer();
+    page = await newDesktopPage(bench.chromium);
+    await openAtMainMenu(page, bench.server.url);
     writeFileSync(join(folder, 'thirty.669'), kSong);
     await (await page.$('#songs')).uploadFile(join(folder, 'thirty.669'));
     await waitForScreen(page, 'Thirty seconds of it');
   });
 
-  after(async () => {
-    await chromium?.close();
-    await server?.stop();
-    if (folder) rmSync(folder, {recursive: true, force: true});
-  });
+  after(() => bench?.close());
 
   const status = () => page.evaluate(() => window.zundaStatus());
   const statusLine = () => page.$eval('#status', (line) => line.textContent);
@@ -52,8 +41,7 @@ describe('the player\'s controls on the page', {timeout: 180000}, () => {
                                        `the status line shows ${pattern}`);
 
   it('shows the song\'s time and length as the command line measures it', async () => {
-    const info = JSON.parse(execFileSync(join(repoRoot, 'build', 'release', 'src', 'host', 'zunda'),
-                                         ['--info', '--json', join(folder, 'thirty.669')]));
+    const info = JSON.parse(execFileSync(zunda, ['--info', '--json', join(folder, 'thirty.669')]));
     await until(async () => (await status())?.lengthMs >= 0, 'the length known');
     assert.ok(Math.abs((await status()).lengthMs - info.seconds.anticlick_on * 1000) < 1);
     await lineShows(/^Playing 0:\d\d \/ 0:30 {2}1\/1 {2}Thirty seconds of it/);

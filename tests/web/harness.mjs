@@ -149,3 +149,44 @@ export async function press(page, ...keys) {
     await sleep(150);
   }
 }
+
+// What a test file opens before its tests: a scratch folder, the page served and a browser.
+// close() ends whatever of them was opened.
+export async function openTestBench({backgroundPolicy = false} = {}) {
+  const bench = {folder: mkdtempSync(join(tmpdir(), 'zunda-web-test-'))};
+  bench.close = async () => {
+    await bench.chromium?.close();
+    await bench.server?.stop();
+    rmSync(bench.folder, {recursive: true, force: true});
+  };
+  try {
+    bench.server = await servePage();
+    bench.chromium = await launchChromium({backgroundPolicy});
+  } catch (error) {
+    await bench.close();
+    throw error;
+  }
+  return bench;
+}
+
+// A new page in a desktop-sized viewport.
+export async function newDesktopPage(chromium) {
+  const page = await chromium.browser.newPage();
+  await page.setViewport({width: 1024, height: 800});
+  return page;
+}
+
+// Opens the player at `url` and takes it past its intro to the main menu.
+export async function openAtMainMenu(page, url) {
+  await page.goto(url);
+  await waitForScreen(page, 'Press any key to continue');
+  await press(page, 'Enter');
+  await waitForScreen(page, 'SINFO');
+}
+
+// The command line's player, built as the page's comparisons with it need: its path.
+export function nativePlayer() {
+  execFileSync('cmake', ['--build', '--preset', 'release', '--target', 'zunda'],
+               {cwd: repoRoot, stdio: 'ignore'});
+  return join(repoRoot, 'build', 'release', 'src', 'host', 'zunda');
+}

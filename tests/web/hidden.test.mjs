@@ -3,11 +3,9 @@
 // seconds of silence sounds its first note on time while the tab is hidden.
 import {after, before, describe, it} from 'node:test';
 import assert from 'node:assert/strict';
-import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {writeFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {announced, launchChromium, press, servePage, sleep, until, waitForScreen}
-  from './harness.mjs';
+import {announced, newDesktopPage, openAtMainMenu, openTestBench, sleep, until} from './harness.mjs';
 import {makeSong} from './songs.mjs';
 
 const kRateHz = 44100;
@@ -18,30 +16,18 @@ const kQuietOpening = makeSong({text: ['It starts quietly'], tempo: 4,
 const kFirstNoteSeconds = 25 * 12 * 0.00992;
 
 describe('the page in a background tab', {timeout: 120000}, () => {
-  let server;
-  let chromium;
-  let folder;
+  let bench;
 
   before(async () => {
-    folder = mkdtempSync(join(tmpdir(), 'zunda-web-test-'));
-    server = await servePage();
-    chromium = await launchChromium({backgroundPolicy: true});
+    bench = await openTestBench({backgroundPolicy: true});
   });
 
-  after(async () => {
-    await chromium?.close();
-    await server?.stop();
-    if (folder) rmSync(folder, {recursive: true, force: true});
-  });
+  after(() => bench?.close());
 
   it('plays in real time, and a quiet opening\'s first note comes on time', async () => {
-    const page = await chromium.browser.newPage();
-    await page.setViewport({width: 1024, height: 800});
-    await page.goto(server.url);
-    await waitForScreen(page, 'Press any key to continue');
-    await press(page, 'Enter');
-    await waitForScreen(page, 'SINFO');
-    const song = join(folder, 'quiet.669');
+    const page = await newDesktopPage(bench.chromium);
+    await openAtMainMenu(page, bench.server.url);
+    const song = join(bench.folder, 'quiet.669');
     writeFileSync(song, kQuietOpening);
     await (await page.$('#songs')).uploadFile(song);
     const stats = () => page.evaluate(() => window.zundaAudioStats());
@@ -51,7 +37,7 @@ describe('the page in a background tab', {timeout: 120000}, () => {
       return (await announced(page)).includes('Playing quiet.669');
     }, 'the song loaded');
 
-    const other = await chromium.browser.newPage();
+    const other = await bench.chromium.browser.newPage();
     await other.bringToFront();
     assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
     const wall0 = Date.now();

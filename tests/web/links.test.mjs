@@ -4,10 +4,9 @@
 import {after, before, describe, it} from 'node:test';
 import assert from 'node:assert/strict';
 import {createServer} from 'node:http';
-import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {writeFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {announced, launchChromium, press, screenText, servePage, until, waitForMessage,
+import {announced, newDesktopPage, openTestBench, press, screenText, until, waitForMessage,
         waitForScreen} from './harness.mjs';
 import {makeSong} from './songs.mjs';
 
@@ -29,28 +28,24 @@ function songServer() {
 }
 
 describe('songs from links and from the last visit', {timeout: 180000}, () => {
+  let bench;
   let server;
   let other;
   let otherUrl;
-  let chromium;
   let page;
   let folder;
 
   before(async () => {
-    folder = mkdtempSync(join(tmpdir(), 'zunda-web-test-'));
-    server = await servePage();
+    bench = await openTestBench();
+    ({folder, server} = bench);
     other = await songServer();
     otherUrl = `http://127.0.0.1:${other.address().port}`;
-    chromium = await launchChromium();
-    page = await chromium.browser.newPage();
-    await page.setViewport({width: 1024, height: 800});
+    page = await newDesktopPage(bench.chromium);
   });
 
   after(async () => {
-    await chromium?.close();
-    await server?.stop();
+    await bench?.close();
     other?.close();
-    if (folder) rmSync(folder, {recursive: true, force: true});
   });
 
   const open = (query) => page.goto(`${server.url}?${new URLSearchParams(query)}`);

@@ -4,11 +4,10 @@
 // what a screen reader is told, help, volume, and EXIT with the page's restart.
 import {after, before, describe, it} from 'node:test';
 import assert from 'node:assert/strict';
-import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {writeFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {announced, dropFiles, kPatience, launchChromium, press, screenText, servePage, sleep,
-        until, waitForMessage, waitForScreen} from './harness.mjs';
+import {announced, dropFiles, newDesktopPage, openTestBench, press, screenText, until,
+        waitForMessage, waitForScreen} from './harness.mjs';
 import {makeSong} from './songs.mjs';
 
 const lines = (text, first, last) => text.split('\n').slice(first, last + 1).join('\n');
@@ -27,26 +26,20 @@ const kFirst = makeSong({text: ['The first long one'], tempo: 4, notes: [{row: 0
 const kSecond = makeSong({text: ['The second long one'], tempo: 4, notes: [{row: 0, note: 36}]});
 
 describe('the web page', {timeout: 240000}, () => {
+  let bench;
   let server;
-  let chromium;
   let page;
   let folder;
   const pageErrors = [];
 
   before(async () => {
-    folder = mkdtempSync(join(tmpdir(), 'zunda-web-test-'));
-    server = await servePage();
-    chromium = await launchChromium();
-    page = await chromium.browser.newPage();
+    bench = await openTestBench();
+    ({folder, server} = bench);
+    page = await newDesktopPage(bench.chromium);
     page.on('pageerror', (error) => pageErrors.push(error.message));
-    await page.setViewport({width: 1024, height: 800});
   });
 
-  after(async () => {
-    await chromium?.close();
-    await server?.stop();
-    if (folder) rmSync(folder, {recursive: true, force: true});
-  });
+  after(() => bench?.close());
 
   it('loads and shows the intro in the canvas and the text mirror', async () => {
     await page.goto(server.url);

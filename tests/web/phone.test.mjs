@@ -4,12 +4,10 @@
 // mute.
 import {after, before, describe, it} from 'node:test';
 import assert from 'node:assert/strict';
-import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {KnownDevices} from 'puppeteer-core';
-import {announced, launchChromium, screenText, servePage, sleep, until, waitForScreen}
-  from './harness.mjs';
+import {announced, openTestBench, screenText, sleep, until, waitForScreen} from './harness.mjs';
 import {makeSong} from './songs.mjs';
 
 // Every key the player takes, and the host's own.
@@ -18,24 +16,19 @@ const kPlayerKeys = ['Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight'
                      '7', '8', '0', 's', 'n', 'p', 'q'];
 
 describe('the page on a phone', {timeout: 180000}, () => {
+  let bench;
   let server;
-  let chromium;
   let page;
   let folder;
 
   before(async () => {
-    folder = mkdtempSync(join(tmpdir(), 'zunda-web-test-'));
-    server = await servePage();
-    chromium = await launchChromium();
-    page = await chromium.browser.newPage();
+    bench = await openTestBench();
+    ({folder, server} = bench);
+    page = await bench.chromium.browser.newPage();
     await page.emulate(KnownDevices['iPhone 12']);
   });
 
-  after(async () => {
-    await chromium?.close();
-    await server?.stop();
-    if (folder) rmSync(folder, {recursive: true, force: true});
-  });
+  after(() => bench?.close());
 
   // A tap, and what the screen reader is told after it.
   const tap = async (key) => {

@@ -5,41 +5,29 @@ import {after, before, describe, it} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {createHash} from 'node:crypto';
-import {existsSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {existsSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {announced, kPatience, launchChromium, press, repoRoot, servePage, until, waitForScreen}
-  from './harness.mjs';
+import {announced, kPatience, nativePlayer, newDesktopPage, openAtMainMenu, openTestBench, press,
+        repoRoot, until, waitForScreen} from './harness.mjs';
 
 const kCorpus = process.env.ZUNDA_CORPUS_DIR ?? join(repoRoot, '..', 'shared', 'corpus', '669');
 const kCorpusSong = join(kCorpus, 'crystals.669');
 
 describe('Render WAV', {timeout: 240000}, () => {
-  let server;
-  let chromium;
+  let bench;
   let page;
   let folder;
-  const zunda = join(repoRoot, 'build', 'release', 'src', 'host', 'zunda');
+  let zunda;
 
   before(async () => {
-    folder = mkdtempSync(join(tmpdir(), 'zunda-web-test-'));
-    server = await servePage();
-    execFileSync('cmake', ['--build', '--preset', 'release', '--target', 'zunda'],
-                 {cwd: repoRoot, stdio: 'ignore'});
-    chromium = await launchChromium();
-    page = await chromium.browser.newPage();
-    await page.setViewport({width: 1024, height: 800});
-    await page.goto(server.url);
-    await waitForScreen(page, 'Press any key to continue');
-    await press(page, 'Enter');
-    await waitForScreen(page, 'SINFO');
+    bench = await openTestBench();
+    ({folder} = bench);
+    zunda = nativePlayer();
+    page = await newDesktopPage(bench.chromium);
+    await openAtMainMenu(page, bench.server.url);
   });
 
-  after(async () => {
-    await chromium?.close();
-    await server?.stop();
-    if (folder) rmSync(folder, {recursive: true, force: true});
-  });
+  after(() => bench?.close());
 
   // `zunda --render SONG -o NAME.wav`, as a user with no ULTRASND set runs it: its SHA-256.
   const nativeRender = (song, name) => {
