@@ -1,9 +1,9 @@
 // The player on the desktop's media controls: on the session D-Bus it owns
 // org.mpris.MediaPlayer2.zunda (org.mpris.MediaPlayer2.zunda.instancePID when another player
-// holds that) and serves /org/mpris/MediaPlayer2 with the root and player interfaces of the
-// Media Player Remote Interfacing Specification: what plays (status, metadata, position, what
-// can be done), PropertiesChanged and Seeked as they change, and the requests (play, pause,
-// stop, next, previous, seek, set position, quit), which go to the player's controls.
+// holds that) and serves /org/mpris/MediaPlayer2 with the MPRIS root and player interfaces:
+// what plays (status, metadata, position, what can be done), PropertiesChanged and Seeked as
+// they change, and the requests (play, pause, stop, next, previous, seek, set position, quit),
+// which go to the player's controls.
 #pragma once
 
 #include <memory>
