@@ -217,7 +217,6 @@ class PortBus {
     return width == 8 ? static_cast<int8_t>(rule) : static_cast<int8_t>(rule << 1);
   }
   PostedWrite* posted_end() { return posted_.data() + kPostedCapacity; }
-  const PostedWrite* posted_end() const { return posted_.data() + kPostedCapacity; }
   PortDevice* posting_device_ = nullptr;
   // The writes held are posted_end()[posted_start_] up to before posted_end()[posted_at_]:
   // both are 0 while posting is closed, and posted_at_ is below 0 while there is room, so that
