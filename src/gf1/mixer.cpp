@@ -303,17 +303,16 @@ void SumRows(const Rows& rows, const Base& base, int16_t* out, uint32_t frames) 
 
 }  // namespace
 
-template <typename Onto>
-void Mixer::AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames, Onto onto) {
+void Mixer::AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames) {
   voice.RenderSamples(memory, samples_.data(), frames);
   if (voice.RenderRampGains(gain_left_.data(), gain_right_.data(), frames)) {
-    AddScaled(samples_.data(), RampGains{gain_left_.data(), gain_right_.data()}, onto, left_.data(),
-              right_.data(), frames);
+    AddScaled(samples_.data(), RampGains{gain_left_.data(), gain_right_.data()}, OntoSums{},
+              left_.data(), right_.data(), frames);
   } else {
     AddScaled(samples_.data(),
               SteadyGains{static_cast<double>(voice.gain_left()),
                           static_cast<double>(voice.gain_right())},
-              onto, left_.data(), right_.data(), frames);
+              OntoSums{}, left_.data(), right_.data(), frames);
   }
 }
 
@@ -406,7 +405,7 @@ void Mixer::MixApart(std::span<Voice> voices, const CardMemory& memory, uint32_t
         right_[i] += right;
       }
     } else {
-      AddVoice(voice, memory, frames, OntoSums{});
+      AddVoice(voice, memory, frames);
     }
     // A stem of its own below the last; the last takes the voices from there on. A voice alone
     // is at most 32704 x 2^16 (a full-scale sample at the largest gain), so one more rounding

@@ -46,10 +46,8 @@ class Mixer {
                 const VoiceSplit& split, int16_t* out);
 
  private:
-  // Renders the voice's next `frames` and adds its products to the sums, or, for Onto a
-  // constant, makes the sums that constant plus its products.
-  template <typename Onto>
-  void AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames, Onto onto);
+  // Renders the voice's next `frames` and adds its products to the sums.
+  void AddVoice(Voice& voice, const CardMemory& memory, uint32_t frames);
 
   std::array<double, kBlockFrames> left_{};
   std::array<double, kBlockFrames> right_{};
